@@ -1,0 +1,83 @@
+#pragma once
+// File and folder routines with the behaviour of the Windows calls they stand in for.
+//
+// Attributes map as: folder = directory; hidden = name starting with "."; read-only = owner write bit
+// clear; a symbolic link carries FileAttrSymLink (so it is never a plain folder). Read-only is honoured
+// even when running as root: such a file is not deleted, not replaced by a copy, not written.
+//
+// Every call that changes the disk first asks the fault seam (SetFileFaultHook), so tests can make
+// any of them fail.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zanto {
+
+enum FileAttr : unsigned {
+    FileAttrReadOnly = 0x01,
+    FileAttrHidden = 0x02,
+    FileAttrSystem = 0x04,
+    FileAttrVolumeId = 0x08,
+    FileAttrDirectory = 0x10,
+    FileAttrArchive = 0x20,
+    FileAttrSymLink = 0x400,
+    FileAttrAnyFile = 0x3F,
+};
+
+struct FoundEntry {
+    QString name;      // file name without folder
+    unsigned attrs;    // FileAttr bits
+    std::int64_t size; // bytes; 0 for folders
+};
+
+// Entries of `folder` whose names match `mask` ("*", "?", letter case ignored; "*.*" matches all).
+// An entry with the hidden, system or directory attribute is found only when `attrMask` holds it
+// (read-only and archive entries are always found). "." and ".." are never returned. Sorted by name,
+// the order a Windows search yields on the usual file systems. A missing folder yields nothing.
+std::vector<FoundEntry> FindFiles(const QString &folder, const QString &mask, unsigned attrMask);
+bool MatchesMask(const QString &name, const QString &mask);
+unsigned FileAttributes(const QString &path); // 0xFFFFFFFF when it does not exist
+
+bool FileExists(const QString &path);      // a file (not a folder)
+bool DirectoryExists(const QString &path); // a folder (a link to one counts)
+bool IsReadOnly(const QString &path);
+std::int64_t FileSize(const QString &path); // -1 when missing
+
+// Deletes a file; false for a folder, a read-only file, a missing file or a refusal.
+bool DeleteFile(const QString &path);
+// Copies, replacing the target unless it is read-only; the target is written beside and renamed
+// into place, so a failed copy leaves the old target. False on any failure.
+bool CopyFileReplace(const QString &source, const QString &target);
+bool RenameFile(const QString &from, const QString &to);
+// Makes one folder (the parent must exist). False on failure or when it exists.
+bool CreateFolder(const QString &path);
+// Removes an empty folder. Returns 0 or a Windows error code: 2 missing, 3 parent missing,
+// 5 access denied, 145 not empty, 267 not a folder.
+int RemoveFolder(const QString &path);
+
+// Writes a whole file atomically (temporary beside it, then rename). False on failure.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// The fault seam. The hook is asked before each disk-changing call; true makes that call fail.
+enum class FileOp { WriteFile, Rename, Copy, Delete, MakeFolder, RemoveFolder, DriveQuery };
+using FileFaultHook = std::function<bool(FileOp op, const QString &path)>;
+void SetFileFaultHook(FileFaultHook hook); // empty hook: no faults
+bool FileFaultInjected(FileOp op, const QString &path);
+
+// Installs a hook for the lifetime of the object (tests).
+class ScopedFileFault {
+public:
+    explicit ScopedFileFault(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
+    ~ScopedFileFault() { SetFileFaultHook({}); }
+    ScopedFileFault(const ScopedFileFault &) = delete;
+    ScopedFileFault &operator=(const ScopedFileFault &) = delete;
+};
+
+// Native folder text with a trailing separator.
+QString WithTrailingSeparator(const QString &folder);
+// A single file or folder name that stays inside its folder: not empty, not "." or "..", no separator.
+bool IsPlainName(const QString &name);
+
+} // namespace zanto

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace zanto {
+
+// Starts a program with an argument vector in a working folder: no shell, no command-line parsing,
+// not waited for. False when it could not be started.
+bool StartProgram(const QString &program, const QStringList &arguments, const QString &workingFolder);
+
+} // namespace zanto

@@ -1,0 +1,1 @@
+#include "SequenceFile.h"

@@ -1,0 +1,58 @@
+#pragma once
+// The sequence file "ZANTO.SEQ" of a picture folder: the list of sequences in section "INDEX"
+// ("Items", "01"...), the project speed ("INDEX"/"Speed"), and one section per sequence with its
+// pictures ("Items", "01"...) and its transition ("Effect"). Every routine opens the file by its
+// full path, reads or writes it, flushes and lets it go.
+//
+// Errors: a refused write throws WizError("Unable to write to <path>"), keeping what was written
+// before; a sequence name the file cannot hold throws WizError(MsgBadSeqName) before anything is
+// written.
+#include <QString>
+#include <QStringList>
+
+namespace zanto {
+
+enum class Speed { Fast, Medium, Slow };
+enum class Method { Spin, Random };
+
+// Values written for each speed: 1, 15, 30.
+int SpeedValue(Speed speed);
+// Below 10 fast, 10 to 19 medium, else slow.
+Speed SpeedFromValue(int value);
+// The first field of an Effect value, upper-cased, "SPIN" means spin; anything else random.
+Method MethodFromEffect(const QString &effect);
+// "Spin|6|1" or "Random|6|1".
+QString EffectValue(Method method);
+
+struct Sequence {
+    QStringList pictures;
+    Method method = Method::Spin;
+    Speed speed = Speed::Slow;
+    QString effect = QStringLiteral("Spin|6|1"); // the Effect value as stored, for the engine
+    int speedValue = 30;                         // the Speed value as read, for the engine
+};
+
+// True when a sequence name can stand as a section of its own: not "INDEX" in any case, no "[",
+// "]", line break or other control character, not empty after trimming.
+bool IsValidSequenceName(const QString &name);
+
+// Writes the file of a new project (empty list, slow), only when no file exists.
+void CreateSequenceFile(const QString &path);
+// Adds a sequence: `list` is the whole list of names with the new (trimmed) name at its top.
+void AddSequence(const QString &path, const QStringList &list);
+// Saves a sequence's pictures, method and the project speed.
+void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
+                  Speed speed);
+// Rewrites the pictures of a sequence; `previousCount` is how many pictures were read on opening.
+void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures);
+// Deletes a sequence from the list and its section; a name not listed changes nothing.
+void DeleteSequence(const QString &path, const QString &name);
+
+QStringList ReadSequenceList(const QString &path);
+// False (and `out` untouched) when the trimmed name is empty.
+bool ReadSequence(const QString &path, const QString &name, Sequence &out);
+QStringList ReadPictures(const QString &path, const QString &name);
+// The pictures that any sequence names, each once (letter case ignored), in first-seen order.
+QStringList GatherUsedPictures(const QString &path);
+
+} // namespace zanto

@@ -1,0 +1,53 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+
+TempFolder::TempFolder() { EXPECT_TRUE(dir_.isValid()); }
+
+TempFolder::~TempFolder() {
+    // Give back write permission so the folder can be removed.
+    QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        SetReadOnly(it.next(), false);
+}
+
+QString TempFolder::Path() const { return dir_.path() + QLatin1Char('/'); }
+
+QString TempFolder::operator/(const QString &relative) const { return Path() + relative; }
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void MakeFolder(const QString &path) { ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString(); }
+
+void SetReadOnly(const QString &path, bool readOnly) {
+    QFileInfo info(path);
+    if (info.isSymLink())
+        return;
+    QFile::Permissions perms = QFile::permissions(path);
+    if (readOnly)
+        perms &= ~(QFile::WriteOwner | QFile::WriteUser);
+    else
+        perms |= QFile::WriteOwner | QFile::WriteUser;
+    QFile::setPermissions(path, perms);
+}
+
+} // namespace zanto::test

@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers shared by the tests: a temporary folder per test and whole-file reads and writes.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace zanto::test {
+
+// A fresh temporary folder, removed (read-only bits included) when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    // The folder with a trailing separator.
+    QString Path() const;
+    // Path() + relative.
+    QString operator/(const QString &relative) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Writes bytes to a file, making its folder; fails the test when it cannot.
+void WriteBytes(const QString &path, const QByteArray &bytes);
+// The whole file; an empty array when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+// Makes a folder and its parents.
+void MakeFolder(const QString &path);
+// Clears or sets the owner write bit.
+void SetReadOnly(const QString &path, bool readOnly);
+
+} // namespace zanto::test

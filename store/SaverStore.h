@@ -30,6 +30,8 @@ QString ReadSaverComment(const QString &settingsFile);
 void WriteSaverComment(const QString &settingsFile, const QString &comment);
 void CreateSaverSettings(const QString &settingsFile);
 void DeleteSaverProject(const QString &projectName);
+// The picture folder name that the engine uses: "Zanto"/"Current" of the settings file, default "ZANTO".
+QString ReadSaverCurrent(const QString &settingsFile);
 
 // The text of an input/output error with a system error code.
 QString InOutErrorText(int code);

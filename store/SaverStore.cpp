@@ -1,1 +1,154 @@
+// The saver project store: project paths, the settings file "ZANTO.INI" and its comment, listing and
+// deleting projects, and what the wizard does with a project's engine copy.
 #include "SaverStore.h"
+
+#include "FileSystem.h"
+#include "ProfileFile.h"
+#include "WizError.h"
+#include "WizGlobals.h"
+
+#include <QFileInfo>
+
+namespace zanto {
+
+namespace {
+
+const QString CommentSection = QStringLiteral("ZANTO");
+const QString CommentKey = QStringLiteral("01");
+const QString DefaultCurrent = QStringLiteral("ZANTO");
+
+QString CheckedProjectName(const QString &projectName) {
+    if (!IsPlainName(projectName))
+        throw WizError(QStringLiteral("\"%1\" is not a valid saver name").arg(projectName));
+    return projectName;
+}
+
+// A comment is one value line: line breaks and other control characters would split it into
+// further lines of the file, so they become blanks.
+QString OneLine(const QString &text) {
+    QString line = text;
+    for (QChar &c : line)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = QLatin1Char(' ');
+    return line;
+}
+
+// A path given with a trailing separator would be looked at through the link, so it is dropped.
+bool IsLink(const QString &path) {
+    QString entry = path;
+    while (entry.size() > 1 && entry.endsWith(QLatin1Char('/')))
+        entry.chop(1);
+    return QFileInfo(entry).isSymLink();
+}
+
+void RemoveFolderOrThrow(const QString &folder) {
+    const int code = RemoveFolder(folder);
+    if (code != 0)
+        throw WizError(InOutErrorText(code));
+}
+
+} // namespace
+
+QString ProjectFolder(const QString &projectName) {
+    return WithTrailingSeparator(SaverRoot + CheckedProjectName(projectName));
+}
+
+QString PictureFolder(const QString &projectName) { return PictureFolderIn(ProjectFolder(projectName)); }
+
+QString SaverSettingsFile(const QString &projectName) { return ProjectFolder(projectName) + SaverSettingsFileName; }
+
+QString SequenceFile(const QString &projectName) { return SequenceFileIn(ProjectFolder(projectName)); }
+
+QString PictureFolderIn(const QString &folder) {
+    return WithTrailingSeparator(WithTrailingSeparator(folder) + PictureFolderName);
+}
+
+QString SequenceFileIn(const QString &folder) { return PictureFolderIn(folder) + SequenceFileName; }
+
+QStringList ListSaverProjects() {
+    QStringList names;
+    for (const FoundEntry &entry : FindFiles(SaverRoot, QStringLiteral("*.*"), FileAttrDirectory))
+        if (entry.attrs == FileAttrDirectory && entry.name != QLatin1String(".") &&
+            entry.name != QLatin1String(".."))
+            names.append(entry.name);
+    return names;
+}
+
+QString ReadSaverComment(const QString &settingsFile) {
+    QString value = ProfileFile(settingsFile).ReadString(CommentSection, CommentKey, QString());
+    SplitFirst(value, FieldSeparator);
+    return Trimmed(value);
+}
+
+void WriteSaverComment(const QString &settingsFile, const QString &comment) {
+    ProfileFile file(settingsFile);
+    QString value = file.ReadString(CommentSection, CommentKey, QString());
+    const QString entryName = SplitFirst(value, FieldSeparator);
+    file.WriteString(CommentSection, CommentKey, entryName + FieldSeparator + Trimmed(OneLine(comment)));
+    file.Flush();
+}
+
+void CreateSaverSettings(const QString &settingsFile) {
+    ProfileFile file(settingsFile);
+    file.WriteString(QStringLiteral("INDEX"), QStringLiteral("Palette"), QStringLiteral("256col"));
+    file.WriteInteger(QStringLiteral("INDEX"), QStringLiteral("Speed"), 0);
+    file.WriteString(QStringLiteral("Zanto"), QStringLiteral("Current"), DefaultCurrent);
+    file.WriteInteger(QStringLiteral("Zanto"), QStringLiteral("Items"), 1);
+    file.WriteString(QStringLiteral("Zanto"), CommentKey, DefaultCurrent + FieldSeparator + QStringLiteral("No Comment"));
+    file.Flush();
+}
+
+QString ReadSaverCurrent(const QString &settingsFile) {
+    const QString current =
+        Trimmed(ProfileFile(settingsFile).ReadString(QStringLiteral("Zanto"), QStringLiteral("Current"), DefaultCurrent));
+    // The engine looks for its pictures in this subfolder: only a plain name keeps it beside the engine.
+    return IsPlainName(current) ? current : DefaultCurrent;
+}
+
+void DeleteSaverProject(const QString &projectName) {
+    const QString projectFolder = ProjectFolder(projectName);
+    const QString pictureFolder = PictureFolderIn(projectFolder);
+
+    // A linked folder is not entered: its files belong to whatever it points at. Removing it
+    // then fails like any folder that cannot be removed.
+    const bool projectLinked = IsLink(projectFolder);
+    if (!projectLinked && !IsLink(pictureFolder))
+        DeleteFilesByMask(pictureFolder, QStringLiteral("*.*"));
+    if (!projectLinked)
+        DeleteFilesByMask(projectFolder, QStringLiteral("*.*"));
+
+    ProcessMessages();
+    RemoveFolderOrThrow(pictureFolder);
+    ProcessMessages();
+    RemoveFolderOrThrow(projectFolder);
+    ProcessMessages();
+}
+
+QString InOutErrorText(int code) {
+    switch (code) {
+    case 2:
+        return QStringLiteral("File not found");
+    case 3:
+        return QStringLiteral("Invalid filename");
+    case 4:
+        return QStringLiteral("Too many open files");
+    case 5:
+        return QStringLiteral("File access denied");
+    default:
+        return QStringLiteral("I/O error %1").arg(code);
+    }
+}
+
+void CopyEngineIntoProject(const QString &projectFolder) {
+    const QString target = WithTrailingSeparator(projectFolder) + EngineFileName;
+    if (FileAttributes(target) != 0xFFFFFFFFu)
+        return; // the project has its copy already; it is never replaced
+    CopyFileReplace(SaverRoot + EngineFileName, target);
+}
+
+void StartPreview(const QString &projectFolder) {
+    const QString folder = WithTrailingSeparator(projectFolder);
+    RunProgram(folder + EngineFileName, {QStringLiteral("-s")}, folder);
+}
+
+} // namespace zanto

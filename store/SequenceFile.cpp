@@ -1,1 +1,251 @@
+// The sequence file rules: five writers and four readers of "ZANTO.SEQ". Each opens the file by its
+// path, works, flushes when it wrote, and lets it go; nothing is kept between calls.
 #include "SequenceFile.h"
+
+#include "FileSystem.h"
+#include "ProfileFile.h"
+#include "WizError.h"
+#include "WizGlobals.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace zanto {
+
+namespace {
+
+const QString IndexSection = QStringLiteral("INDEX");
+const QString ItemsKey = QStringLiteral("Items");
+const QString SpeedKey = QStringLiteral("Speed");
+const QString EffectKey = QStringLiteral("Effect");
+constexpr int DefaultSpeedValue = 30;
+
+bool HasControlCharacter(const QString &text) {
+    for (const QChar c : text)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return true;
+    return false;
+}
+
+// A value the file gives back unchanged: reads strip blanks and one pair of matching quotes.
+bool ReadsBackUnchanged(const QString &text) {
+    if (text != Trimmed(text) || HasControlCharacter(text))
+        return false;
+    if (text.size() >= 2) {
+        const QChar first = text.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && text.back() == first)
+            return false;
+    }
+    return true;
+}
+
+// The sequence name of a write, trimmed; empty means "nothing to do". A name the file cannot hold
+// is refused before anything is written.
+QString CheckedSequenceName(const QString &name) {
+    const QString trimmed = Trimmed(name);
+    if (!trimmed.isEmpty() && !IsValidSequenceName(trimmed))
+        throw WizError(MsgBadSeqName);
+    return trimmed;
+}
+
+// Picture names become values of the file and names of files in the picture folder.
+void CheckPictureNames(const QStringList &pictures) {
+    for (const QString &picture : pictures)
+        if (!IsPlainName(picture) || !ReadsBackUnchanged(picture))
+            throw WizError(QStringLiteral("Invalid filename"));
+}
+
+// The non-empty values at positions 1 to "Items" of a section.
+QStringList ReadList(const ProfileFile &file, const QString &section) {
+    const int count = file.ReadInteger(section, ItemsKey, 0);
+    QStringList values;
+    for (int position = 1; position <= count; ++position) {
+        QString value = file.ReadString(section, TwoDigits(position), QString());
+        if (!value.isEmpty())
+            values.append(std::move(value));
+    }
+    return values;
+}
+
+void WritePositions(ProfileFile &file, const QString &section, const QStringList &values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        file.WriteString(section, TwoDigits(static_cast<int>(i + 1)), values[i]);
+}
+
+void DeletePositions(ProfileFile &file, const QString &section, int from, int to) {
+    for (int position = from; position <= to; ++position)
+        file.DeleteKey(section, TwoDigits(position));
+}
+
+} // namespace
+
+int SpeedValue(Speed speed) {
+    switch (speed) {
+    case Speed::Fast:
+        return 1;
+    case Speed::Medium:
+        return 15;
+    case Speed::Slow:
+        break;
+    }
+    return 30;
+}
+
+Speed SpeedFromValue(int value) {
+    if (value < 10)
+        return Speed::Fast;
+    if (value < 20)
+        return Speed::Medium;
+    return Speed::Slow;
+}
+
+Method MethodFromEffect(const QString &effect) {
+    QString rest = effect;
+    const QString method = SplitFirst(rest, FieldSeparator);
+    return method.toUpper() == QLatin1String("SPIN") ? Method::Spin : Method::Random;
+}
+
+QString EffectValue(Method method) {
+    return method == Method::Spin ? EffectDefault : QStringLiteral("Random|6|1");
+}
+
+bool IsValidSequenceName(const QString &name) {
+    const QString trimmed = Trimmed(name);
+    if (trimmed.isEmpty() || trimmed.compare(IndexSection, Qt::CaseInsensitive) == 0)
+        return false;
+    if (trimmed.contains(QLatin1Char('[')) || trimmed.contains(QLatin1Char(']')))
+        return false;
+    return ReadsBackUnchanged(trimmed);
+}
+
+void CreateSequenceFile(const QString &path) {
+    if (FileAttributes(path) != 0xFFFFFFFFu)
+        return; // an existing file is never touched
+    ProfileFile file(path);
+    file.WriteInteger(IndexSection, ItemsKey, 0);
+    file.WriteInteger(IndexSection, SpeedKey, DefaultSpeedValue);
+    file.Flush();
+}
+
+void AddSequence(const QString &path, const QStringList &list) {
+    if (list.isEmpty())
+        return;
+    const QString name = CheckedSequenceName(list.front());
+    if (name.isEmpty())
+        return;
+    QStringList names = list;
+    names.front() = name;
+    for (const QString &other : names)
+        if (!ReadsBackUnchanged(other))
+            throw WizError(MsgBadSeqName);
+
+    ProfileFile file(path);
+    const int oldCount = file.ReadInteger(IndexSection, ItemsKey, 0);
+    file.WriteInteger(IndexSection, ItemsKey, static_cast<int>(names.size()));
+    file.WriteString(name, EffectKey, EffectDefault);
+    WritePositions(file, IndexSection, names);
+    // Entries the old list held beyond the new length (its skipped gaps) go.
+    DeletePositions(file, IndexSection, static_cast<int>(names.size()) + 1, oldCount);
+    file.Flush();
+}
+
+void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
+                  Speed speed) {
+    const QString section = CheckedSequenceName(name);
+    if (section.isEmpty())
+        return;
+    CheckPictureNames(pictures);
+
+    ProfileFile file(path);
+    file.EraseSection(section);
+    file.WriteInteger(IndexSection, SpeedKey, SpeedValue(speed));
+    file.WriteInteger(section, ItemsKey, static_cast<int>(pictures.size()));
+    file.WriteString(section, EffectKey, EffectValue(method));
+    WritePositions(file, section, pictures);
+    file.Flush();
+}
+
+void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures) {
+    const QString section = CheckedSequenceName(name);
+    if (section.isEmpty())
+        return;
+    CheckPictureNames(pictures);
+
+    ProfileFile file(path);
+    // Every position the old list used, gaps included, so none of it is left behind.
+    DeletePositions(file, section, 1, std::max(previousCount, file.ReadInteger(section, ItemsKey, 0)));
+    file.WriteInteger(section, ItemsKey, static_cast<int>(pictures.size()));
+    WritePositions(file, section, pictures);
+    file.Flush();
+}
+
+void DeleteSequence(const QString &path, const QString &name) {
+    const QString wanted = CheckedSequenceName(name);
+    if (wanted.isEmpty())
+        return;
+
+    ProfileFile file(path);
+    QStringList names = ReadList(file, IndexSection);
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < names.size() && found < 0; ++i)
+        if (names[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (found < 0)
+        return; // not listed: the file stays as it is
+
+    const QString section = names[found];
+    // Every position up to "Items", skipped gaps included.
+    DeletePositions(file, IndexSection, 1, file.ReadInteger(IndexSection, ItemsKey, 0));
+    names.removeAt(found);
+    file.WriteInteger(IndexSection, ItemsKey, static_cast<int>(names.size()));
+    WritePositions(file, IndexSection, names);
+    file.EraseSection(section);
+    file.Flush();
+}
+
+QStringList ReadSequenceList(const QString &path) { return ReadList(ProfileFile(path), IndexSection); }
+
+bool ReadSequence(const QString &path, const QString &name, Sequence &out) {
+    const QString section = Trimmed(name);
+    if (section.isEmpty())
+        return false;
+    const ProfileFile file(path);
+    out.speedValue = file.ReadInteger(IndexSection, SpeedKey, DefaultSpeedValue);
+    out.speed = SpeedFromValue(out.speedValue);
+    out.effect = file.ReadString(section, EffectKey, EffectDefault);
+    out.method = MethodFromEffect(out.effect);
+    out.pictures = ReadList(file, section);
+    return true;
+}
+
+QStringList ReadPictures(const QString &path, const QString &name) {
+    const QString section = Trimmed(name);
+    if (section.isEmpty())
+        return {};
+    return ReadList(ProfileFile(path), section);
+}
+
+QStringList GatherUsedPictures(const QString &path) {
+    ProfileFile file(path);
+    file.Flush();
+    QStringList used;
+    QSet<QString> seen;
+    const int sequences = file.ReadInteger(IndexSection, ItemsKey, 0);
+    for (int position = 1; position <= sequences; ++position) {
+        const QString section = file.ReadString(IndexSection, TwoDigits(position), QString());
+        if (section.isEmpty())
+            continue; // names no section
+        const int pictures = file.ReadInteger(section, ItemsKey, 0);
+        for (int item = 1; item <= pictures; ++item) {
+            QString picture = file.ReadString(section, TwoDigits(item), QString());
+            if (!picture.isEmpty() && !seen.contains(picture.toLower())) {
+                seen.insert(picture.toLower());
+                used.append(std::move(picture));
+            }
+        }
+    }
+    return used;
+}
+
+} // namespace zanto

@@ -19,6 +19,11 @@ private:
     std::string utf8_;
 };
 
+// Ends the program with an exit code; thrown where the program must stop before its message loop runs.
+struct ProgramExit {
+    int code;
+};
+
 // Caption of the general error box and of the framework's own question boxes.
 inline constexpr const char *ApplicationTitle = "ZANTO Wizard";
 

@@ -1,0 +1,18 @@
+#include "Controls.h"
+
+namespace zanto {
+
+SpeedButton::SpeedButton(const QString &name, int tag, QWidget *parent) : QToolButton(parent), tag_(tag) {
+    setObjectName(name);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+PageLabel::PageLabel(const QString &name, int tag, QWidget *parent) : QLabel(parent), tag_(tag) {
+    setObjectName(name);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+} // namespace zanto

@@ -1,0 +1,25 @@
+#include "CopyDir.h"
+
+#include "WizGlobals.h"
+#include "Wizard.h"
+
+namespace zanto {
+
+TFormCopyDir::TFormCopyDir(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormCopyDir"), 0) {}
+
+void TFormCopyDir::FormCreate() {
+    TFormTemplate::FormCreate();
+    LoadPageTexts(QStringLiteral("COPYDIR"));
+}
+
+void TFormCopyDir::FormClose(CloseAction &action) {
+    action = CloseAction::None;
+}
+
+void TFormCopyDir::SpeedButtonExitClick() {
+    if (AskYesNo(MsgSure, MsgStopIt))
+        KeepCopying = false;
+}
+
+
+} // namespace zanto

@@ -1,0 +1,18 @@
+#pragma once
+// The copy engine page: copies a project's files and shows the progress.
+#include "Template.h"
+
+namespace zanto {
+
+class TFormCopyDir : public TFormTemplate {
+    Q_OBJECT
+public:
+    explicit TFormCopyDir(Wizard &wizard);
+    void FormCreate() override;
+    void FormClose(CloseAction &action) override;
+    void SpeedButtonExitClick() override;
+
+    bool KeepCopying = false;
+};
+
+} // namespace zanto

@@ -1,0 +1,19 @@
+#pragma once
+// The target folder page: picks the drive and folder a project is copied to.
+#include "Template.h"
+
+namespace zanto {
+
+class TFormDirSelect : public TFormTemplate {
+    Q_OBJECT
+public:
+    explicit TFormDirSelect(Wizard &wizard);
+    void FormCreate() override;
+    void FormClose(CloseAction &action) override;
+    void SpeedButtonExitClick() override;
+
+    // Shows the page to choose a folder.
+    void OpenFor();
+};
+
+} // namespace zanto

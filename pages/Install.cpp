@@ -1,0 +1,26 @@
+#include "Install.h"
+
+#include "Starting.h"
+#include "Wizard.h"
+
+namespace zanto {
+
+TFormInstall::TFormInstall(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormInstall"), 7) {}
+
+void TFormInstall::FormCreate() {
+    TFormTemplate::FormCreate();
+    LoadPageTexts(QStringLiteral("INSTALL"));
+}
+
+void TFormInstall::FormClose(CloseAction &action) {
+    action = CloseAction::None;
+    ReturnTo(wizard_.FormStarting);
+}
+
+void TFormInstall::SpeedButtonExitClick() {
+    close();
+}
+
+void TFormInstall::ShowSavers() { ShowPage(); }
+
+} // namespace zanto

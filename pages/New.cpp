@@ -1,0 +1,26 @@
+#include "New.h"
+
+#include "Starting.h"
+#include "Wizard.h"
+
+namespace zanto {
+
+TFormNew::TFormNew(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormNew"), 2) {}
+
+void TFormNew::FormCreate() {
+    TFormTemplate::FormCreate();
+    LoadPageTexts(QStringLiteral("NEW"));
+}
+
+void TFormNew::FormClose(CloseAction &action) {
+    action = CloseAction::None;
+    ReturnTo(wizard_.FormStarting);
+}
+
+void TFormNew::SpeedButtonExitClick() {
+    close();
+}
+
+void TFormNew::ShowBlank() { ShowPage(); }
+
+} // namespace zanto

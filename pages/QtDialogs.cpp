@@ -1,0 +1,170 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace zanto {
+
+namespace {
+
+struct ButtonKind {
+    BoxButton button;
+    QMessageBox::StandardButton standard;
+};
+
+constexpr ButtonKind ButtonKinds[] = {
+    {BoxOk, QMessageBox::Ok},       {BoxYes, QMessageBox::Yes},       {BoxNo, QMessageBox::No},
+    {BoxAbort, QMessageBox::Abort}, {BoxRetry, QMessageBox::Retry},   {BoxIgnore, QMessageBox::Ignore},
+    {BoxCancel, QMessageBox::Cancel},
+};
+
+QMessageBox::Icon ToQtIcon(BoxIcon icon) {
+    switch (icon) {
+    case BoxIcon::Error:
+        return QMessageBox::Critical;
+    case BoxIcon::Warning:
+        return QMessageBox::Warning;
+    case BoxIcon::Information:
+        return QMessageBox::Information;
+    case BoxIcon::Question:
+        return QMessageBox::Question;
+    case BoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Shows the picture under the cursor of a file dialog, scaled into a fixed box.
+class PicturePreview : public QLabel {
+public:
+    explicit PicturePreview(QWidget *parent) : QLabel(parent) {
+        setObjectName("PicturePreview");
+        setFixedSize(220, 180);
+        setAlignment(Qt::AlignCenter);
+        setFrameShape(QFrame::StyledPanel);
+    }
+    void ShowFile(const QString &path) {
+        QImageReader reader(path);
+        const QSize full = reader.size();
+        if (full.isValid())
+            reader.setScaledSize(full.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            setPixmap({});
+            setText(QString());
+            return;
+        }
+        setPixmap(QPixmap::fromImage(image));
+    }
+};
+
+} // namespace
+
+QString CaseInsensitivePattern(const QString &pattern) {
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
+QtDialogs::QtDialogs() = default;
+
+QtDialogs::~QtDialogs() { CloseHelp(); }
+
+BoxButton QtDialogs::ShowBox(const BoxRequest &request) {
+    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (request.systemModal)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    for (const ButtonKind &kind : ButtonKinds) {
+        if (request.buttons & kind.button) {
+            QPushButton *button = box.addButton(kind.standard);
+            if (kind.button == request.defaultButton)
+                box.setDefaultButton(button);
+        }
+    }
+    box.exec();
+    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    for (const ButtonKind &kind : ButtonKinds) {
+        if (kind.standard == chosen)
+            return kind.button;
+    }
+    return BoxNoButton;
+}
+
+QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName,
+                                                       CaseInsensitivePattern(request.filterPattern)));
+    auto *preview = new PicturePreview(&dialog);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
+        preview->ShowFile(path);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
+    if (!help_) {
+        help_ = new QTextBrowser;
+        help_->setObjectName("HelpViewer");
+        help_->setAttribute(Qt::WA_DeleteOnClose, false);
+        help_->setWindowTitle(QStringLiteral("ZANTO Wizard Help"));
+        help_->setOpenExternalLinks(false);
+        const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                           : QRect(0, 0, 1024, 768);
+        help_->resize(std::min(760, screen.width()), std::min(640, screen.height()));
+    }
+    const QUrl source = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
+    if (help_->source() != source)
+        help_->setSource(source, QTextDocument::HtmlResource);
+    return *help_;
+}
+
+void QtDialogs::ShowHelpContents(const QString &helpFile) {
+    QTextBrowser &browser = HelpWindow(helpFile);
+    browser.scrollToAnchor(QString());
+    browser.verticalScrollBar()->setValue(0);
+    browser.show();
+    browser.raise();
+    browser.activateWindow();
+}
+
+void QtDialogs::ShowHelpTopic(const QString &helpFile, const QString &topic) {
+    QTextBrowser &browser = HelpWindow(helpFile);
+    browser.show();
+    browser.scrollToAnchor(topic);
+    browser.raise();
+    browser.activateWindow();
+}
+
+void QtDialogs::CloseHelp() {
+    if (help_) {
+        delete help_.data();
+        help_.clear();
+    }
+}
+
+} // namespace zanto

@@ -1,0 +1,31 @@
+#pragma once
+// The wizard's real dialogs: message boxes, the picture-open dialog with a preview, and the help
+// viewer window (an HTML help file shown in a browser window of ours).
+#include "Dialogs.h"
+
+#include <QPointer>
+
+class QTextBrowser;
+
+namespace zanto {
+
+class QtDialogs : public Dialogs {
+public:
+    QtDialogs();
+    ~QtDialogs() override;
+
+    BoxButton ShowBox(const BoxRequest &request) override;
+    QStringList OpenPictures(const OpenPicturesRequest &request) override;
+    void ShowHelpContents(const QString &helpFile) override;
+    void ShowHelpTopic(const QString &helpFile, const QString &topic) override;
+    void CloseHelp() override;
+
+private:
+    QTextBrowser &HelpWindow(const QString &helpFile);
+    QPointer<QTextBrowser> help_;
+};
+
+// "*.BMP" becomes "*.[bB][mM][pP]", so a file filter matches without regard to case.
+QString CaseInsensitivePattern(const QString &pattern);
+
+} // namespace zanto

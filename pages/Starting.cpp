@@ -1,0 +1,54 @@
+#include "Starting.h"
+
+#include "Install.h"
+#include "New.h"
+#include "Select.h"
+#include "Wizard.h"
+
+namespace zanto {
+
+TFormStarting::TFormStarting(Wizard &wizard)
+    : TFormTemplate(wizard, QStringLiteral("TFormStarting"), 0),
+      SpeedButtonNew(new SpeedButton("SpeedButtonNew", 4, PanelContainer)),
+      LabelNew(new PageLabel("LabelNew", 4, PanelContainer)),
+      SpeedButtonEdit(new SpeedButton("SpeedButtonEdit", 5, PanelContainer)),
+      LabelEdit(new PageLabel("LabelEdit", 5, PanelContainer)),
+      SpeedButtonInstall(new SpeedButton("SpeedButtonInstall", 6, PanelContainer)),
+      LabelInstall(new PageLabel("LabelInstall", 6, PanelContainer)) {
+    // One column from top to bottom: New, Edit, Install, then the template's Help and Quit.
+    const int step = ButtonHeight + 12;
+    const int helpY = SpeedButtonHelp->y();
+    PlaceRow(SpeedButtonInstall, LabelInstall, helpY - step);
+    PlaceRow(SpeedButtonEdit, LabelEdit, helpY - 2 * step);
+    PlaceRow(SpeedButtonNew, LabelNew, helpY - 3 * step);
+    setTabOrder(SpeedButtonNew, SpeedButtonEdit);
+    setTabOrder(SpeedButtonEdit, SpeedButtonInstall);
+    setTabOrder(SpeedButtonInstall, SpeedButtonHelp);
+    setTabOrder(SpeedButtonHelp, SpeedButtonExit);
+
+    connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormStarting::SpeedButtonNewClick);
+    connect(SpeedButtonEdit, &QToolButton::clicked, this, &TFormStarting::SpeedButtonEditClick);
+    connect(SpeedButtonInstall, &QToolButton::clicked, this, &TFormStarting::SpeedButtonInstallClick);
+}
+
+void TFormStarting::FormCreate() {
+    TFormTemplate::FormCreate();
+    LoadPageTexts(QStringLiteral("STARTING"));
+}
+
+void TFormStarting::SpeedButtonNewClick() {
+    wizard_.FormNew->ShowBlank();
+    hide();
+}
+
+void TFormStarting::SpeedButtonEditClick() {
+    wizard_.FormSelectSaver->ShowSavers();
+    hide();
+}
+
+void TFormStarting::SpeedButtonInstallClick() {
+    wizard_.FormInstall->ShowSavers();
+    hide();
+}
+
+} // namespace zanto

@@ -1,0 +1,27 @@
+#pragma once
+// The start page: the wizard's main menu and main window. New, Edit and Install open the three task
+// pages; Quit and closing the window end the program.
+#include "Template.h"
+
+namespace zanto {
+
+class TFormStarting : public TFormTemplate {
+    Q_OBJECT
+public:
+    explicit TFormStarting(Wizard &wizard);
+    void FormCreate() override;
+
+    void SpeedButtonNewClick();
+    void SpeedButtonEditClick();
+    void SpeedButtonInstallClick();
+
+private:
+    SpeedButton *SpeedButtonNew;
+    PageLabel *LabelNew;
+    SpeedButton *SpeedButtonEdit;
+    PageLabel *LabelEdit;
+    SpeedButton *SpeedButtonInstall;
+    PageLabel *LabelInstall;
+};
+
+} // namespace zanto

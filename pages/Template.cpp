@@ -1,0 +1,184 @@
+#include "Template.h"
+
+#include "Dialogs.h"
+#include "FileSystem.h"
+#include "FontUtil.h"
+#include "ProfileFile.h"
+#include "WizError.h"
+#include "WizGlobals.h"
+#include "Wizard.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPixmap>
+
+namespace zanto {
+
+namespace {
+constexpr int PanelMargin = 16;
+constexpr int RowGap = 12;
+
+int HalfDifference(int outer, int inner) {
+    const long long diff = static_cast<long long>(outer) - inner;
+    return static_cast<int>(diff / 2); // halves toward zero
+}
+} // namespace
+
+TFormTemplate::TFormTemplate(Wizard &wizard, const QString &windowClass, int pageNumber)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), ImageZanto(new QLabel(this)),
+      PanelContainer(new QFrame(this)), SpeedButtonExit(new SpeedButton("SpeedButtonExit", 2, PanelContainer)),
+      SpeedButtonHelp(new SpeedButton("SpeedButtonHelp", 3, PanelContainer)),
+      LabelTitle(new PageLabel("LabelTitle", 1, PanelContainer)),
+      LabelExit(new PageLabel("LabelExit", 2, PanelContainer)),
+      LabelHelp(new PageLabel("LabelHelp", 3, PanelContainer)), pageNumber_(pageNumber) {
+    setObjectName(windowClass);
+    setWindowTitle(QString::fromLatin1(ApplicationTitle));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    ImageZanto->setObjectName("ImageZanto");
+    ImageZanto->hide();
+
+    PanelContainer->setObjectName("PanelContainer");
+    PanelContainer->setFrameShape(QFrame::NoFrame);
+    PanelContainer->setFixedSize(PanelWidth, PanelHeight);
+    PanelContainer->setAutoFillBackground(true);
+    QPalette panel = PanelContainer->palette();
+    panel.setColor(QPalette::Window, ColorFromRgbValue(PanelColor));
+    PanelContainer->setPalette(panel);
+    PanelContainer->hide();
+
+    LabelTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelTitle->setGeometry(0, 8, PanelWidth, 40);
+    PlaceRow(SpeedButtonExit, LabelExit, PanelHeight - PanelMargin - ButtonHeight);
+    PlaceRow(SpeedButtonHelp, LabelHelp, PanelHeight - PanelMargin - 2 * ButtonHeight - RowGap);
+
+    connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
+    connect(SpeedButtonHelp, &QToolButton::clicked, this, [this] { SpeedButtonHelpClick(); });
+}
+
+void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
+    button->setGeometry(PanelMargin, y, ButtonWidth, ButtonHeight);
+    if (label)
+        label->setGeometry(PanelMargin + ButtonWidth + 2 * PanelMargin, y, LabelWidth, LabelHeight);
+}
+
+void TFormTemplate::FormCreate() {
+    setFont(ToQFont(DefaultFont));
+    const QString logo = LogoPath();
+    QImageReader reader(logo);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(logo, reader.errorString()));
+    ImageZanto->setPixmap(QPixmap::fromImage(image));
+    ImageZanto->resize(image.size());
+    LayoutPage();
+}
+
+void TFormTemplate::LayoutPage() {
+    const int dx = HalfDifference(width(), ImageZanto->width());
+    const int dy = HalfDifference(height(), ImageZanto->height());
+    ImageZanto->move(dx, dy);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && pos() != QPoint(0, 0))
+        move(0, 0);
+    PanelContainer->move(dx + PanelOffsetX, dy + PanelOffsetY);
+}
+
+void TFormTemplate::LoadPageTexts(const QString &section) {
+    const QString catalog = CatalogPath();
+    if (!FileExists(catalog)) {
+        BoxRequest box;
+        box.caption = QStringLiteral("Error!");
+        box.text = QStringLiteral("File \"%1\"\rNot found!").arg(catalog);
+        box.buttons = BoxOk;
+        box.icon = BoxIcon::None;
+        CurrentDialogs().ShowBox(box);
+        throw ProgramExit{1};
+    }
+    ProfileFile texts(catalog);
+    HelpTopics.clear();
+    const int topics = texts.ReadInteger(QStringLiteral("HELP"), QStringLiteral("Items"), 0);
+    for (int i = 1; i <= topics; ++i)
+        HelpTopics.append(texts.ReadString(QStringLiteral("HELP"), TwoDigits(i), QStringLiteral("?")));
+
+    for (SpeedButton *button : findChildren<SpeedButton *>()) {
+        const QString key = QStringLiteral("B") + TwoDigits(button->Tag());
+        button->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))));
+        ApplyFont(*button, ButtonFont);
+    }
+    for (PageLabel *label : findChildren<PageLabel *>()) {
+        const QString key = QStringLiteral("L") + TwoDigits(label->Tag());
+        label->setTextFormat(Qt::PlainText);
+        label->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))));
+        ApplyFont(*label, label->Tag() == 1 ? TitleFont : LabelFont);
+    }
+    // The title's height follows its text.
+    LabelTitle->resize(PanelWidth, std::max(LabelTitle->heightForWidth(PanelWidth), 20));
+}
+
+void TFormTemplate::FormResize() {
+    LayoutPage();
+    ImageZanto->show();
+    PanelContainer->show();
+    raise();
+}
+
+void TFormTemplate::FormClose(CloseAction &action) {
+    hide();
+    action = CloseAction::Free;
+    CurrentDialogs().CloseHelp();
+}
+
+void TFormTemplate::SpeedButtonExitClick() { QCoreApplication::quit(); }
+
+void TFormTemplate::SpeedButtonHelpClick() {
+    const QString helpFile = HelpFilePath();
+    if (pageNumber_ <= 0 || pageNumber_ > HelpTopics.size()) {
+        CurrentDialogs().ShowHelpContents(helpFile);
+        return;
+    }
+    CurrentDialogs().ShowHelpTopic(helpFile, HelpTopics.at(pageNumber_ - 1));
+}
+
+void TFormTemplate::ShowPage() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormTemplate::ReturnTo(TFormTemplate *page) {
+    if (page)
+        page->ShowPage();
+    hide();
+}
+
+void TFormTemplate::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TFormTemplate::closeEvent(QCloseEvent *event) {
+    CloseAction action = CloseAction::Hide;
+    FormClose(action);
+    switch (action) {
+    case CloseAction::None:
+        event->ignore();
+        break;
+    case CloseAction::Hide:
+        event->accept();
+        break;
+    case CloseAction::Free:
+        event->accept();
+        // Releasing the main window ends the program.
+        if (wizard_.IsMainWindow(this))
+            QCoreApplication::quit();
+        break;
+    }
+}
+
+} // namespace zanto

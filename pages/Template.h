@@ -1,0 +1,72 @@
+#pragma once
+// The frame every page shares: a borderless maximised black window, the logo centred on it, a light
+// panel over the logo that carries the page's buttons and labels, a title, Help and Quit.
+//
+// Creation is two-step: the constructor builds the controls; FormCreate (run by Wizard::CreatePages)
+// does the template's work (help file, font, logo, layout) and each page's own, and may throw:
+// WizError when the logo cannot be loaded (that page's creation stops), ProgramExit(1) when the
+// catalogue is missing. User-interface thread only.
+#include "Controls.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+namespace zanto {
+
+class Wizard;
+
+enum class CloseAction { None, Hide, Free };
+
+inline constexpr int PanelWidth = 483;
+inline constexpr int PanelHeight = 365;
+inline constexpr int PanelColor = 0xFFFF80; // 0x00BBGGRR: red 128, green 255, blue 255
+inline constexpr int ButtonWidth = 125;
+inline constexpr int ButtonHeight = 45;
+inline constexpr int LabelWidth = 293;
+inline constexpr int LabelHeight = 45;
+
+class TFormTemplate : public QWidget {
+    Q_OBJECT
+public:
+    // `windowClass` names the page's window (its objectName); `pageNumber` selects its help topic.
+    TFormTemplate(Wizard &wizard, const QString &windowClass, int pageNumber);
+
+    virtual void FormCreate();
+    virtual void FormResize();
+    virtual void FormClose(CloseAction &action);
+    virtual void SpeedButtonExitClick();
+    virtual void SpeedButtonHelpClick();
+
+    void LoadPageTexts(const QString &section);
+    void LayoutPage();
+
+    // Shows the page maximised and in front.
+    void ShowPage();
+    int PageNumber() const { return pageNumber_; }
+
+    QStringList HelpTopics;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Places a button at the left of the panel and its label to its right, at height y.
+    void PlaceRow(SpeedButton *button, PageLabel *label, int y);
+    // Leaves this page for another: shows that one, hides this one.
+    void ReturnTo(TFormTemplate *page);
+
+    Wizard &wizard_;
+    QLabel *ImageZanto;
+    QFrame *PanelContainer;
+    SpeedButton *SpeedButtonExit;
+    SpeedButton *SpeedButtonHelp;
+    PageLabel *LabelTitle;
+    PageLabel *LabelExit;
+    PageLabel *LabelHelp;
+
+private:
+    int pageNumber_;
+};
+
+} // namespace zanto

@@ -1,0 +1,58 @@
+#pragma once
+// The set of pages: each is created once at start-up, hidden, and lives until the program ends.
+// Pages reach one another through it.
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace zanto {
+
+class TFormTemplate;
+class TFormStarting;
+class TFormNew;
+class TFormDefine;
+class TFormSelectSaver;
+class TFormEdit;
+class TFormInstall;
+class TFormCopyDir;
+class TFormSelAction;
+class TFormOrderBMP;
+class TFormDirSelect;
+
+class Wizard {
+public:
+    Wizard();
+    ~Wizard();
+    Wizard(const Wizard &) = delete;
+    Wizard &operator=(const Wizard &) = delete;
+
+    // Creates every page, hidden, in start-up order and runs its creation. A page whose creation
+    // fails is reported in the error box and the next one goes on; ProgramExit passes through.
+    void CreatePages();
+    // The start page is the main window: closing it ends the program.
+    bool IsMainWindow(const TFormTemplate *page) const;
+    // Brings the page in front (the start page when none is shown) to the foreground.
+    void BringToFront();
+    const std::vector<TFormTemplate *> &Pages() const { return all_; }
+
+    TFormStarting *FormStarting = nullptr;
+    TFormNew *FormNew = nullptr;
+    TFormDefine *FormDefine = nullptr;
+    TFormSelectSaver *FormSelectSaver = nullptr;
+    TFormEdit *FormEdit = nullptr;
+    TFormInstall *FormInstall = nullptr;
+    TFormCopyDir *FormCopyDir = nullptr;
+    TFormSelAction *FormSelAction = nullptr;
+    TFormOrderBMP *FormOrderBMP = nullptr;
+    TFormDirSelect *FormDirSelect = nullptr;
+
+private:
+    template <typename Page> Page *Create();
+    std::vector<std::unique_ptr<TFormTemplate>> owned_;
+    std::vector<TFormTemplate *> all_;
+};
+
+// Shows an error text in the general error box ("ZANTO Wizard", error icon, full-stop rule).
+void ReportError(const QString &text);
+
+} // namespace zanto

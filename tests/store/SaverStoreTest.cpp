@@ -1,0 +1,278 @@
+// The saver project store on real folders under a temporary saver root.
+#include "SaverStore.h"
+
+#include "FileSystem.h"
+#include "ProfileFile.h"
+#include "StoreFixture.h"
+#include "WizError.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <functional>
+
+namespace zanto::test {
+namespace {
+
+// The text of the WizError that `action` raises, or "<no error>".
+QString ErrorOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const WizError &error) {
+        return error.Text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QStringList EntriesOf(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QString CommentValue(const QString &settingsFile) {
+    return ProfileFile(settingsFile).ReadString(QStringLiteral("ZANTO"), QStringLiteral("01"), QStringLiteral("<none>"));
+}
+
+using SaverStoreTest = StoreFixture;
+
+TEST_F(SaverStoreTest, PathsLieUnderTheSaverRoot) {
+    const QString project = root / QStringLiteral("Birds/");
+    EXPECT_EQ(ProjectFolder(QStringLiteral("Birds")), project);
+    EXPECT_EQ(PictureFolder(QStringLiteral("Birds")), project + QStringLiteral("ZANTO/"));
+    EXPECT_EQ(SaverSettingsFile(QStringLiteral("Birds")), project + QStringLiteral("ZANTO.INI"));
+    EXPECT_EQ(SequenceFile(QStringLiteral("Birds")), project + QStringLiteral("ZANTO/ZANTO.SEQ"));
+    EXPECT_EQ(PictureFolderIn(QStringLiteral("/target")), QStringLiteral("/target/ZANTO/"));
+    EXPECT_EQ(PictureFolderIn(QStringLiteral("/target/")), QStringLiteral("/target/ZANTO/"));
+    EXPECT_EQ(SequenceFileIn(QStringLiteral("/target/")), QStringLiteral("/target/ZANTO/ZANTO.SEQ"));
+}
+
+TEST_F(SaverStoreTest, NamesThatLeaveTheSaverRootAreRefused) {
+    // A project "Inner" beside the root's own files: a refused name must not reach any of them.
+    WriteBytes(root / QStringLiteral("Inner/ZANTO.INI"), "[Zanto]\r\n");
+    WriteBytes(root / QStringLiteral("keep.txt"), "keep");
+    const std::vector<std::function<void(const QString &)>> routines = {
+        [](const QString &n) { ProjectFolder(n); },     [](const QString &n) { PictureFolder(n); },
+        [](const QString &n) { SaverSettingsFile(n); }, [](const QString &n) { SequenceFile(n); },
+        [](const QString &n) { DeleteSaverProject(n); },
+    };
+    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Inner/.."),
+                               QStringLiteral("../Inner"), QStringLiteral("/")}) {
+        for (std::size_t i = 0; i < routines.size(); ++i) {
+            SCOPED_TRACE(name.toStdString() + " routine " + std::to_string(i));
+            const QString error = ErrorOf([&] { routines[i](name); });
+            EXPECT_TRUE(error.contains(QStringLiteral("not a valid saver name"))) << error.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadBytes(root / QStringLiteral("keep.txt")), "keep");
+    EXPECT_TRUE(QFile::exists(root / QStringLiteral("Inner/ZANTO.INI")));
+}
+
+TEST_F(SaverStoreTest, NewSettingsFileHoldsTheInitialValuesInOrder) {
+    const QString file = root / QStringLiteral("ZANTO.INI");
+    CreateSaverSettings(file);
+    EXPECT_EQ(ReadBytes(file), "[INDEX]\r\nPalette=256col\r\nSpeed=0\r\n"
+                               "[Zanto]\r\nCurrent=ZANTO\r\nItems=1\r\n01=ZANTO|No Comment\r\n");
+    EXPECT_EQ(ReadSaverComment(file), QStringLiteral("No Comment"));
+    EXPECT_EQ(ReadSaverCurrent(file), QStringLiteral("ZANTO"));
+}
+
+TEST_F(SaverStoreTest, CommentsAreReadAndWrittenAfterTheEntryName) {
+    const QByteArray fresh = "[INDEX]\r\nPalette=256col\r\nSpeed=0\r\n"
+                             "[Zanto]\r\nCurrent=ZANTO\r\nItems=1\r\n01=ZANTO|No Comment\r\n";
+    struct Case {
+        const char *what;
+        QByteArray before; // empty: no file
+        QString readBefore;
+        QString comment;
+        QString stored;
+        QString readAfter;
+    };
+    const Case cases[] = {
+        {"blanks trimmed", fresh, "No Comment", "  Birds in flight \t", "ZANTO|Birds in flight", "Birds in flight"},
+        {"empty comment", fresh, "No Comment", "", "ZANTO|", ""},
+        {"comment holding |", fresh, "No Comment", "red | blue", "ZANTO|red | blue", "red | blue"},
+        {"value without |", "[ZANTO]\r\n01= OLD ENTRY \r\n", "", "new", "OLD ENTRY|new", "new"},
+        {"key missing", "[Zanto]\r\nCurrent=ZANTO\r\n", "", "new", "|new", "new"},
+        {"file missing", "", "", "new", "|new", "new"},
+        {"entry name kept", "[zanto]\r\n01= Mine |old|er\r\n", "old|er", "x", "Mine|x", "x"},
+        // A comment is one line of the file: a line break must not start a new key or section.
+        {"line break in comment", fresh, "No Comment", "a\r\n[INDEX]\r\nSpeed=5", "ZANTO|a  [INDEX]  Speed=5",
+         "a  [INDEX]  Speed=5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const QString file = folder / QStringLiteral("ZANTO.INI");
+        if (!c.before.isEmpty())
+            WriteBytes(file, c.before);
+        EXPECT_EQ(ReadSaverComment(file), c.readBefore);
+        WriteSaverComment(file, c.comment);
+        EXPECT_EQ(CommentValue(file), c.stored);
+        EXPECT_EQ(ReadSaverComment(file), c.readAfter);
+        // "Zanto" and "ZANTO" are one section: the write adds no second header.
+        EXPECT_EQ(ReadBytes(file).toUpper().count("[ZANTO]"), 1);
+    }
+}
+
+TEST_F(SaverStoreTest, CommentWriteKeepsTheOtherValues) {
+    const QString file = root / QStringLiteral("ZANTO.INI");
+    CreateSaverSettings(file);
+    WriteSaverComment(file, QStringLiteral("Birds"));
+    EXPECT_EQ(ReadBytes(file), "[INDEX]\r\nPalette=256col\r\nSpeed=0\r\n"
+                               "[Zanto]\r\nCurrent=ZANTO\r\nItems=1\r\n01=ZANTO|Birds\r\n");
+}
+
+TEST_F(SaverStoreTest, RefusedSettingsWritesRaiseTheWriteError) {
+    const QString file = root / QStringLiteral("ZANTO.INI");
+    CreateSaverSettings(file);
+    const QByteArray before = ReadBytes(file);
+    SetReadOnly(file, true);
+    EXPECT_EQ(ErrorOf([&] { WriteSaverComment(file, QStringLiteral("x")); }), UnableToWriteText(file));
+    EXPECT_EQ(ReadBytes(file), before);
+
+    const QString missing = root / QStringLiteral("NoSuchProject/ZANTO.INI");
+    EXPECT_EQ(ErrorOf([&] { CreateSaverSettings(missing); }), UnableToWriteText(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(SaverStoreTest, CurrentFolderNameFallsBackWhenItWouldLeaveTheProject) {
+    const QString file = root / QStringLiteral("ZANTO.INI");
+    const std::pair<QByteArray, QString> cases[] = {
+        {"[Zanto]\r\nCurrent=Pics\r\n", "Pics"}, {"[Zanto]\r\nItems=1\r\n", "ZANTO"},
+        {"[Zanto]\r\nCurrent=\r\n", "ZANTO"},    {"[Zanto]\r\nCurrent=../../etc\r\n", "ZANTO"},
+        {"[Zanto]\r\nCurrent=..\r\n", "ZANTO"},
+    };
+    for (const auto &[bytes, expected] : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        WriteBytes(file, bytes);
+        EXPECT_EQ(ReadSaverCurrent(file), expected);
+    }
+}
+
+TEST_F(SaverStoreTest, ListingKeepsOnlyPlainFolders) {
+    EXPECT_TRUE(ListSaverProjects().isEmpty());
+
+    MakeFolder(root / QStringLiteral("Birds"));
+    MakeFolder(root / QStringLiteral("cats"));
+    MakeFolder(root / QStringLiteral(".hidden"));
+    MakeFolder(root / QStringLiteral("Locked"));
+    SetReadOnly(root / QStringLiteral("Locked"), true);
+    WriteBytes(root / QStringLiteral("ZANTO.SCR"), "engine");
+    WriteBytes(root / QStringLiteral("Folderlike"), "");
+    ASSERT_TRUE(QFile::link(root / QStringLiteral("Birds"), root / QStringLiteral("Linked")));
+    ASSERT_TRUE(QFile::link(root / QStringLiteral("missing"), root / QStringLiteral("Dangling")));
+
+    EXPECT_EQ(ListSaverProjects(), (QStringList{QStringLiteral("Birds"), QStringLiteral("cats")}));
+}
+
+TEST_F(SaverStoreTest, InputOutputErrorTexts) {
+    const std::pair<int, QString> cases[] = {
+        {2, "File not found"}, {3, "Invalid filename"},  {4, "Too many open files"},
+        {5, "File access denied"}, {145, "I/O error 145"}, {267, "I/O error 267"},
+    };
+    for (const auto &[code, text] : cases)
+        EXPECT_EQ(InOutErrorText(code), text) << code;
+}
+
+// A project as the new saver page leaves it, with one picture.
+void MakeProject(const QString &projectFolder) {
+    WriteBytes(projectFolder + QStringLiteral("ZANTO.SCR"), "engine");
+    WriteBytes(projectFolder + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n01=ZANTO|x\r\n");
+    WriteBytes(projectFolder + QStringLiteral("ZANTO/ZANTO.SEQ"), "[INDEX]\r\nItems=0\r\nSpeed=30\r\n");
+    WriteBytes(projectFolder + QStringLiteral("ZANTO/bird.bmp"), "BM");
+}
+
+TEST_F(SaverStoreTest, DeletingRemovesTheWholeProject) {
+    MakeProject(ProjectFolder(QStringLiteral("Birds")));
+    MakeProject(ProjectFolder(QStringLiteral("Cats")));
+    DeleteSaverProject(QStringLiteral("Birds"));
+    EXPECT_FALSE(QFile::exists(root / QStringLiteral("Birds")));
+    EXPECT_EQ(ListSaverProjects(), QStringList{QStringLiteral("Cats")});
+    EXPECT_EQ(EntriesOf(PictureFolder(QStringLiteral("Cats"))).size(), 2);
+}
+
+TEST_F(SaverStoreTest, DeletingWithAReadOnlyPictureFailsOnThePictureFolder) {
+    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    MakeProject(project);
+    WriteBytes(project + QStringLiteral("ZANTO/locked.bmp"), "BM");
+    SetReadOnly(project + QStringLiteral("ZANTO/locked.bmp"), true);
+
+    EXPECT_EQ(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("I/O error 145"));
+    EXPECT_EQ(EntriesOf(project), QStringList{QStringLiteral("ZANTO")});
+    EXPECT_EQ(EntriesOf(project + QStringLiteral("ZANTO")), QStringList{QStringLiteral("locked.bmp")});
+    EXPECT_EQ(ListSaverProjects(), QStringList{QStringLiteral("Birds")});
+}
+
+TEST_F(SaverStoreTest, DeletingWithoutAPictureFolderFailsTheSameWay) {
+    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
+    WriteBytes(project + QStringLiteral("ZANTO.SCR"), "engine");
+
+    EXPECT_EQ(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("File not found"));
+    EXPECT_TRUE(EntriesOf(project).isEmpty());
+    EXPECT_EQ(ListSaverProjects(), QStringList{QStringLiteral("Birds")});
+}
+
+TEST_F(SaverStoreTest, DeletingDoesNotDescendIntoFurtherFolders) {
+    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    MakeProject(project);
+    WriteBytes(project + QStringLiteral("Extra/keep.txt"), "keep");
+
+    EXPECT_EQ(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("I/O error 145"));
+    EXPECT_FALSE(QFile::exists(project + QStringLiteral("ZANTO")));
+    EXPECT_EQ(ReadBytes(project + QStringLiteral("Extra/keep.txt")), "keep");
+}
+
+TEST_F(SaverStoreTest, DeletingDoesNotFollowALinkedPictureFolder) {
+    TempFolder elsewhere;
+    WriteBytes(elsewhere / QStringLiteral("holiday.bmp"), "BM");
+    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
+    ASSERT_TRUE(QFile::link(elsewhere.Path(), project + QStringLiteral("ZANTO")));
+
+    EXPECT_NE(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(ReadBytes(elsewhere / QStringLiteral("holiday.bmp")), "BM");
+}
+
+TEST_F(SaverStoreTest, EngineIsCopiedOnlyIntoAProjectWithoutOne) {
+    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    MakeFolder(project);
+    CopyEngineIntoProject(project); // no master copy: silent, nothing made
+    EXPECT_FALSE(QFile::exists(project + EngineFileName));
+
+    WriteBytes(root / EngineFileName, "master");
+    CopyEngineIntoProject(project);
+    EXPECT_EQ(ReadBytes(project + EngineFileName), "master");
+
+    WriteBytes(root / EngineFileName, "newer master");
+    CopyEngineIntoProject(project);
+    EXPECT_EQ(ReadBytes(project + EngineFileName), "master");
+}
+
+TEST_F(SaverStoreTest, PreviewStartsTheProjectEngineInItsFolder) {
+    // The folder name holds a blank and quotes: the path reaches the engine as one argument.
+    const QString project = ProjectFolder(QStringLiteral("My \"Birds\""));
+    const QString engine = project + EngineFileName;
+    WriteBytes(engine, "#!/bin/sh\necho \"$0|$1|$#|$(pwd -P)\" > started.txt\n");
+    ASSERT_TRUE(QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner));
+
+    StartPreview(project);
+
+    const QString marker = project + QStringLiteral("started.txt");
+    QElapsedTimer timer;
+    timer.start();
+    while (ReadBytes(marker).isEmpty() && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    const QString expected = engine + QStringLiteral("|-s|1|") + QDir(project).canonicalPath() + QStringLiteral("\n");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(marker)), expected);
+}
+
+TEST_F(SaverStoreTest, PreviewWithoutAnEngineIsSilent) {
+    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    MakeFolder(project);
+    EXPECT_NO_THROW(StartPreview(project));
+}
+
+} // namespace
+} // namespace zanto::test

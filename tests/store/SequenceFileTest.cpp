@@ -1,0 +1,371 @@
+// The sequence file rules on small real files.
+#include "SequenceFile.h"
+
+#include "ProfileFile.h"
+#include "StoreFixture.h"
+#include "WizError.h"
+
+#include <QFile>
+#include <functional>
+
+namespace zanto::test {
+namespace {
+
+QString ErrorOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const WizError &error) {
+        return error.Text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QString Value(const QString &path, const QString &section, const QString &key) {
+    return ProfileFile(path).ReadString(section, key, QStringLiteral("<none>"));
+}
+
+QStringList Keys(const QString &path, const QString &section) { return ProfileFile(path).ReadSection(section); }
+
+QStringList Names(std::initializer_list<const char *> names) {
+    QStringList list;
+    for (const char *name : names)
+        list.append(QString::fromUtf8(name));
+    return list;
+}
+
+class SequenceFileTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        MakeFolder(root / QStringLiteral("ZANTO"));
+    }
+    // The file after `bytes` were written to it.
+    QString FileWith(const QByteArray &bytes) {
+        WriteBytes(seq, bytes);
+        return seq;
+    }
+    const QString seq = root / QStringLiteral("ZANTO/ZANTO.SEQ");
+};
+
+TEST(SequenceValues, SpeedAndMethodAreInterpretedOnce) {
+    const std::pair<int, Speed> speeds[] = {{-4, Speed::Fast},    {0, Speed::Fast},   {1, Speed::Fast},
+                                            {9, Speed::Fast},     {10, Speed::Medium}, {15, Speed::Medium},
+                                            {19, Speed::Medium},  {20, Speed::Slow},   {30, Speed::Slow},
+                                            {1000, Speed::Slow}};
+    for (const auto &[value, speed] : speeds)
+        EXPECT_EQ(SpeedFromValue(value), speed) << value;
+    EXPECT_EQ(SpeedValue(Speed::Fast), 1);
+    EXPECT_EQ(SpeedValue(Speed::Medium), 15);
+    EXPECT_EQ(SpeedValue(Speed::Slow), 30);
+
+    const std::pair<const char *, Method> effects[] = {
+        {"Spin|6|1", Method::Spin},   {"spin|3|9", Method::Spin},    {" SPIN |6|1", Method::Spin},
+        {"sPiN", Method::Spin},       {"Random|6|1", Method::Random}, {"", Method::Random},
+        {"|Spin", Method::Random},    {"Spinning|6|1", Method::Random},
+    };
+    for (const auto &[effect, method] : effects)
+        EXPECT_EQ(MethodFromEffect(QString::fromUtf8(effect)), method) << effect;
+    EXPECT_EQ(EffectValue(Method::Spin), QStringLiteral("Spin|6|1"));
+    EXPECT_EQ(EffectValue(Method::Random), QStringLiteral("Random|6|1"));
+}
+
+TEST(SequenceValues, NamesTheFileCannotHoldAreInvalid) {
+    for (const char *name : {"INDEX", "index", " Index ", "a]b", "[a", "a\nb", "a\rb", "a\tb", "'quoted'",
+                             "\"quoted\"", "", "   "})
+        EXPECT_FALSE(IsValidSequenceName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"Birds", "INDEXES", "my index", "a|b", "a=b", ";a", "it's", "Vögel", " Birds "})
+        EXPECT_TRUE(IsValidSequenceName(QString::fromUtf8(name))) << name;
+}
+
+TEST_F(SequenceFileTest, NewProjectListsNothingAndReadsSlow) {
+    CreateSequenceFile(seq);
+    EXPECT_EQ(ReadBytes(seq), "[INDEX]\r\nItems=0\r\nSpeed=30\r\n");
+    EXPECT_TRUE(ReadSequenceList(seq).isEmpty());
+
+    AddSequence(seq, {QStringLiteral("Birds")});
+    Sequence read;
+    read.pictures = {QStringLiteral("stale.bmp")};
+    read.method = Method::Random;
+    read.speed = Speed::Fast;
+    ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+    EXPECT_TRUE(read.pictures.isEmpty());
+    EXPECT_EQ(read.method, Method::Spin);
+    EXPECT_EQ(read.speed, Speed::Slow);
+    EXPECT_EQ(read.speedValue, 30);
+}
+
+TEST_F(SequenceFileTest, CreatingLeavesAnExistingFileAlone) {
+    const QByteArray before = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=1\r\n";
+    CreateSequenceFile(FileWith(before));
+    EXPECT_EQ(ReadBytes(seq), before);
+}
+
+TEST_F(SequenceFileTest, AMissingFileReadsEmpty) {
+    const QString missing = root / QStringLiteral("ZANTO/none.SEQ");
+    EXPECT_TRUE(ReadSequenceList(missing).isEmpty());
+    EXPECT_TRUE(ReadPictures(missing, QStringLiteral("Birds")).isEmpty());
+    EXPECT_TRUE(GatherUsedPictures(missing).isEmpty());
+    Sequence read;
+    ASSERT_TRUE(ReadSequence(missing, QStringLiteral("Birds"), read));
+    EXPECT_EQ(read.speed, Speed::Slow);
+    EXPECT_EQ(read.method, Method::Spin);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(SequenceFileTest, SpeedIsReadFromTheIndex) {
+    struct Case {
+        QByteArray speedLine;
+        Speed speed;
+        int value;
+    };
+    const Case cases[] = {
+        {"Speed=9\r\n", Speed::Fast, 9},       {"Speed=10\r\n", Speed::Medium, 10},
+        {"Speed=19\r\n", Speed::Medium, 19},   {"Speed=20\r\n", Speed::Slow, 20},
+        {"", Speed::Slow, 30},                 {"Speed=\r\n", Speed::Slow, 30},
+        {"Speed=fast\r\n", Speed::Slow, 30},   {"Speed=5x\r\n", Speed::Slow, 30},
+        {"Speed=0x0A\r\n", Speed::Medium, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.speedLine.toStdString());
+        FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\n" + c.speedLine);
+        Sequence read;
+        ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+        EXPECT_EQ(read.speed, c.speed);
+        EXPECT_EQ(read.speedValue, c.value);
+    }
+}
+
+TEST_F(SequenceFileTest, EffectIsReadByItsFirstFieldAndWrittenInFull) {
+    struct Case {
+        QByteArray section;
+        Method method;
+        QString effect;
+    };
+    const Case cases[] = {
+        {"[Birds]\r\nEffect=spin|3|9\r\n", Method::Spin, "spin|3|9"},
+        {"[Birds]\r\nEffect=\r\n", Method::Random, ""},
+        {"[Birds]\r\nItems=0\r\n", Method::Spin, "Spin|6|1"},
+        {"", Method::Spin, "Spin|6|1"},
+        {"[Birds]\r\nEffect=Random|2|2\r\n", Method::Random, "Random|2|2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section.toStdString());
+        FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n" + c.section);
+        Sequence read;
+        ASSERT_TRUE(ReadSequence(seq, QStringLiteral("birds"), read));
+        EXPECT_EQ(read.method, c.method);
+        EXPECT_EQ(read.effect, c.effect);
+
+        SaveSequence(seq, QStringLiteral("Birds"), read.pictures, read.method, read.speed);
+        EXPECT_EQ(Value(seq, QStringLiteral("Birds"), QStringLiteral("Effect")), EffectValue(c.method));
+    }
+}
+
+TEST_F(SequenceFileTest, AddingPutsTheNewNameFirst) {
+    FileWith("[INDEX]\r\nItems=2\r\n01=Cats\r\n02=Dogs\r\nSpeed=15\r\n[Cats]\r\nItems=1\r\n01=cat.bmp\r\n");
+    AddSequence(seq, Names({" Birds ", "Cats", "Dogs"}));
+
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Cats", "Dogs"}));
+    EXPECT_EQ(Value(seq, "INDEX", "Items"), "3");
+    EXPECT_EQ(Value(seq, "INDEX", "Speed"), "15");
+    EXPECT_EQ(Keys(seq, "Birds"), Names({"Effect"}));
+    EXPECT_EQ(Value(seq, "Birds", "Effect"), "Spin|6|1");
+    EXPECT_EQ(ReadPictures(seq, "Cats"), Names({"cat.bmp"}));
+}
+
+TEST_F(SequenceFileTest, SavingReplacesTheSectionAndTheProjectSpeed) {
+    FileWith("[INDEX]\r\nItems=2\r\n01=Birds\r\n02=Cats\r\nSpeed=30\r\n"
+             "[Birds]\r\nEffect=Spin|6|1\r\nItems=3\r\n01=a.bmp\r\n02=b.bmp\r\n03=c.bmp\r\nEngineNote=x\r\n"
+             "[Cats]\r\nItems=1\r\n01=cat.bmp\r\n");
+    SaveSequence(seq, QStringLiteral(" Birds "), Names({"b.bmp", "b.bmp"}), Method::Random, Speed::Fast);
+
+    EXPECT_EQ(Value(seq, "INDEX", "Speed"), "1");
+    EXPECT_EQ(Keys(seq, "Birds"), Names({"Items", "Effect", "01", "02"}));
+    EXPECT_EQ(Value(seq, "Birds", "Effect"), "Random|6|1");
+    EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"b.bmp", "b.bmp"}));
+    EXPECT_EQ(ReadPictures(seq, "Cats"), Names({"cat.bmp"}));
+
+    SaveSequence(seq, QStringLiteral("Cats"), Names({"cat.bmp"}), Method::Spin, Speed::Medium);
+    EXPECT_EQ(Value(seq, "INDEX", "Speed"), "15");
+}
+
+TEST_F(SequenceFileTest, RewritingPicturesKeepsTheEffect) {
+    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n"
+             "[Birds]\r\nEffect=Random|6|1\r\nItems=3\r\n01=a.bmp\r\n02=b.bmp\r\n03=c.bmp\r\n");
+    RewritePictures(seq, QStringLiteral("Birds"), 3, Names({"c.bmp", "a.bmp"}));
+
+    EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"c.bmp", "a.bmp"}));
+    EXPECT_EQ(Keys(seq, "Birds"), Names({"Effect", "Items", "01", "02"}));
+    EXPECT_EQ(Value(seq, "Birds", "Effect"), "Random|6|1");
+}
+
+TEST_F(SequenceFileTest, DeletingTheOnlySequenceLeavesAnEmptyIndex) {
+    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n[Birds]\r\nEffect=Spin|6|1\r\nItems=1\r\n01=a.bmp\r\n");
+    WriteBytes(root / QStringLiteral("ZANTO/a.bmp"), "BM");
+    DeleteSequence(seq, QStringLiteral("BIRDS"));
+
+    EXPECT_EQ(ReadBytes(seq), "[INDEX]\r\nItems=0\r\nSpeed=15\r\n");
+    EXPECT_TRUE(QFile::exists(root / QStringLiteral("ZANTO/a.bmp")));
+}
+
+TEST_F(SequenceFileTest, DeletingKeepsTheOthersInOrder) {
+    FileWith("[INDEX]\r\nItems=3\r\n01=Birds\r\n02=Cats\r\n03=Dogs\r\nSpeed=1\r\n"
+             "[Birds]\r\nItems=0\r\n[Cats]\r\nItems=1\r\n01=c.bmp\r\n[Dogs]\r\nItems=1\r\n01=d.bmp\r\n");
+    DeleteSequence(seq, QStringLiteral("cats"));
+
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Dogs"}));
+    EXPECT_EQ(Keys(seq, "INDEX"), Names({"Items", "Speed", "01", "02"}));
+    EXPECT_FALSE(ProfileFile(seq).SectionExists(QStringLiteral("Cats")));
+    EXPECT_EQ(ReadPictures(seq, "Dogs"), Names({"d.bmp"}));
+    EXPECT_EQ(Value(seq, "INDEX", "Speed"), "1");
+}
+
+TEST_F(SequenceFileTest, DeletingANameNotListedChangesNothing) {
+    // "Cats" has a section but is not listed; it is not deleted either.
+    const QByteArray before = "[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Cats]\nItems=0\n";
+    FileWith(before);
+    DeleteSequence(seq, QStringLiteral("Cats"));
+    DeleteSequence(seq, QStringLiteral("   "));
+    EXPECT_EQ(ReadBytes(seq), before);
+}
+
+// Position 05 lies beyond "Items": never read, and left where it is.
+TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
+    const QByteArray gappy = "[INDEX]\r\nItems=4\r\n01=Birds\r\n02=\r\n03=Cats\r\n04=\r\n05=Beyond\r\nSpeed=30\r\n"
+                             "[Birds]\r\nItems=4\r\n01=a.bmp\r\n02=\r\n03=b.bmp\r\n05=beyond.bmp\r\n"
+                             "[Cats]\r\nItems=1\r\n01=c.bmp\r\n";
+    FileWith(gappy);
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Cats"}));
+    EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"a.bmp", "b.bmp"}));
+    Sequence read;
+    ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+    EXPECT_EQ(read.pictures, Names({"a.bmp", "b.bmp"}));
+    EXPECT_EQ(GatherUsedPictures(seq), Names({"a.bmp", "b.bmp", "c.bmp"}));
+
+    struct Case {
+        const char *what;
+        std::function<void()> rewrite;
+        const char *section;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"add", [&] { AddSequence(seq, Names({"Dogs", "Birds", "Cats"})); }, "INDEX",
+         Names({"Items", "01", "02", "03", "05", "Speed"})},
+        {"delete", [&] { DeleteSequence(seq, QStringLiteral("Cats")); }, "INDEX",
+         Names({"Items", "05", "Speed", "01"})},
+        {"rewrite", [&] { RewritePictures(seq, QStringLiteral("Birds"), 2, Names({"b.bmp", "a.bmp"})); }, "Birds",
+         Names({"Items", "05", "01", "02"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileWith(gappy);
+        c.rewrite();
+        EXPECT_EQ(Keys(seq, QString::fromUtf8(c.section)), c.keys);
+    }
+}
+
+TEST_F(SequenceFileTest, TheHundredthEntryHasKey100) {
+    CreateSequenceFile(seq);
+    QStringList names;
+    QStringList pictures;
+    for (int i = 100; i >= 1; --i) {
+        names.prepend(QStringLiteral("Seq%1").arg(i));
+        pictures.append(QStringLiteral("p%1.bmp").arg(i));
+    }
+    AddSequence(seq, names);
+    SaveSequence(seq, names.front(), pictures, Method::Spin, Speed::Slow);
+
+    EXPECT_EQ(Value(seq, "INDEX", "99"), "Seq99");
+    EXPECT_EQ(Value(seq, "INDEX", "100"), "Seq100");
+    EXPECT_EQ(Value(seq, "Seq1", "100"), "p1.bmp");
+    EXPECT_EQ(Value(seq, "Seq1", "09"), "p92.bmp");
+    EXPECT_EQ(ReadSequenceList(seq), names);
+    EXPECT_EQ(ReadPictures(seq, "Seq1"), pictures);
+}
+
+TEST_F(SequenceFileTest, GatheringNamesEachPictureOnce) {
+    FileWith("[INDEX]\r\nItems=4\r\n01=Birds\r\n02=\r\n03=Cats\r\n04=Missing\r\nSpeed=30\r\n"
+             "[Birds]\r\nItems=3\r\n01=Bird.BMP\r\n02=wing.bmp\r\n03=bird.bmp\r\n"
+             "[Cats]\r\nItems=3\r\n01=cat.bmp\r\n02=WING.BMP\r\n03=cat.bmp\r\n04=beyond.bmp\r\n"
+             "[]\r\nItems=1\r\n01=nameless.bmp\r\n");
+    EXPECT_EQ(GatherUsedPictures(seq), Names({"Bird.BMP", "wing.bmp", "cat.bmp"}));
+}
+
+TEST_F(SequenceFileTest, RefusedWritesRaiseTheErrorAndKeepTheFile) {
+    CreateSequenceFile(seq);
+    AddSequence(seq, Names({"Birds"}));
+    SaveSequence(seq, QStringLiteral("Birds"), Names({"a.bmp"}), Method::Spin, Speed::Medium);
+    const QByteArray before = ReadBytes(seq);
+    SetReadOnly(seq, true);
+
+    const std::pair<const char *, std::function<void()>> writes[] = {
+        {"add", [&] { AddSequence(seq, Names({"Cats", "Birds"})); }},
+        {"save", [&] { SaveSequence(seq, QStringLiteral("Birds"), {}, Method::Random, Speed::Fast); }},
+        {"rewrite", [&] { RewritePictures(seq, QStringLiteral("Birds"), 1, {}); }},
+        {"delete", [&] { DeleteSequence(seq, QStringLiteral("Birds")); }},
+    };
+    for (const auto &[what, write] : writes) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(ErrorOf(write), UnableToWriteText(seq));
+        EXPECT_EQ(ReadBytes(seq), before);
+    }
+    EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"a.bmp"}));
+
+    const QString missing = root / QStringLiteral("Gone/ZANTO/ZANTO.SEQ");
+    EXPECT_EQ(ErrorOf([&] { CreateSequenceFile(missing); }), UnableToWriteText(missing));
+    EXPECT_EQ(ErrorOf([&] { AddSequence(missing, Names({"Birds"})); }), UnableToWriteText(missing));
+    EXPECT_FALSE(QFile::exists(root / QStringLiteral("Gone")));
+}
+
+TEST_F(SequenceFileTest, RefusedNamesLeaveTheFileAsItWas) {
+    const QByteArray before = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
+    FileWith(before);
+    for (const char *name : {"INDEX", "index", "a]b", "a[b", "a\nb", "x\r\n[INDEX]"}) {
+        const QString bad = QString::fromUtf8(name);
+        const std::pair<const char *, std::function<void()>> writes[] = {
+            {"add", [&] { AddSequence(seq, {bad, QStringLiteral("Birds")}); }},
+            {"save", [&] { SaveSequence(seq, bad, Names({"a.bmp"}), Method::Spin, Speed::Fast); }},
+            {"rewrite", [&] { RewritePictures(seq, bad, 1, {}); }},
+            {"delete", [&] { DeleteSequence(seq, bad); }},
+        };
+        for (const auto &[what, write] : writes) {
+            SCOPED_TRACE(std::string(what) + " " + name);
+            EXPECT_EQ(ErrorOf(write), MsgBadSeqName);
+            EXPECT_EQ(ReadBytes(seq), before);
+        }
+    }
+}
+
+TEST_F(SequenceFileTest, PictureNamesThatAreNotPlainFileNamesAreRefused) {
+    const QByteArray before = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
+    FileWith(before);
+    for (const char *picture : {"../a.bmp", "sub/a.bmp", "..", "", "a.bmp\r\n02=b.bmp", " a.bmp", "'a.bmp'"}) {
+        SCOPED_TRACE(picture);
+        const QStringList pictures = {QStringLiteral("b.bmp"), QString::fromUtf8(picture)};
+        EXPECT_EQ(ErrorOf([&] { SaveSequence(seq, QStringLiteral("Birds"), pictures, Method::Spin, Speed::Fast); }),
+                  QStringLiteral("Invalid filename"));
+        EXPECT_EQ(ErrorOf([&] { RewritePictures(seq, QStringLiteral("Birds"), 1, pictures); }),
+                  QStringLiteral("Invalid filename"));
+        EXPECT_EQ(ReadBytes(seq), before);
+    }
+}
+
+TEST_F(SequenceFileTest, BlankNamesReadAndWriteNothing) {
+    const QByteArray before = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=1\r\n";
+    FileWith(before);
+    SaveSequence(seq, QStringLiteral(" \t"), Names({"a.bmp"}), Method::Spin, Speed::Slow);
+    RewritePictures(seq, QString(), 0, Names({"a.bmp"}));
+    AddSequence(seq, {});
+    EXPECT_EQ(ReadBytes(seq), before);
+
+    Sequence kept;
+    kept.pictures = Names({"shown.bmp"});
+    kept.speed = Speed::Medium;
+    EXPECT_FALSE(ReadSequence(seq, QStringLiteral("  "), kept));
+    EXPECT_EQ(kept.pictures, Names({"shown.bmp"}));
+    EXPECT_EQ(kept.speed, Speed::Medium);
+    EXPECT_TRUE(ReadPictures(seq, QStringLiteral(" ")).isEmpty());
+}
+
+} // namespace
+} // namespace zanto::test

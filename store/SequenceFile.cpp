@@ -227,8 +227,8 @@ QStringList ReadPictures(const QString &path, const QString &name) {
 }
 
 QStringList GatherUsedPictures(const QString &path) {
-    ProfileFile file(path);
-    file.Flush();
+    // Every write flushed before its rule ended, so the file on disk is current.
+    const ProfileFile file(path);
     QStringList used;
     QSet<QString> seen;
     const int sequences = file.ReadInteger(IndexSection, ItemsKey, 0);

@@ -9,6 +9,38 @@
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QFile>
+
+namespace {
+
+// For automated runs without a person: boxes are answered with their default and written, one a
+// line, to the file that ZANTOWIZ_DIALOG_LOG names.
+class LoggingDialogs : public zanto::ScriptedDialogs {
+public:
+    explicit LoggingDialogs(QString logFile) : logFile_(std::move(logFile)) {}
+    zanto::BoxButton ShowBox(const zanto::BoxRequest &request) override {
+        QFile log(logFile_);
+        if (log.open(QIODevice::Append)) {
+            QString line = request.caption + QLatin1Char('\t') + request.text;
+            line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            log.write(line.toUtf8() + '\n');
+        }
+        return ScriptedDialogs::ShowBox(request);
+    }
+
+private:
+    QString logFile_;
+};
+
+std::unique_ptr<zanto::Dialogs> MakeDialogs() {
+    const QString logFile = qEnvironmentVariable("ZANTOWIZ_DIALOG_LOG");
+    if (!logFile.isEmpty())
+        return std::make_unique<LoggingDialogs>(logFile);
+    return std::make_unique<zanto::QtDialogs>();
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     using namespace zanto;
     WizApplication app(argc, argv);
@@ -17,7 +49,7 @@ int main(int argc, char **argv) {
     if (ActivateRunningInstance(QStringLiteral("TFormStarting")))
         return 0;
 
-    InstallDialogs(std::make_unique<QtDialogs>());
+    InstallDialogs(MakeDialogs());
     Wizard wizard;
     try {
         wizard.CreatePages();

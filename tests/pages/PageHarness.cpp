@@ -1,0 +1,70 @@
+#include "PageHarness.h"
+
+#include "WizGlobals.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace zanto::test {
+
+QByteArray CatalogText(const char *text) {
+    QByteArray bytes(text);
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+PageTest::PageTest() {
+    qputenv("XDG_DATA_HOME", userData_.Path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (userData_.Path() + QStringLiteral("config")).toUtf8());
+    WriteLogo(QSize(640, 480));
+    WriteCatalog(CatalogText("[STARTING]\nL01=Welcome\n"));
+}
+
+PageTest::~PageTest() { wizard_.reset(); }
+
+void PageTest::WriteCatalog(const QByteArray &text) { WriteBytes(ProgramFile() + QStringLiteral(".MSG"), text); }
+
+void PageTest::RemoveCatalog() { QFile::remove(ProgramFile() + QStringLiteral(".MSG")); }
+
+void PageTest::WriteLogo(QSize size) {
+    QImage logo(size, QImage::Format_RGB32);
+    logo.fill(QColor(40, 60, 120));
+    ASSERT_TRUE(logo.save(ProgramFile() + QStringLiteral(".BMP"), "BMP"));
+}
+
+void PageTest::RemoveLogo() { QFile::remove(ProgramFile() + QStringLiteral(".BMP")); }
+
+void PageTest::InitGlobals(const QStringList &arguments) { WizGlobalsInit(ProgramFile(), arguments, 96); }
+
+Wizard &PageTest::StartWizard() {
+    InitGlobals();
+    wizard_ = std::make_unique<Wizard>();
+    wizard_->CreatePages();
+    return *wizard_;
+}
+
+void PageTest::Click(QWidget &page, const char *buttonName) {
+    if (auto *button = Find<QAbstractButton>(page, buttonName))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void PageTest::TypeInto(QWidget &page, const char *fieldName, const QString &text) {
+    if (auto *field = Find<QLineEdit>(page, fieldName))
+        QTest::keyClicks(field, text);
+}
+
+QString PageTest::TextOf(QWidget &page, const char *controlName) {
+    QWidget *control = Find<QWidget>(page, controlName);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    if (auto *field = qobject_cast<QLineEdit *>(control))
+        return field->text();
+    return {};
+}
+
+} // namespace zanto::test

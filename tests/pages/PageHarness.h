@@ -1,0 +1,55 @@
+#pragma once
+// What every page test needs: a temporary program folder with a catalogue and a logo, the program-wide
+// state initialised for it, scripted dialogs, and helpers to act on controls by name.
+#include "Dialogs.h"
+#include "TestSupport.h"
+#include "Wizard.h"
+
+#include <QAbstractButton>
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zanto::test {
+
+// Catalogue text with CRLF line ends from lines joined by "\n".
+QByteArray CatalogText(const char *text);
+
+class PageTest : public ::testing::Test {
+protected:
+    PageTest();
+    ~PageTest() override;
+
+    // The program file in the temporary program folder (its catalogue, settings and logo lie beside).
+    QString ProgramFile() const { return folder_ / QStringLiteral("ZANTOWiz"); }
+    QString ProgramFolder() const { return folder_.Path(); }
+
+    void WriteCatalog(const QByteArray &text);
+    void RemoveCatalog();
+    void WriteLogo(QSize size);
+    void RemoveLogo();
+    // Initialises the program-wide state for the program folder (as at start-up).
+    void InitGlobals(const QStringList &arguments = {});
+    // Initialises the state and creates every page, as the program does.
+    Wizard &StartWizard();
+
+    ScriptedDialogs &Dialogs() { return *dialogs_; }
+
+    template <typename Widget> static Widget *Find(QWidget &page, const char *name) {
+        auto *widget = page.findChild<Widget *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << "no control " << name;
+        return widget;
+    }
+    static void Click(QWidget &page, const char *buttonName);
+    static void TypeInto(QWidget &page, const char *fieldName, const QString &text);
+    static QString TextOf(QWidget &page, const char *controlName);
+
+    TempFolder folder_;
+    TempFolder userData_;
+    ScopedScriptedDialogs dialogs_;
+    std::unique_ptr<Wizard> wizard_;
+};
+
+} // namespace zanto::test

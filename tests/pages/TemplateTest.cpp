@@ -1,0 +1,206 @@
+// The page frame: layout of logo and panel, captions and fonts from the catalogue, help, closing.
+#include "PageHarness.h"
+
+#include "FontUtil.h"
+#include "Starting.h"
+#include "Template.h"
+#include "WizError.h"
+#include "WizGlobals.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace zanto::test {
+namespace {
+
+// A page with extra captioned controls, for the caption rules.
+class CaptionPage : public TFormTemplate {
+public:
+    CaptionPage(Wizard &wizard, int pageNumber) : TFormTemplate(wizard, QStringLiteral("CaptionPage"), pageNumber) {
+        new SpeedButton("Button12", 12, PanelContainer);
+        new SpeedButton("Button100", 100, PanelContainer);
+        new SpeedButton("Button0", 0, PanelContainer);
+        new PageLabel("Label12", 12, PanelContainer);
+        new PageLabel("Label100", 100, PanelContainer);
+        auto *nested = new QWidget(PanelContainer);
+        new PageLabel("NestedTitle", 1, nested);
+    }
+};
+
+class TemplateTest : public PageTest {};
+
+TEST_F(TemplateTest, LogoIsCentredAndPanelLiesOnItAtItsOffset) {
+    struct Case {
+        QSize page, logo;
+        QPoint logoAt, panelAt;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {640, 480}, {192, 144}, {254, 216}},
+        {{1024, 768}, {1029, 480}, {-2, 144}, {60, 216}},
+        {{1920, 1080}, {640, 480}, {640, 300}, {702, 372}},
+    };
+    for (const Case &c : cases) {
+        WriteLogo(c.logo);
+        InitGlobals();
+        Wizard wizard;
+        CaptionPage page(wizard, 0);
+        page.FormCreate();
+        page.show();
+        page.setGeometry(0, 0, c.page.width(), c.page.height());
+        QApplication::processEvents();
+        ASSERT_EQ(page.size(), c.page);
+        EXPECT_EQ(Find<QWidget>(page, "ImageZanto")->pos(), c.logoAt) << c.logo.width();
+        EXPECT_EQ(Find<QWidget>(page, "PanelContainer")->pos(), c.panelAt) << c.logo.width();
+        EXPECT_TRUE(Find<QWidget>(page, "PanelContainer")->isVisible());
+        EXPECT_EQ(Find<QWidget>(page, "PanelContainer")->size(), QSize(483, 365));
+    }
+}
+
+TEST_F(TemplateTest, CaptionsComeFromTheSectionByTag) {
+    WriteCatalog(CatalogText("[CAPTIONS]\nL01=Two|Lines\nB02=Quit\nL02=Leave the wizard\nB12=Twelve\n"
+                             "L12=Label twelve\nb100=Hundred\nL100=Label hundred\n"));
+    InitGlobals();
+    Wizard wizard;
+    CaptionPage page(wizard, 0);
+    page.FormCreate();
+    page.LoadPageTexts(QStringLiteral("captions"));
+    EXPECT_EQ(TextOf(page, "LabelTitle"), QStringLiteral("Two\nLines"));
+    EXPECT_EQ(TextOf(page, "SpeedButtonExit"), QStringLiteral("Quit"));
+    EXPECT_EQ(TextOf(page, "LabelExit"), QStringLiteral("Leave the wizard"));
+    EXPECT_EQ(TextOf(page, "Button12"), QStringLiteral("Twelve"));
+    EXPECT_EQ(TextOf(page, "Label12"), QStringLiteral("Label twelve"));
+    EXPECT_EQ(TextOf(page, "Button100"), QStringLiteral("Hundred"));
+    EXPECT_EQ(TextOf(page, "Label100"), QStringLiteral("Label hundred"));
+    EXPECT_EQ(TextOf(page, "Button0"), QStringLiteral("B ?")); // reads "B00", which is missing
+    EXPECT_EQ(TextOf(page, "SpeedButtonHelp"), QStringLiteral("B ?"));
+    EXPECT_EQ(TextOf(page, "LabelHelp"), QStringLiteral("L ?"));
+}
+
+TEST_F(TemplateTest, MissingSectionGivesDefaultCaptions) {
+    InitGlobals();
+    Wizard wizard;
+    CaptionPage page(wizard, 0);
+    page.FormCreate();
+    page.LoadPageTexts(QStringLiteral("NOSUCHSECTION"));
+    for (const char *button : {"SpeedButtonExit", "SpeedButtonHelp", "Button12", "Button0"})
+        EXPECT_EQ(TextOf(page, button), QStringLiteral("B ?")) << button;
+    for (const char *label : {"LabelTitle", "LabelExit", "LabelHelp", "Label100", "NestedTitle"})
+        EXPECT_EQ(TextOf(page, label), QStringLiteral("L ?")) << label;
+}
+
+TEST_F(TemplateTest, FontsFollowTheControlKindAndTitleTag) {
+    WriteBytes(ProgramFile() + QStringLiteral(".INI"),
+               CatalogText("[FONT]\nTitleFont=Liberation Serif\nTitleSize=20\nLabelSize=11\nLabelStyle=2\n"
+                           "ButtonSize=13\nButtonColor=$0000FF\n"));
+    InitGlobals();
+    Wizard wizard;
+    CaptionPage page(wizard, 0);
+    page.FormCreate();
+    page.LoadPageTexts(QStringLiteral("X"));
+    EXPECT_EQ(Find<QWidget>(page, "LabelTitle")->font(), ToQFont(TitleFont));
+    EXPECT_EQ(Find<QWidget>(page, "NestedTitle")->font(), ToQFont(TitleFont));
+    EXPECT_EQ(Find<QWidget>(page, "Label12")->font(), ToQFont(LabelFont));
+    EXPECT_TRUE(Find<QWidget>(page, "Label12")->font().italic());
+    EXPECT_EQ(Find<QWidget>(page, "Button12")->font(), ToQFont(ButtonFont));
+    EXPECT_EQ(Find<QWidget>(page, "Button12")->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(Find<QWidget>(page, "Button12")->font().pixelSize(), 17); // 13 pt at 96 pixels per inch
+}
+
+TEST_F(TemplateTest, HelpOpensContentsOrThePageTopic) {
+    WriteCatalog(CatalogText("[HELP]\nItems=3\n01=first|topic\n02=second\n03=third\n"));
+    InitGlobals();
+    Wizard wizard;
+    struct Case {
+        int pageNumber;
+        QString topic; // empty: contents
+    };
+    const Case cases[] = {{0, {}}, {-1, {}}, {2, QStringLiteral("second")}, {1, QStringLiteral("first|topic")},
+                          {4, {}}, {8, {}}};
+    for (const Case &c : cases) {
+        CaptionPage page(wizard, c.pageNumber);
+        page.FormCreate();
+        page.LoadPageTexts(QStringLiteral("X"));
+        ASSERT_EQ(page.HelpTopics.size(), 3);
+        Dialogs().helpCalls.clear();
+        page.SpeedButtonHelpClick();
+        ASSERT_EQ(Dialogs().helpCalls.size(), 1u);
+        EXPECT_EQ(Dialogs().helpCalls[0].topic, c.topic) << c.pageNumber;
+        EXPECT_EQ(Dialogs().helpCalls[0].helpFile, ProgramFolder() + QStringLiteral("ZANTO.HLP"));
+    }
+}
+
+TEST_F(TemplateTest, HelpTopicsStayEmptyWithoutAValidCount) {
+    for (const char *items : {"", "0", "-2", "x"}) {
+        WriteCatalog(CatalogText("[HELP]\n01=first\n") + "Items=" + items + "\r\n");
+        InitGlobals();
+        Wizard wizard;
+        CaptionPage page(wizard, 1);
+        page.FormCreate();
+        page.LoadPageTexts(QStringLiteral("X"));
+        EXPECT_TRUE(page.HelpTopics.isEmpty()) << items;
+    }
+}
+
+TEST_F(TemplateTest, MissingCatalogShowsItsBoxAndEndsWithCodeOne) {
+    RemoveCatalog();
+    InitGlobals();
+    Wizard wizard;
+    try {
+        wizard.CreatePages();
+        FAIL() << "the program went on without a catalogue";
+    } catch (const ProgramExit &exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    ASSERT_EQ(Dialogs().boxes.size(), 1u);
+    const BoxRequest &box = Dialogs().boxes[0];
+    EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+    EXPECT_EQ(box.text, QStringLiteral("File \"%1ZANTOWiz.MSG\"\rNot found!").arg(ProgramFolder()));
+    EXPECT_EQ(box.icon, BoxIcon::None);
+    EXPECT_EQ(box.buttons, unsigned(BoxOk));
+    EXPECT_FALSE(wizard.FormStarting->isVisible());
+}
+
+TEST_F(TemplateTest, MissingLogoStopsEachPageCreationWithAnErrorBox) {
+    RemoveLogo();
+    Wizard &wizard = StartWizard();
+    ASSERT_EQ(Dialogs().boxes.size(), 10u); // one for every page
+    for (const BoxRequest &box : Dialogs().boxes) {
+        EXPECT_EQ(box.caption, QStringLiteral("ZANTO Wizard"));
+        EXPECT_EQ(box.icon, BoxIcon::Error);
+        EXPECT_TRUE(box.text.contains(QStringLiteral("ZANTOWiz.BMP")));
+        EXPECT_TRUE(box.text.endsWith(QLatin1Char('.')));
+    }
+    // Creation stopped before the captions were read.
+    EXPECT_TRUE(TextOf(*wizard.FormStarting, "LabelTitle").isEmpty());
+}
+
+TEST_F(TemplateTest, ClosingTheStartPageEndsTheProgramAndClosesHelp) {
+    Wizard &wizard = StartWizard();
+    wizard.FormStarting->ShowPage();
+    Click(*wizard.FormStarting, "SpeedButtonHelp");
+    ASSERT_TRUE(Dialogs().helpOpen);
+    QTimer::singleShot(0, wizard.FormStarting, [&wizard] { wizard.FormStarting->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(2);
+    });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timedOut) << "closing the start page did not end the message loop";
+    EXPECT_FALSE(wizard.FormStarting->isVisible());
+    EXPECT_FALSE(Dialogs().helpOpen);
+}
+
+TEST_F(TemplateTest, QuitOnTheStartPageEndsTheMessageLoop) {
+    Wizard &wizard = StartWizard();
+    wizard.FormStarting->ShowPage();
+    QTimer::singleShot(0, wizard.FormStarting, [&wizard] { Click(*wizard.FormStarting, "SpeedButtonExit"); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+} // namespace
+} // namespace zanto::test

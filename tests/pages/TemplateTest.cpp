@@ -157,7 +157,8 @@ TEST_F(TemplateTest, MissingCatalogShowsItsBoxAndEndsWithCodeOne) {
     EXPECT_EQ(box.text, QStringLiteral("File \"%1ZANTOWiz.MSG\"\rNot found!").arg(ProgramFolder()));
     EXPECT_EQ(box.icon, BoxIcon::None);
     EXPECT_EQ(box.buttons, unsigned(BoxOk));
-    EXPECT_FALSE(wizard.FormStarting->isVisible());
+    ASSERT_EQ(wizard.Pages().size(), 1u); // stopped while the start page was made
+    EXPECT_FALSE(wizard.Pages()[0]->isVisible());
 }
 
 TEST_F(TemplateTest, MissingLogoStopsEachPageCreationWithAnErrorBox) {

@@ -136,6 +136,7 @@ QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
         const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                            : QRect(0, 0, 1024, 768);
         help_->resize(std::min(760, screen.width()), std::min(640, screen.height()));
+        help_->move(screen.center() - help_->rect().center());
     }
     const QUrl source = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
     if (help_->source() != source)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPixmap>
+#include <QScreen>
 
 namespace zanto {
 
@@ -145,6 +146,9 @@ void TFormTemplate::SpeedButtonHelpClick() {
 }
 
 void TFormTemplate::ShowPage() {
+    // Without a window manager a maximised state alone does not size the window: cover the screen.
+    if (QScreen *display = screen())
+        setGeometry(display->availableGeometry());
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     show();
     raise();

@@ -1,1 +1,399 @@
 #include "FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zanto {
+
+namespace {
+
+std::mutex &HookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+FileFaultHook &Hook() {
+    static FileFaultHook hook;
+    return hook;
+}
+
+QByteArray Native(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+bool StatPath(const QString &path, struct stat &st) {
+    return ::stat(Native(path).constData(), &st) == 0;
+}
+bool LstatPath(const QString &path, struct stat &st) {
+    return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+bool OwnerMayWrite(const struct stat &st) {
+    return (st.st_mode & S_IWUSR) != 0;
+}
+
+// The folder part of a path ("." for a bare name).
+QString ParentOf(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+// The file a write should land on: a symbolic link is followed, so the link stays a link.
+QString WriteTarget(const QString &path) {
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+
+bool WriteAll(int fd, const char *data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A new, exclusively created file beside `target` with the given mode; -1 on failure.
+int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
+    const QString folder = ParentOf(target);
+    const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempPath = folder + QStringLiteral("/.") + name + QStringLiteral(".tmp") +
+                   QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(Native(tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Gives the temporary file the mode (and, for root, the owner) of the file it replaces.
+void KeepModeAndOwner(int fd, const struct stat &old) {
+    ::fchmod(fd, old.st_mode & 07777);
+    if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Keeping the owner is a courtesy; the content matters more.
+    }
+}
+
+// Moves a finished temporary file over `target`; removes it when that fails.
+bool PutInPlace(const QString &tempPath, const QString &target) {
+    if (FileFaultInjected(FileOp::Rename, tempPath) || FileFaultInjected(FileOp::Rename, target) ||
+        ::rename(Native(tempPath).constData(), Native(target).constData()) != 0) {
+        ::unlink(Native(tempPath).constData());
+        return false;
+    }
+    return true;
+}
+
+// An existing target that a write or copy may replace: a plain file whose owner write bit is set.
+bool MayReplace(const QString &target, struct stat &st, bool &exists) {
+    exists = StatPath(target, st);
+    if (!exists)
+        return errno == ENOENT;
+    return !S_ISDIR(st.st_mode) && OwnerMayWrite(st);
+}
+
+// Upper-cased UTF-16 ordinal order, ties broken by the exact name.
+bool NameLess(const FoundEntry &a, const FoundEntry &b) {
+    const int c = QString::compare(a.name.toUpper(), b.name.toUpper(), Qt::CaseSensitive);
+    if (c != 0)
+        return c < 0;
+    return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0;
+}
+
+unsigned AttributesOf(const QString &path, const QString &name, std::int64_t *size) {
+    struct stat link;
+    if (!LstatPath(path, link))
+        return 0xFFFFFFFFu;
+    struct stat st = link;
+    unsigned attrs = 0;
+    if (S_ISLNK(link.st_mode)) {
+        attrs |= FileAttrSymLink;
+        if (!StatPath(path, st))
+            st = link; // a dangling link: only the link itself
+    }
+    if (S_ISDIR(st.st_mode))
+        attrs |= FileAttrDirectory;
+    if (!S_ISLNK(st.st_mode) && !OwnerMayWrite(st))
+        attrs |= FileAttrReadOnly;
+    if (name.startsWith(QLatin1Char('.')))
+        attrs |= FileAttrHidden;
+    if (size)
+        *size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+    return attrs;
+}
+
+QString NameOf(const QString &path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool MatchFrom(const QString &name, qsizetype n, const QString &mask, qsizetype m) {
+    // Greedy match with one backtrack point for the last "*": linear in practice.
+    qsizetype starMask = -1;
+    qsizetype starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == QLatin1Char('*')) {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() &&
+                   (mask[m] == QLatin1Char('?') || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
+            ++m;
+            ++n;
+        } else if (starMask >= 0) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == QLatin1Char('*'))
+        ++m;
+    return m == mask.size();
+}
+
+} // namespace
+
+void SetFileFaultHook(FileFaultHook hook) {
+    std::lock_guard lock(HookMutex());
+    Hook() = std::move(hook);
+}
+
+bool FileFaultInjected(FileOp op, const QString &path) {
+    FileFaultHook hook;
+    {
+        std::lock_guard lock(HookMutex());
+        hook = Hook();
+    }
+    return hook && hook(op, path);
+}
+
+bool MatchesMask(const QString &name, const QString &mask) {
+    if (mask == QLatin1String("*.*") || mask == QLatin1String("*"))
+        return true;
+    return MatchFrom(name, 0, mask, 0);
+}
+
+std::vector<FoundEntry> FindFiles(const QString &folder, const QString &mask, unsigned attrMask) {
+    std::vector<FoundEntry> found;
+    QString base = folder.isEmpty() ? QStringLiteral("./") : folder;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    DIR *dir = ::opendir(Native(base).constData());
+    if (!dir)
+        return found;
+    constexpr unsigned wanted = FileAttrHidden | FileAttrSystem | FileAttrDirectory;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (!MatchesMask(name, mask))
+            continue;
+        std::int64_t size = 0;
+        const unsigned attrs = AttributesOf(base + name, name, &size);
+        if (attrs == 0xFFFFFFFFu || (attrs & wanted & ~attrMask) != 0)
+            continue;
+        found.push_back({name, attrs, size});
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), NameLess);
+    return found;
+}
+
+unsigned FileAttributes(const QString &path) {
+    return AttributesOf(path, NameOf(path), nullptr);
+}
+
+bool FileExists(const QString &path) {
+    struct stat st;
+    return StatPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const QString &path) {
+    struct stat st;
+    return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool IsReadOnly(const QString &path) {
+    struct stat st;
+    return StatPath(path, st) && !OwnerMayWrite(st);
+}
+
+std::int64_t FileSize(const QString &path) {
+    struct stat st;
+    if (!StatPath(path, st) || S_ISDIR(st.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool DeleteFile(const QString &path) {
+    if (FileFaultInjected(FileOp::Delete, path))
+        return false;
+    struct stat st;
+    if (!LstatPath(path, st) || S_ISDIR(st.st_mode))
+        return false;
+    if (!S_ISLNK(st.st_mode) && !OwnerMayWrite(st))
+        return false;
+    return ::unlink(Native(path).constData()) == 0;
+}
+
+bool CopyFileReplace(const QString &source, const QString &target) {
+    if (FileFaultInjected(FileOp::Copy, source) || FileFaultInjected(FileOp::Copy, target))
+        return false;
+    struct stat src;
+    if (!StatPath(source, src) || S_ISDIR(src.st_mode))
+        return false;
+    const QString into = WriteTarget(target);
+    struct stat old;
+    bool exists = false;
+    if (!MayReplace(into, old, exists))
+        return false;
+    if (exists && old.st_dev == src.st_dev && old.st_ino == src.st_ino)
+        return false; // a file cannot replace itself
+
+    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    QString tempPath;
+    // The copy takes the source's permissions, read-only included, as a copy's attributes do.
+    const int out = CreateTempBeside(into, (src.st_mode & 0777) | S_IWUSR, tempPath);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        ok = WriteAll(out, buffer, n);
+    }
+    ::close(in);
+    ok = ok && ::fchmod(out, src.st_mode & 0777) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (!ok) {
+        ::unlink(Native(tempPath).constData());
+        return false;
+    }
+    return PutInPlace(tempPath, into);
+}
+
+bool RenameFile(const QString &from, const QString &to) {
+    if (FileFaultInjected(FileOp::Rename, from) || FileFaultInjected(FileOp::Rename, to))
+        return false;
+    // Renaming never replaces an existing entry.
+    if (::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) ==
+        0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st; // a file system without the no-replace flag
+    if (LstatPath(to, st))
+        return false;
+    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+}
+
+bool CreateFolder(const QString &path) {
+    if (FileFaultInjected(FileOp::MakeFolder, path))
+        return false;
+    return ::mkdir(Native(path).constData(), 0777) == 0;
+}
+
+int RemoveFolder(const QString &path) {
+    QString folder = path;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    struct stat st;
+    if (!LstatPath(folder, st)) {
+        struct stat parent;
+        return StatPath(ParentOf(folder), parent) ? 2 : 3;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return 267;
+    if (FileFaultInjected(FileOp::RemoveFolder, path))
+        return 5;
+    if (::rmdir(Native(folder).constData()) == 0)
+        return 0;
+    switch (errno) {
+    case ENOTEMPTY:
+    case EEXIST:
+        return 145;
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+        return 267;
+    default:
+        return 5;
+    }
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes) {
+    if (FileFaultInjected(FileOp::WriteFile, path))
+        return false;
+    const QString into = WriteTarget(path);
+    struct stat old;
+    bool exists = false;
+    if (!MayReplace(into, old, exists))
+        return false;
+    QString tempPath;
+    const int fd = CreateTempBeside(into, exists ? (old.st_mode & 0777) : 0666, tempPath);
+    if (fd < 0)
+        return false;
+    if (exists)
+        KeepModeAndOwner(fd, old);
+    bool ok = WriteAll(fd, bytes.constData(), bytes.size());
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(Native(tempPath).constData());
+        return false;
+    }
+    return PutInPlace(tempPath, into);
+}
+
+QString WithTrailingSeparator(const QString &folder) {
+    QString native = QDir::toNativeSeparators(folder);
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native;
+}
+
+bool IsPlainName(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+} // namespace zanto

@@ -25,6 +25,8 @@ void SaveSequenceOfPictures(benchmark::State &state) {
     CreateSequenceFile(path);
     AddSequence(path, {QStringLiteral("Birds")});
     const QStringList pictures = PictureNames(count, QStringLiteral("picture"));
+    // Every timed save replaces a full section, as a save from the editor does.
+    SaveSequence(path, QStringLiteral("Birds"), pictures, Method::Spin, Speed::Medium);
     for (auto _ : state)
         SaveSequence(path, QStringLiteral("Birds"), pictures, Method::Spin, Speed::Medium);
     state.SetComplexityN(count);
@@ -34,15 +36,13 @@ BENCHMARK(SaveSequenceOfPictures)
     ->Arg(1'000)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// `sequences` sequences of 1,000 pictures: 500 shared by all (in another letter case in every
-// other sequence), 500 of their own.
-void GatherUsedPicturesOfSequences(benchmark::State &state) {
-    const int sequences = static_cast<int>(state.range(0));
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("ZANTO.SEQ"));
+// A sequence file of `sequences` sequences of 1,000 pictures: 500 shared by all (in another letter
+// case in every other sequence), 500 of their own.
+void WriteProject(const QString &path, int sequences) {
     CreateSequenceFile(path);
     QStringList names;
     for (int s = 0; s < sequences; ++s)
@@ -55,6 +55,13 @@ void GatherUsedPicturesOfSequences(benchmark::State &state) {
             (s % 2 ? sharedUpper : shared) + PictureNames(500, QStringLiteral("own%1-").arg(s));
         SaveSequence(path, QStringLiteral("Seq%1").arg(s), pictures, Method::Random, Speed::Fast);
     }
+}
+
+void GatherUsedPicturesOfSequences(benchmark::State &state) {
+    const int sequences = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ZANTO.SEQ"));
+    WriteProject(path, sequences);
 
     qsizetype used = 0;
     for (auto _ : state) {
@@ -70,6 +77,24 @@ void GatherUsedPicturesOfSequences(benchmark::State &state) {
 BENCHMARK(GatherUsedPicturesOfSequences)
     ->Arg(10)
     ->Arg(100)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The same files read for their list of sequences only: what opening the file costs by itself.
+void OpenLargeSequenceFile(benchmark::State &state) {
+    const int sequences = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ZANTO.SEQ"));
+    WriteProject(path, sequences);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadSequenceList(path));
+    state.SetComplexityN(sequences * 1'000);
+}
+BENCHMARK(OpenLargeSequenceFile)
+    ->Arg(10)
+    ->Arg(100)
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -239,10 +239,12 @@ QStringList GatherUsedPictures(const QString &path) {
         const int pictures = file.ReadInteger(section, ItemsKey, 0);
         for (int item = 1; item <= pictures; ++item) {
             QString picture = file.ReadString(section, TwoDigits(item), QString());
-            if (!picture.isEmpty() && !seen.contains(picture.toLower())) {
-                seen.insert(picture.toLower());
+            if (picture.isEmpty())
+                continue;
+            const qsizetype known = seen.size();
+            seen.insert(picture.toLower());
+            if (seen.size() != known)
                 used.append(std::move(picture));
-            }
         }
     }
     return used;

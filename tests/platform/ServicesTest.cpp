@@ -1,0 +1,394 @@
+// The platform services: scripted dialogs, the single-instance socket, program start, the user's
+// folders and the drive table.
+#include "Dialogs.h"
+#include "Drives.h"
+#include "FileSystem.h"
+#include "Instance.h"
+#include "Process.h"
+#include "SystemFolders.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace zanto;
+using zanto::test::TempFolder;
+
+namespace {
+
+// Sets an environment variable for the lifetime of the object, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::optional<QByteArray> &value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// Polls (processing events) until the condition holds or a generous deadline passes.
+template <typename Condition> bool WaitFor(Condition condition) {
+    QDeadlineTimer deadline(10000);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return condition();
+}
+
+} // namespace
+
+// ---- Dialogs ----
+
+TEST(ScriptedDialogsTest, UnansweredBoxTakesDefaultElseFirstButtonInShownOrder) {
+    struct Case {
+        unsigned buttons;
+        BoxButton defaultButton;
+        BoxButton expected;
+    };
+    const Case cases[] = {
+        {BoxOk, BoxNoButton, BoxOk},
+        {BoxYes | BoxNo, BoxNoButton, BoxYes},
+        {BoxNo | BoxCancel, BoxNoButton, BoxNo},
+        {BoxAbort | BoxRetry | BoxIgnore, BoxNoButton, BoxAbort},
+        {BoxRetry | BoxCancel, BoxNoButton, BoxRetry},
+        {BoxOk | BoxCancel, BoxCancel, BoxCancel},
+        {BoxYes | BoxNo, BoxNo, BoxNo},
+        {BoxYes | BoxNo, BoxOk, BoxYes}, // a default that is not shown is no default
+        {BoxNoButton, BoxNoButton, BoxNoButton},
+    };
+    for (const Case &c : cases) {
+        ScriptedDialogs dialogs;
+        BoxRequest request;
+        request.buttons = c.buttons;
+        request.defaultButton = c.defaultButton;
+        EXPECT_EQ(dialogs.ShowBox(request), c.expected) << "buttons " << c.buttons;
+    }
+}
+
+TEST(ScriptedDialogsTest, RecordsBoxesAndAnswersFromQueueFirst) {
+    ScriptedDialogs dialogs;
+    dialogs.QueueAnswer(BoxNo);
+    BoxRequest request;
+    request.caption = QStringLiteral("Sure?");
+    request.text = QStringLiteral("Delete it");
+    request.buttons = BoxYes | BoxNo;
+    request.icon = BoxIcon::Question;
+    request.systemModal = true;
+    EXPECT_EQ(dialogs.ShowBox(request), BoxNo);
+    EXPECT_EQ(dialogs.ShowBox(request), BoxYes); // queue used up: the first button
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Sure?"));
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Delete it"));
+    EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Question);
+    EXPECT_TRUE(dialogs.boxes[0].systemModal);
+    EXPECT_TRUE(dialogs.answers.empty());
+}
+
+TEST(ScriptedDialogsTest, PicturesFromQueueThenNothing) {
+    ScriptedDialogs dialogs;
+    dialogs.QueuePictures({QStringLiteral("/p/a.bmp"), QStringLiteral("/p/b.bmp")});
+    OpenPicturesRequest request;
+    request.filterPattern = QStringLiteral("*.BMP");
+    EXPECT_EQ(dialogs.OpenPictures(request).size(), 2);
+    EXPECT_TRUE(dialogs.OpenPictures(request).isEmpty());
+    ASSERT_EQ(dialogs.pictureRequests.size(), 2u);
+    EXPECT_EQ(dialogs.pictureRequests[1].filterPattern, QStringLiteral("*.BMP"));
+}
+
+TEST(ScriptedDialogsTest, HelpCallsAreRecordedAndTrackOpenState) {
+    ScriptedDialogs dialogs;
+    dialogs.ShowHelpContents(QStringLiteral("ZANTO.HLP"));
+    EXPECT_TRUE(dialogs.helpOpen);
+    dialogs.ShowHelpTopic(QStringLiteral("ZANTO.HLP"), QStringLiteral("topic5"));
+    dialogs.CloseHelp();
+    EXPECT_FALSE(dialogs.helpOpen);
+    ASSERT_EQ(dialogs.helpCalls.size(), 3u);
+    EXPECT_TRUE(dialogs.helpCalls[0].topic.isEmpty());
+    EXPECT_EQ(dialogs.helpCalls[1].topic, QStringLiteral("topic5"));
+    EXPECT_TRUE(dialogs.helpCalls[2].close);
+}
+
+TEST(CurrentDialogsTest, ScopedScriptedDialogsIsCurrentThenRestoresPrevious) {
+    Dialogs *before = &CurrentDialogs();
+    {
+        ScopedScriptedDialogs scripted;
+        EXPECT_EQ(&CurrentDialogs(), &*scripted);
+        scripted->QueueAnswer(BoxCancel);
+        BoxRequest request;
+        request.buttons = BoxOk | BoxCancel;
+        EXPECT_EQ(CurrentDialogs().ShowBox(request), BoxCancel);
+        EXPECT_EQ(scripted->boxes.size(), 1u);
+    }
+    EXPECT_EQ(&CurrentDialogs(), before);
+}
+
+TEST(CurrentDialogsTest, InstallingNothingFallsBackToDefaultAnswers) {
+    std::unique_ptr<Dialogs> previous = InstallDialogs(nullptr);
+    BoxRequest request;
+    request.buttons = BoxYes | BoxNo;
+    EXPECT_EQ(CurrentDialogs().ShowBox(request), BoxYes);
+    InstallDialogs(std::move(previous));
+}
+
+// ---- Single instance ----
+
+class InstanceTest : public ::testing::Test {
+protected:
+    TempFolder runtime;
+    ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path())};
+
+    static QString ClassName(const char *suffix) {
+        return QStringLiteral("TTest%1-%2")
+            .arg(QString::fromLatin1(suffix))
+            .arg(QCoreApplication::applicationPid());
+    }
+};
+
+TEST_F(InstanceTest, SocketNameIsPerUserAndPerClassInRuntimeFolder) {
+    const QString name = InstanceSocketName(QStringLiteral("TFormStarting"));
+    EXPECT_TRUE(name.startsWith(runtime.Path()));
+    EXPECT_TRUE(name.contains(QStringLiteral("TFormStarting")));
+    EXPECT_TRUE(name.contains(QString::number(::getuid())));
+    EXPECT_NE(name, InstanceSocketName(QStringLiteral("TPropertyInspector")));
+}
+
+TEST_F(InstanceTest, NoListenerMeansNoInstance) {
+    const QString cls = ClassName("None");
+    EXPECT_FALSE(InstanceListening(cls));
+    EXPECT_FALSE(SendActivate(cls));
+}
+
+TEST_F(InstanceTest, ActivateReachesListenerAndIsAcknowledged) {
+    const QString cls = ClassName("Activate");
+    InstanceListener listener(cls);
+    ASSERT_TRUE(listener.IsListening());
+    QSignalSpy spy(&listener, &InstanceListener::activateRequested);
+
+    EXPECT_TRUE(InstanceListening(cls));
+    EXPECT_TRUE(SendActivate(cls));
+    EXPECT_TRUE(SendActivate(cls));
+    // A mere lookup asks nothing of the running instance.
+    EXPECT_TRUE(InstanceListening(cls));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(InstanceTest, SecondListenerLeavesTheFirstInPlace) {
+    const QString cls = ClassName("Twice");
+    InstanceListener first(cls);
+    ASSERT_TRUE(first.IsListening());
+    QSignalSpy spy(&first, &InstanceListener::activateRequested);
+    {
+        InstanceListener second(cls);
+        EXPECT_FALSE(second.IsListening());
+    }
+    EXPECT_TRUE(SendActivate(cls));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(InstanceTest, ClassesAreSeparate) {
+    InstanceListener listener(ClassName("One"));
+    ASSERT_TRUE(listener.IsListening());
+    EXPECT_FALSE(InstanceListening(ClassName("Other")));
+}
+
+TEST_F(InstanceTest, EndedListenerIsGone) {
+    const QString cls = ClassName("Ended");
+    {
+        InstanceListener listener(cls);
+        ASSERT_TRUE(listener.IsListening());
+    }
+    EXPECT_FALSE(InstanceListening(cls));
+    EXPECT_FALSE(SendActivate(cls));
+}
+
+TEST_F(InstanceTest, SocketLeftByCrashedInstanceIsReplaced) {
+    const QString cls = ClassName("Stale");
+    const QByteArray path = QFile::encodeName(InstanceSocketName(cls));
+    // A bound socket that nobody listens on, as a crashed instance leaves it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(path)));
+    EXPECT_FALSE(InstanceListening(cls));
+
+    InstanceListener listener(cls);
+    EXPECT_TRUE(listener.IsListening());
+    EXPECT_TRUE(SendActivate(cls));
+}
+
+// ---- Program start ----
+
+TEST(ProcessTest, MissingProgramIsReportedNotThrown) {
+    TempFolder folder;
+    EXPECT_FALSE(StartProgram(folder / QStringLiteral("no-such-program"), {}, folder.Path()));
+    EXPECT_FALSE(StartProgram(QString(), {QStringLiteral("-s")}, folder.Path()));
+}
+
+TEST(ProcessTest, ArgumentsReachTheProgramUnparsedInItsWorkingFolder) {
+    TempFolder folder;
+    const QString out = folder / QStringLiteral("out.txt");
+    const QString tricky = QStringLiteral("a b;$(touch x) \"q\" *");
+    // The program writes its working folder and its one argument, each on a line.
+    const QString script =
+        QStringLiteral("printf '%s\\n%s\\n' \"$PWD\" \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"");
+    ASSERT_TRUE(StartProgram(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), script, QStringLiteral("sh"), tricky, out},
+                             folder.Path()));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }));
+    const QStringList lines = QString::fromUtf8(zanto::test::ReadBytes(out)).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(folder.Path()).canonicalFilePath());
+    EXPECT_EQ(lines[1], tricky);
+    EXPECT_FALSE(QFileInfo::exists(folder / QStringLiteral("x")));
+}
+
+// ---- The user's folders ----
+
+TEST(SystemFoldersTest, DataAndConfigFollowXdgVariables) {
+    TempFolder data;
+    TempFolder config;
+    ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(data.Path()));
+    ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.Path()));
+    EXPECT_EQ(UserDataFolder(), data / QStringLiteral("ZANTOWiz/"));
+    EXPECT_EQ(WindowsFolder(), data / QStringLiteral("ZANTOWiz/Windows/"));
+    EXPECT_EQ(DebugWindowsFolder(), data / QStringLiteral("ZANTOWiz/DEBUG/WINDOWS/"));
+    EXPECT_EQ(RegistryFile(), config / QStringLiteral("ZANTOWiz/registry.ini"));
+}
+
+TEST(SystemFoldersTest, UnsetOrRelativeXdgVariablesUseHomeDefaults) {
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    for (const std::optional<QByteArray> &value :
+         {std::optional<QByteArray>(), std::optional<QByteArray>("relative/x")}) {
+        ScopedEnv dataEnv("XDG_DATA_HOME", value);
+        ScopedEnv configEnv("XDG_CONFIG_HOME", value);
+        EXPECT_EQ(UserDataFolder(), home + QStringLiteral(".local/share/ZANTOWiz/"));
+        EXPECT_EQ(RegistryFile(), home + QStringLiteral(".config/ZANTOWiz/registry.ini"));
+    }
+}
+
+TEST(SystemFoldersTest, TemporaryFolderIsQtTempWithSeparator) {
+    EXPECT_EQ(TemporaryFolder(), QDir::tempPath() + QLatin1Char('/'));
+}
+
+// ---- Drives ----
+
+TEST(SystemDrivesTest, RootIsTheMountPointHoldingTheNearestExistingFolder) {
+    TempFolder folder;
+    SystemDrives drives;
+    const QString root = drives.DriveRoot(folder.Path());
+    ASSERT_FALSE(root.isEmpty());
+    EXPECT_TRUE(root.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(root, WithTrailingSeparator(QStorageInfo(folder.Path()).rootPath()));
+    // A folder that does not exist yet belongs to the drive of its nearest existing parent.
+    EXPECT_EQ(drives.DriveRoot(folder / QStringLiteral("not/yet/there")), root);
+    EXPECT_EQ(drives.DriveRoot(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(drives.DriveRoot(QStringLiteral("/proc/self")), QStringLiteral("/proc/"));
+    EXPECT_TRUE(drives.DriveRoot(QString()).isEmpty());
+}
+
+TEST(SystemDrivesTest, SizesMatchTheFileSystem) {
+    TempFolder folder;
+    SystemDrives drives;
+    const QString root = drives.DriveRoot(folder.Path());
+    const QStorageInfo storage(root);
+    EXPECT_EQ(drives.TotalBytes(root), storage.bytesTotal());
+    EXPECT_GE(drives.FreeBytes(root), 0);
+    EXPECT_LE(drives.FreeBytes(root), drives.TotalBytes(root));
+}
+
+TEST(SystemDrivesTest, UnknownRootOrRefusedQueryGivesMinusOne) {
+    SystemDrives drives;
+    EXPECT_EQ(drives.FreeBytes(QStringLiteral("/no/such/root/")), -1);
+    EXPECT_EQ(drives.TotalBytes(QString()), -1);
+    EXPECT_EQ(drives.TypeOf(QStringLiteral("/no/such/root/")), DriveType::NoRootDir);
+    EXPECT_EQ(drives.TypeOf(QString()), DriveType::NoRootDir);
+
+    ScopedFileFault fault(
+        [](FileOp op, const QString &path) { return op == FileOp::DriveQuery && path == "/"; });
+    EXPECT_EQ(drives.FreeBytes(QStringLiteral("/")), -1);
+    EXPECT_EQ(drives.TotalBytes(QStringLiteral("/")), -1);
+}
+
+TEST(SystemDrivesTest, TypesFollowTheFileSystem) {
+    SystemDrives drives;
+    // RAM-backed mounts, where this machine has them.
+    for (const QString &mountPoint : {QStringLiteral("/dev/shm"), QStringLiteral("/run")}) {
+        const QStorageInfo storage(mountPoint);
+        if (storage.rootPath() != mountPoint || storage.fileSystemType() != "tmpfs")
+            continue;
+        EXPECT_EQ(drives.TypeOf(mountPoint + QLatin1Char('/')), DriveType::RamDisk)
+            << mountPoint.toStdString();
+    }
+    // A mount point is found with or without its separator; a folder inside one is no root.
+    EXPECT_EQ(drives.TypeOf(QStringLiteral("/proc")), drives.TypeOf(QStringLiteral("/proc/")));
+    EXPECT_EQ(drives.TypeOf(QStringLiteral("/proc/self/")), DriveType::NoRootDir);
+    const DriveType rootType = drives.TypeOf(QStringLiteral("/"));
+    EXPECT_NE(rootType, DriveType::NoRootDir);
+    EXPECT_NE(rootType, DriveType::Unknown);
+}
+
+TEST(SimulatedDrivesTest, LongestRootWinsAndUnknownRootsHaveNoFacts) {
+    SimulatedDrives drives;
+    drives.drives[QStringLiteral("/media/")] = {DriveType::Fixed, 1000, 500};
+    drives.drives[QStringLiteral("/media/floppy/")] = {DriveType::Removable, 1457664, 1000};
+    EXPECT_EQ(drives.DriveRoot(QStringLiteral("/media/floppy/ZANTO/a.bmp")),
+              QStringLiteral("/media/floppy/"));
+    EXPECT_EQ(drives.DriveRoot(QStringLiteral("/media/floppy")), QStringLiteral("/media/floppy/"));
+    EXPECT_EQ(drives.DriveRoot(QStringLiteral("/media/floppy2/x")), QStringLiteral("/media/"));
+    EXPECT_TRUE(drives.DriveRoot(QStringLiteral("/home/x")).isEmpty());
+    EXPECT_EQ(drives.TypeOf(QStringLiteral("/media/floppy/")), DriveType::Removable);
+    EXPECT_EQ(drives.TotalBytes(QStringLiteral("/media/floppy/")), 1457664);
+    EXPECT_EQ(drives.TypeOf(QStringLiteral("/home/")), DriveType::NoRootDir);
+    EXPECT_EQ(drives.FreeBytes(QStringLiteral("/home/")), -1);
+
+    // Another disk goes in.
+    drives.drives[QStringLiteral("/media/floppy/")].free = 1457000;
+    EXPECT_EQ(drives.FreeBytes(QStringLiteral("/media/floppy/")), 1457000);
+
+    ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::DriveQuery; });
+    EXPECT_EQ(drives.FreeBytes(QStringLiteral("/media/floppy/")), -1);
+}
+
+TEST(CurrentDrivesTest, InstalledTableIsUsedUntilReplaced) {
+    auto simulated = std::make_unique<SimulatedDrives>();
+    simulated->drives[QStringLiteral("/a/")] = {DriveType::CdRom, 10, 0};
+    std::unique_ptr<DriveTable> previous = InstallDrives(std::move(simulated));
+    EXPECT_EQ(CurrentDrives().TypeOf(CurrentDrives().DriveRoot(QStringLiteral("/a/b"))), DriveType::CdRom);
+    InstallDrives(std::move(previous));
+    EXPECT_NE(dynamic_cast<SystemDrives *>(&CurrentDrives()), nullptr);
+}

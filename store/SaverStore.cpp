@@ -53,17 +53,25 @@ QString ProjectFolder(const QString &projectName) {
     return WithTrailingSeparator(SaverRoot + CheckedProjectName(projectName));
 }
 
-QString PictureFolder(const QString &projectName) { return PictureFolderIn(ProjectFolder(projectName)); }
+QString PictureFolder(const QString &projectName) {
+    return PictureFolderIn(ProjectFolder(projectName));
+}
 
-QString SaverSettingsFile(const QString &projectName) { return ProjectFolder(projectName) + SaverSettingsFileName; }
+QString SaverSettingsFile(const QString &projectName) {
+    return ProjectFolder(projectName) + SaverSettingsFileName;
+}
 
-QString SequenceFile(const QString &projectName) { return SequenceFileIn(ProjectFolder(projectName)); }
+QString SequenceFile(const QString &projectName) {
+    return SequenceFileIn(ProjectFolder(projectName));
+}
 
 QString PictureFolderIn(const QString &folder) {
     return WithTrailingSeparator(WithTrailingSeparator(folder) + PictureFolderName);
 }
 
-QString SequenceFileIn(const QString &folder) { return PictureFolderIn(folder) + SequenceFileName; }
+QString SequenceFileIn(const QString &folder) {
+    return PictureFolderIn(folder) + SequenceFileName;
+}
 
 QStringList ListSaverProjects() {
     QStringList names;
@@ -94,13 +102,15 @@ void CreateSaverSettings(const QString &settingsFile) {
     file.WriteInteger(QStringLiteral("INDEX"), QStringLiteral("Speed"), 0);
     file.WriteString(QStringLiteral("Zanto"), QStringLiteral("Current"), DefaultCurrent);
     file.WriteInteger(QStringLiteral("Zanto"), QStringLiteral("Items"), 1);
-    file.WriteString(QStringLiteral("Zanto"), CommentKey, DefaultCurrent + FieldSeparator + QStringLiteral("No Comment"));
+    file.WriteString(QStringLiteral("Zanto"), CommentKey,
+                     DefaultCurrent + FieldSeparator + QStringLiteral("No Comment"));
     file.Flush();
 }
 
 QString ReadSaverCurrent(const QString &settingsFile) {
     const QString current =
-        Trimmed(ProfileFile(settingsFile).ReadString(QStringLiteral("Zanto"), QStringLiteral("Current"), DefaultCurrent));
+        Trimmed(ProfileFile(settingsFile)
+                    .ReadString(QStringLiteral("Zanto"), QStringLiteral("Current"), DefaultCurrent));
     // The engine looks for its pictures in this subfolder: only a plain name keeps it beside the engine.
     return IsPlainName(current) ? current : DefaultCurrent;
 }

@@ -166,7 +166,8 @@ void SaveSequence(const QString &path, const QString &name, const QStringList &p
     file.Flush();
 }
 
-void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures) {
+void RewritePictures(const QString &path, const QString &name, int previousCount,
+                     const QStringList &pictures) {
     const QString section = CheckedSequenceName(name);
     if (section.isEmpty())
         return;
@@ -204,7 +205,9 @@ void DeleteSequence(const QString &path, const QString &name) {
     file.Flush();
 }
 
-QStringList ReadSequenceList(const QString &path) { return ReadList(ProfileFile(path), IndexSection); }
+QStringList ReadSequenceList(const QString &path) {
+    return ReadList(ProfileFile(path), IndexSection);
+}
 
 bool ReadSequence(const QString &path, const QString &name, Sequence &out) {
     const QString section = Trimmed(name);

@@ -31,7 +31,8 @@ QStringList EntriesOf(const QString &folder) {
 }
 
 QString CommentValue(const QString &settingsFile) {
-    return ProfileFile(settingsFile).ReadString(QStringLiteral("ZANTO"), QStringLiteral("01"), QStringLiteral("<none>"));
+    return ProfileFile(settingsFile)
+        .ReadString(QStringLiteral("ZANTO"), QStringLiteral("01"), QStringLiteral("<none>"));
 }
 
 using SaverStoreTest = StoreFixture;
@@ -52,12 +53,13 @@ TEST_F(SaverStoreTest, NamesThatLeaveTheSaverRootAreRefused) {
     WriteBytes(root / QStringLiteral("Inner/ZANTO.INI"), "[Zanto]\r\n");
     WriteBytes(root / QStringLiteral("keep.txt"), "keep");
     const std::vector<std::function<void(const QString &)>> routines = {
-        [](const QString &n) { ProjectFolder(n); },     [](const QString &n) { PictureFolder(n); },
-        [](const QString &n) { SaverSettingsFile(n); }, [](const QString &n) { SequenceFile(n); },
+        [](const QString &n) { ProjectFolder(n); },      [](const QString &n) { PictureFolder(n); },
+        [](const QString &n) { SaverSettingsFile(n); },  [](const QString &n) { SequenceFile(n); },
         [](const QString &n) { DeleteSaverProject(n); },
     };
-    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Inner/.."),
-                               QStringLiteral("../Inner"), QStringLiteral("/")}) {
+    for (const QString &name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Inner/.."),
+          QStringLiteral("../Inner"), QStringLiteral("/")}) {
         for (std::size_t i = 0; i < routines.size(); ++i) {
             SCOPED_TRACE(name.toStdString() + " routine " + std::to_string(i));
             const QString error = ErrorOf([&] { routines[i](name); });
@@ -89,7 +91,8 @@ TEST_F(SaverStoreTest, CommentsAreReadAndWrittenAfterTheEntryName) {
         QString readAfter;
     };
     const Case cases[] = {
-        {"blanks trimmed", fresh, "No Comment", "  Birds in flight \t", "ZANTO|Birds in flight", "Birds in flight"},
+        {"blanks trimmed", fresh, "No Comment", "  Birds in flight \t", "ZANTO|Birds in flight",
+         "Birds in flight"},
         {"empty comment", fresh, "No Comment", "", "ZANTO|", ""},
         {"comment holding |", fresh, "No Comment", "red | blue", "ZANTO|red | blue", "red | blue"},
         {"value without |", "[ZANTO]\r\n01= OLD ENTRY \r\n", "", "new", "OLD ENTRY|new", "new"},
@@ -168,8 +171,8 @@ TEST_F(SaverStoreTest, ListingKeepsOnlyPlainFolders) {
 
 TEST_F(SaverStoreTest, InputOutputErrorTexts) {
     const std::pair<int, QString> cases[] = {
-        {2, "File not found"}, {3, "Invalid filename"},  {4, "Too many open files"},
-        {5, "File access denied"}, {145, "I/O error 145"}, {267, "I/O error 267"},
+        {2, "File not found"},     {3, "Invalid filename"}, {4, "Too many open files"},
+        {5, "File access denied"}, {145, "I/O error 145"},  {267, "I/O error 267"},
     };
     for (const auto &[code, text] : cases)
         EXPECT_EQ(InOutErrorText(code), text) << code;
@@ -264,7 +267,8 @@ TEST_F(SaverStoreTest, PreviewStartsTheProjectEngineInItsFolder) {
     timer.start();
     while (ReadBytes(marker).isEmpty() && timer.elapsed() < 10000)
         QThread::msleep(20);
-    const QString expected = engine + QStringLiteral("|-s|1|") + QDir(project).canonicalPath() + QStringLiteral("\n");
+    const QString expected =
+        engine + QStringLiteral("|-s|1|") + QDir(project).canonicalPath() + QStringLiteral("\n");
     EXPECT_EQ(QString::fromUtf8(ReadBytes(marker)), expected);
 }
 

@@ -24,7 +24,9 @@ QString Value(const QString &path, const QString &section, const QString &key) {
     return ProfileFile(path).ReadString(section, key, QStringLiteral("<none>"));
 }
 
-QStringList Keys(const QString &path, const QString &section) { return ProfileFile(path).ReadSection(section); }
+QStringList Keys(const QString &path, const QString &section) {
+    return ProfileFile(path).ReadSection(section);
+}
 
 QStringList Names(std::initializer_list<const char *> names) {
     QStringList list;
@@ -48,10 +50,9 @@ protected:
 };
 
 TEST(SequenceValues, SpeedAndMethodAreInterpretedOnce) {
-    const std::pair<int, Speed> speeds[] = {{-4, Speed::Fast},    {0, Speed::Fast},   {1, Speed::Fast},
-                                            {9, Speed::Fast},     {10, Speed::Medium}, {15, Speed::Medium},
-                                            {19, Speed::Medium},  {20, Speed::Slow},   {30, Speed::Slow},
-                                            {1000, Speed::Slow}};
+    const std::pair<int, Speed> speeds[] = {
+        {-4, Speed::Fast},   {0, Speed::Fast},    {1, Speed::Fast},  {9, Speed::Fast},  {10, Speed::Medium},
+        {15, Speed::Medium}, {19, Speed::Medium}, {20, Speed::Slow}, {30, Speed::Slow}, {1000, Speed::Slow}};
     for (const auto &[value, speed] : speeds)
         EXPECT_EQ(SpeedFromValue(value), speed) << value;
     EXPECT_EQ(SpeedValue(Speed::Fast), 1);
@@ -59,9 +60,9 @@ TEST(SequenceValues, SpeedAndMethodAreInterpretedOnce) {
     EXPECT_EQ(SpeedValue(Speed::Slow), 30);
 
     const std::pair<const char *, Method> effects[] = {
-        {"Spin|6|1", Method::Spin},   {"spin|3|9", Method::Spin},    {" SPIN |6|1", Method::Spin},
-        {"sPiN", Method::Spin},       {"Random|6|1", Method::Random}, {"", Method::Random},
-        {"|Spin", Method::Random},    {"Spinning|6|1", Method::Random},
+        {"Spin|6|1", Method::Spin}, {"spin|3|9", Method::Spin},       {" SPIN |6|1", Method::Spin},
+        {"sPiN", Method::Spin},     {"Random|6|1", Method::Random},   {"", Method::Random},
+        {"|Spin", Method::Random},  {"Spinning|6|1", Method::Random},
     };
     for (const auto &[effect, method] : effects)
         EXPECT_EQ(MethodFromEffect(QString::fromUtf8(effect)), method) << effect;
@@ -119,10 +120,14 @@ TEST_F(SequenceFileTest, SpeedIsReadFromTheIndex) {
         int value;
     };
     const Case cases[] = {
-        {"Speed=9\r\n", Speed::Fast, 9},       {"Speed=10\r\n", Speed::Medium, 10},
-        {"Speed=19\r\n", Speed::Medium, 19},   {"Speed=20\r\n", Speed::Slow, 20},
-        {"", Speed::Slow, 30},                 {"Speed=\r\n", Speed::Slow, 30},
-        {"Speed=fast\r\n", Speed::Slow, 30},   {"Speed=5x\r\n", Speed::Slow, 30},
+        {"Speed=9\r\n", Speed::Fast, 9},
+        {"Speed=10\r\n", Speed::Medium, 10},
+        {"Speed=19\r\n", Speed::Medium, 19},
+        {"Speed=20\r\n", Speed::Slow, 20},
+        {"", Speed::Slow, 30},
+        {"Speed=\r\n", Speed::Slow, 30},
+        {"Speed=fast\r\n", Speed::Slow, 30},
+        {"Speed=5x\r\n", Speed::Slow, 30},
         {"Speed=0x0A\r\n", Speed::Medium, 10},
     };
     for (const Case &c : cases) {
@@ -200,7 +205,8 @@ TEST_F(SequenceFileTest, RewritingPicturesKeepsTheEffect) {
 }
 
 TEST_F(SequenceFileTest, DeletingTheOnlySequenceLeavesAnEmptyIndex) {
-    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n[Birds]\r\nEffect=Spin|6|1\r\nItems=1\r\n01=a.bmp\r\n");
+    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n[Birds]\r\nEffect=Spin|6|1\r\nItems=1\r\n01=a."
+             "bmp\r\n");
     WriteBytes(root / QStringLiteral("ZANTO/a.bmp"), "BM");
     DeleteSequence(seq, QStringLiteral("BIRDS"));
 
@@ -231,9 +237,10 @@ TEST_F(SequenceFileTest, DeletingANameNotListedChangesNothing) {
 
 // Position 05 lies beyond "Items": never read, and left where it is.
 TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
-    const QByteArray gappy = "[INDEX]\r\nItems=4\r\n01=Birds\r\n02=\r\n03=Cats\r\n04=\r\n05=Beyond\r\nSpeed=30\r\n"
-                             "[Birds]\r\nItems=4\r\n01=a.bmp\r\n02=\r\n03=b.bmp\r\n05=beyond.bmp\r\n"
-                             "[Cats]\r\nItems=1\r\n01=c.bmp\r\n";
+    const QByteArray gappy =
+        "[INDEX]\r\nItems=4\r\n01=Birds\r\n02=\r\n03=Cats\r\n04=\r\n05=Beyond\r\nSpeed=30\r\n"
+        "[Birds]\r\nItems=4\r\n01=a.bmp\r\n02=\r\n03=b.bmp\r\n05=beyond.bmp\r\n"
+        "[Cats]\r\nItems=1\r\n01=c.bmp\r\n";
     FileWith(gappy);
     EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Cats"}));
     EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"a.bmp", "b.bmp"}));
@@ -249,12 +256,18 @@ TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
         QStringList keys;
     };
     const Case cases[] = {
-        {"add", [&] { AddSequence(seq, Names({"Dogs", "Birds", "Cats"})); }, "INDEX",
-         Names({"Items", "01", "02", "03", "05", "Speed"})},
+        {"add",
+         [&] {
+             AddSequence(seq, Names({"Dogs", "Birds", "Cats"}));
+         },
+         "INDEX", Names({"Items", "01", "02", "03", "05", "Speed"})},
         {"delete", [&] { DeleteSequence(seq, QStringLiteral("Cats")); }, "INDEX",
          Names({"Items", "05", "Speed", "01"})},
-        {"rewrite", [&] { RewritePictures(seq, QStringLiteral("Birds"), 2, Names({"b.bmp", "a.bmp"})); }, "Birds",
-         Names({"Items", "05", "01", "02"})},
+        {"rewrite",
+         [&] {
+             RewritePictures(seq, QStringLiteral("Birds"), 2, Names({"b.bmp", "a.bmp"}));
+         },
+         "Birds", Names({"Items", "05", "01", "02"})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,7 +312,10 @@ TEST_F(SequenceFileTest, RefusedWritesRaiseTheErrorAndKeepTheFile) {
     SetReadOnly(seq, true);
 
     const std::pair<const char *, std::function<void()>> writes[] = {
-        {"add", [&] { AddSequence(seq, Names({"Cats", "Birds"})); }},
+        {"add",
+         [&] {
+             AddSequence(seq, Names({"Cats", "Birds"}));
+         }},
         {"save", [&] { SaveSequence(seq, QStringLiteral("Birds"), {}, Method::Random, Speed::Fast); }},
         {"rewrite", [&] { RewritePictures(seq, QStringLiteral("Birds"), 1, {}); }},
         {"delete", [&] { DeleteSequence(seq, QStringLiteral("Birds")); }},
@@ -318,12 +334,16 @@ TEST_F(SequenceFileTest, RefusedWritesRaiseTheErrorAndKeepTheFile) {
 }
 
 TEST_F(SequenceFileTest, RefusedNamesLeaveTheFileAsItWas) {
-    const QByteArray before = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
+    const QByteArray before =
+        "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
     FileWith(before);
     for (const char *name : {"INDEX", "index", "a]b", "a[b", "a\nb", "x\r\n[INDEX]"}) {
         const QString bad = QString::fromUtf8(name);
         const std::pair<const char *, std::function<void()>> writes[] = {
-            {"add", [&] { AddSequence(seq, {bad, QStringLiteral("Birds")}); }},
+            {"add",
+             [&] {
+                 AddSequence(seq, {bad, QStringLiteral("Birds")});
+             }},
             {"save", [&] { SaveSequence(seq, bad, Names({"a.bmp"}), Method::Spin, Speed::Fast); }},
             {"rewrite", [&] { RewritePictures(seq, bad, 1, {}); }},
             {"delete", [&] { DeleteSequence(seq, bad); }},
@@ -337,13 +357,16 @@ TEST_F(SequenceFileTest, RefusedNamesLeaveTheFileAsItWas) {
 }
 
 TEST_F(SequenceFileTest, PictureNamesThatAreNotPlainFileNamesAreRefused) {
-    const QByteArray before = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
+    const QByteArray before =
+        "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
     FileWith(before);
-    for (const char *picture : {"../a.bmp", "sub/a.bmp", "..", "", "a.bmp\r\n02=b.bmp", " a.bmp", "'a.bmp'"}) {
+    for (const char *picture :
+         {"../a.bmp", "sub/a.bmp", "..", "", "a.bmp\r\n02=b.bmp", " a.bmp", "'a.bmp'"}) {
         SCOPED_TRACE(picture);
         const QStringList pictures = {QStringLiteral("b.bmp"), QString::fromUtf8(picture)};
-        EXPECT_EQ(ErrorOf([&] { SaveSequence(seq, QStringLiteral("Birds"), pictures, Method::Spin, Speed::Fast); }),
-                  QStringLiteral("Invalid filename"));
+        EXPECT_EQ(
+            ErrorOf([&] { SaveSequence(seq, QStringLiteral("Birds"), pictures, Method::Spin, Speed::Fast); }),
+            QStringLiteral("Invalid filename"));
         EXPECT_EQ(ErrorOf([&] { RewritePictures(seq, QStringLiteral("Birds"), 1, pictures); }),
                   QStringLiteral("Invalid filename"));
         EXPECT_EQ(ReadBytes(seq), before);

@@ -245,8 +245,11 @@ TEST_F(SaverStoreTest, EngineIsCopiedOnlyIntoAProjectWithoutOne) {
     EXPECT_FALSE(QFile::exists(project + EngineFileName));
 
     WriteBytes(root / EngineFileName, "master");
+    ASSERT_TRUE(QFile::setPermissions(root / EngineFileName,
+                                      QFile::permissions(root / EngineFileName) | QFile::ExeOwner));
     CopyEngineIntoProject(project);
     EXPECT_EQ(ReadBytes(project + EngineFileName), "master");
+    EXPECT_TRUE(QFile::permissions(project + EngineFileName) & QFile::ExeOwner); // the preview runs it
 
     WriteBytes(root / EngineFileName, "newer master");
     CopyEngineIntoProject(project);

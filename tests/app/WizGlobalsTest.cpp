@@ -1,0 +1,268 @@
+// Start-up state: folders and the "DEBUG" switch, the appearance settings, the common texts of the
+// catalogue and the lookup of a running instance.
+#include "WizGlobals.h"
+#include "AppTestSupport.h"
+#include "Instance.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace zanto;
+using zanto::test::ScopedEnv;
+using zanto::test::TempFolder;
+using zanto::test::WriteBytes;
+
+namespace {
+
+// A program folder in a temporary folder, with the user's data folder beside it.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    TempFolder program;
+    TempFolder userData;
+    ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(userData.Path())};
+
+    QString ProgramPath() const { return program / QStringLiteral("ZANTOWiz"); }
+    void SetUp() override { InitPaths(ProgramPath(), {}); }
+
+    void Start(const QStringList &arguments = {}, int pixelsPerInch = 96) {
+        WizGlobalsInit(ProgramPath(), arguments, pixelsPerInch);
+    }
+    void WriteAppearance(const QByteArray &fontSection) {
+        WriteBytes(program / QStringLiteral("ZANTOWiz.INI"), "[FONT]\r\n" + fontSection);
+    }
+};
+
+FontDescription DefaultPageFont() {
+    FontDescription font;
+    font.face = QStringLiteral("Times New Roman");
+    font.charSet = 0;
+    font.color = 0x404080;
+    font.size = 12;
+    font.height = -16;
+    font.pitch = FontPitch::Default;
+    font.style = FontBold;
+    return font;
+}
+
+} // namespace
+
+// ---- Folders ----
+
+TEST_F(ProgramFolderTest, FoldersComeFromTheProgramFile) {
+    Start();
+    EXPECT_EQ(AppDir, program.Path());
+    EXPECT_EQ(SaverRoot, AppDir);
+    EXPECT_EQ(ProgramFile(), ProgramPath());
+    EXPECT_EQ(CatalogPath(), program / QStringLiteral("ZANTOWiz.MSG"));
+    EXPECT_EQ(AppearancePath(), program / QStringLiteral("ZANTOWiz.INI"));
+    EXPECT_EQ(LogoPath(), program / QStringLiteral("ZANTOWiz.BMP"));
+    EXPECT_EQ(HelpFilePath(), program / QStringLiteral("ZANTO.HLP"));
+    EXPECT_TRUE(GetTempDir().endsWith(QLatin1Char('/')));
+}
+
+TEST_F(ProgramFolderTest, DebugOnlyAsExactFirstArgument) {
+    const QString windows = userData / QStringLiteral("ZANTOWiz/Windows/");
+    const QString debug = userData / QStringLiteral("ZANTOWiz/DEBUG/WINDOWS/");
+    struct Case {
+        QStringList arguments;
+        bool debugMode;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{QStringLiteral("DEBUG")}, true},
+        {{QStringLiteral("DEBUG"), QStringLiteral("more")}, true},
+        {{QStringLiteral("debug")}, false},
+        {{QStringLiteral("Debug")}, false},
+        {{QStringLiteral(" DEBUG")}, false},
+        {{QStringLiteral("other"), QStringLiteral("DEBUG")}, false},
+        {{QString()}, false},
+    };
+    for (const Case &c : cases) {
+        InitPaths(ProgramPath(), c.arguments);
+        EXPECT_EQ(DebugMode, c.debugMode) << c.arguments.join(',').toStdString();
+        EXPECT_EQ(WinDir, c.debugMode ? debug : windows) << c.arguments.join(',').toStdString();
+        EXPECT_EQ(SaverRoot, program.Path());
+    }
+}
+
+// ---- Appearance ----
+
+TEST_F(ProgramFolderTest, NoAppearanceFileGivesFourDefaultFonts) {
+    Start();
+    EXPECT_FALSE(ActualizeOnInstall);
+    for (const FontDescription *font : {&TitleFont, &LabelFont, &ButtonFont, &DefaultFont})
+        EXPECT_EQ(*font, DefaultPageFont());
+}
+
+TEST_F(ProgramFolderTest, StyleCodesAndCarryOverBetweenKinds) {
+    struct Case {
+        QByteArray settings;
+        unsigned title, label, button, deflt;
+    };
+    const Case cases[] = {
+        // An unknown code keeps what the previous kind left.
+        {"TitleStyle=2\r\nLabelStyle=0\r\n", FontItalic, FontItalic, FontBold, FontBold},
+        // For the first kind nothing is left: no style at all.
+        {"TitleStyle=0\r\n", 0, FontBold, FontBold, FontBold},
+        {"TitleStyle=3\r\nLabelStyle=4\r\nButtonStyle=-1\r\nDefaultStyle=5\r\n", FontBold | FontItalic,
+         FontUnderline, FontUnderline, FontStrikeOut},
+        {"TitleStyle=6\r\nLabelStyle=x\r\nButtonStyle=9\r\n", 0, FontBold, FontBold, FontBold},
+    };
+    for (const Case &c : cases) {
+        WriteAppearance(c.settings);
+        LoadAppearance(96);
+        const std::string where = c.settings.toStdString();
+        EXPECT_EQ(TitleFont.style, c.title) << where;
+        EXPECT_EQ(LabelFont.style, c.label) << where;
+        EXPECT_EQ(ButtonFont.style, c.button) << where;
+        EXPECT_EQ(DefaultFont.style, c.deflt) << where;
+    }
+}
+
+TEST_F(ProgramFolderTest, HeightTruncatesPointsAtScreenResolution) {
+    struct Case {
+        int size, pixelsPerInch, height;
+    };
+    const Case cases[] = {{11, 96, -14}, {12, 96, -16}, {11, 120, -18},
+                          {1, 96, -1},   {0, 96, 0},    {-11, 96, 14}};
+    for (const Case &c : cases) {
+        WriteAppearance("ButtonSize=" + QByteArray::number(c.size) + "\r\n");
+        LoadAppearance(c.pixelsPerInch);
+        EXPECT_EQ(ButtonFont.size, c.size);
+        EXPECT_EQ(ButtonFont.height, c.height) << c.size << " pt at " << c.pixelsPerInch;
+        // Size is read anew for every kind; it is not carried over.
+        EXPECT_EQ(DefaultFont.size, 12);
+        EXPECT_EQ(DefaultFont.height, -(12 * c.pixelsPerInch / 72));
+    }
+}
+
+TEST_F(ProgramFolderTest, ColourFaceAndCharacterSet) {
+    WriteAppearance("TitleColor=0x0000FF\r\nLabelColor=$0000FF\r\nButtonColor=255\r\nDefaultColor=red\r\n"
+                    "TitleFont=Arial\r\n"
+                    "TitleCharSet=300\r\nLabelCharSet=-5\r\nButtonCharSet=186\r\n");
+    LoadAppearance(96);
+    EXPECT_EQ(TitleFont.color, 0xFFu);
+    EXPECT_EQ(LabelFont.color, 0xFFu);
+    EXPECT_EQ(ButtonFont.color, 0xFFu);
+    EXPECT_EQ(DefaultFont.color, 0x404080u);
+    EXPECT_EQ(TitleFont.face, QStringLiteral("Arial"));
+    EXPECT_EQ(LabelFont.face, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(TitleFont.charSet, 255);
+    EXPECT_EQ(LabelFont.charSet, 0);
+    EXPECT_EQ(ButtonFont.charSet, 186);
+    EXPECT_EQ(DefaultFont.charSet, 0);
+}
+
+TEST_F(ProgramFolderTest, ActualizeFlag) {
+    const std::pair<QByteArray, bool> cases[] = {
+        {"Actualize=1", true},    {"Actualize=0", false},   {"Actualize=-7", true},
+        {"Actualize=0x10", true}, {"Actualize=yes", false}, {"", false},
+    };
+    for (const auto &[line, expected] : cases) {
+        WriteBytes(program / QStringLiteral("ZANTOWiz.INI"), "[INSTALL]\r\n" + line + "\r\n");
+        LoadAppearance(96);
+        EXPECT_EQ(ActualizeOnInstall, expected) << line.toStdString();
+    }
+}
+
+TEST_F(ProgramFolderTest, StartingAgainWithoutFileResetsEverything) {
+    WriteBytes(program / QStringLiteral("ZANTOWiz.INI"),
+               "[INSTALL]\r\nActualize=1\r\n[FONT]\r\nTitleStyle=0\r\n");
+    Start();
+    ASSERT_TRUE(ActualizeOnInstall);
+    QFile::remove(program / QStringLiteral("ZANTOWiz.INI"));
+    Start();
+    EXPECT_FALSE(ActualizeOnInstall);
+    EXPECT_EQ(TitleFont, DefaultPageFont());
+}
+
+// ---- Common texts ----
+
+TEST_F(ProgramFolderTest, MissingCatalogueGivesQuestionMarks) {
+    Start();
+    for (const QString *text :
+         {&MsgDel, &MsgSure, &MsgCopyFile, &MsgPrepareFile, &MsgSeqChanged, &MsgDoSave, &MsgNotEnougf,
+          &MsgCopyAnyHow, &MsgReadOnly, &MsgDirNotExists, &MsgError, &MsgInsert, &MsgCantCopy, &MsgTooBig,
+          &MsgCantWrite, &MsgDone, &MsgStopIt, &MsgStopped, &MsgBadSeqName})
+        EXPECT_EQ(*text, QStringLiteral("?"));
+}
+
+TEST_F(ProgramFolderTest, EveryCommonKeyFillsItsOwnText) {
+    const std::pair<const char *, const QString *> keys[] = {
+        {"Del", &MsgDel},
+        {"Sure", &MsgSure},
+        {"CopyFile", &MsgCopyFile},
+        {"PrepareFile", &MsgPrepareFile},
+        {"SeqChanged", &MsgSeqChanged},
+        {"DoSave", &MsgDoSave},
+        {"NotEnougf", &MsgNotEnougf},
+        {"CopyAnyHow", &MsgCopyAnyHow},
+        {"ReadOnly", &MsgReadOnly},
+        {"DirNotExists", &MsgDirNotExists},
+        {"Error", &MsgError},
+        {"Insert", &MsgInsert},
+        {"CantCopy", &MsgCantCopy},
+        {"TooBig", &MsgTooBig},
+        {"CantWrite", &MsgCantWrite},
+        {"Done", &MsgDone},
+        {"StopIt", &MsgStopIt},
+        {"Stopped", &MsgStopped},
+        {"BadSeqName", &MsgBadSeqName},
+    };
+    QByteArray catalogue = "[common]\r\n";
+    for (const auto &[key, text] : keys)
+        catalogue += QByteArray(key).toLower() + "=" + key + " text|line two\r\n";
+    WriteBytes(program / QStringLiteral("ZANTOWiz.MSG"), catalogue);
+    Start();
+    for (const auto &[key, text] : keys)
+        EXPECT_EQ(*text, QString::fromLatin1(key) + QStringLiteral(" text\nline two")) << key;
+}
+
+TEST_F(ProgramFolderTest, CommonTextsBreakAtEveryPipeAndKeepPlaceholders) {
+    WriteBytes(program / QStringLiteral("ZANTOWiz.MSG"),
+               "[COMMON]\r\nDone=Done||!\r\nTooBig=|%s is too big|\r\nSure=\r\n");
+    Start();
+    EXPECT_EQ(MsgDone, QStringLiteral("Done\n\n!"));
+    EXPECT_EQ(MsgTooBig, QStringLiteral("\n%s is too big\n"));
+    EXPECT_EQ(MsgSure, QString()); // present but empty is not missing
+    EXPECT_EQ(MsgDel, QStringLiteral("?"));
+}
+
+// ---- Running instance ----
+
+class RunningInstanceTest : public ::testing::Test {
+protected:
+    TempFolder runtime;
+    ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path())};
+    const QString starting = QStringLiteral("TFormStarting");
+};
+
+TEST_F(RunningInstanceTest, NoneRunning) {
+    EXPECT_EQ(FindRunningInstance(starting), 0);
+    EXPECT_FALSE(ActivateRunningInstance(starting));
+}
+
+TEST_F(RunningInstanceTest, RunningInstanceIsFoundAndBroughtToFront) {
+    InstanceListener first(starting);
+    ASSERT_TRUE(first.IsListening());
+    QSignalSpy spy(&first, &InstanceListener::activateRequested);
+    EXPECT_EQ(FindRunningInstance(starting), 1);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(ActivateRunningInstance(starting));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(RunningInstanceTest, PropertyInspectorStopsTheLookup) {
+    InstanceListener first(starting);
+    InstanceListener inspector(QStringLiteral("TPropertyInspector"));
+    ASSERT_TRUE(first.IsListening());
+    ASSERT_TRUE(inspector.IsListening());
+    QSignalSpy spy(&first, &InstanceListener::activateRequested);
+    EXPECT_EQ(FindRunningInstance(starting), -1);
+    EXPECT_FALSE(ActivateRunningInstance(starting));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 0);
+}

@@ -1,0 +1,163 @@
+#include "BitmapStreamReader.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace zanto {
+
+namespace {
+
+constexpr int MaxSide = 1 << 20;
+
+quint16 U16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
+quint32 U32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
+qint32 S32(const uchar *p) { return qFromLittleEndian<qint32>(p); }
+
+} // namespace
+
+BitmapStreamReader::BitmapStreamReader(const QString &path) : file_(path) {
+    canStream_ = file_.open(QIODevice::ReadOnly) && ReadHeader();
+}
+
+bool BitmapStreamReader::ReadHeader() {
+    uchar head[14 + 40] = {};
+    if (file_.read(reinterpret_cast<char *>(head), 18) != 18 || head[0] != 'B' || head[1] != 'M')
+        return false;
+    pixelOffset_ = U32(head + 10);
+    const quint32 dibSize = U32(head + 14);
+    quint32 compression = 0;
+    quint32 colorsUsed = 0;
+    if (dibSize == 12) {
+        if (file_.read(reinterpret_cast<char *>(head + 18), 8) != 8)
+            return false;
+        width_ = U16(head + 18);
+        height_ = U16(head + 20);
+        bitsPerPixel_ = U16(head + 24);
+    } else if (dibSize >= 40 && dibSize <= 1024) {
+        if (file_.read(reinterpret_cast<char *>(head + 18), 36) != 36)
+            return false;
+        width_ = S32(head + 18);
+        const qint32 height = S32(head + 22);
+        topDown_ = height < 0;
+        height_ = height == INT32_MIN ? 0 : std::abs(height);
+        bitsPerPixel_ = U16(head + 28);
+        compression = U32(head + 30);
+        colorsUsed = U32(head + 46);
+    } else {
+        return false;
+    }
+    if (compression != 0 || width_ <= 0 || height_ <= 0 || width_ > MaxSide || height_ > MaxSide)
+        return false;
+    switch (bitsPerPixel_) {
+    case 1:
+    case 4:
+    case 8:
+        return ReadPalette(int(dibSize), dibSize == 12 ? 3 : 4, colorsUsed);
+    case 24:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BitmapStreamReader::ReadPalette(int dibSize, int entryBytes, quint32 colorsUsed) {
+    const int most = 1 << bitsPerPixel_;
+    const int count = colorsUsed == 0 || colorsUsed > quint32(most) ? most : int(colorsUsed);
+    if (!file_.seek(14 + dibSize))
+        return false;
+    const QByteArray bytes = file_.read(qint64(count) * entryBytes);
+    if (bytes.size() != count * entryBytes)
+        return false;
+    palette_.fill(qRgb(0, 0, 0), most); // indices past the table show black
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    for (int i = 0; i < count; ++i, p += entryBytes)
+        palette_[i] = qRgb(p[2], p[1], p[0]);
+    return true;
+}
+
+void BitmapStreamReader::DecodeRow(const uchar *row, QRgb *out) const {
+    switch (bitsPerPixel_) {
+    case 24:
+        for (int x = 0; x < width_; ++x, row += 3)
+            out[x] = qRgb(row[2], row[1], row[0]);
+        break;
+    case 32:
+        for (int x = 0; x < width_; ++x, row += 4)
+            out[x] = qRgb(row[2], row[1], row[0]);
+        break;
+    default: {
+        const int bits = bitsPerPixel_;
+        const int perByte = 8 / bits;
+        const int mask = (1 << bits) - 1;
+        for (int x = 0; x < width_; ++x) {
+            const int shift = 8 - bits * (x % perByte + 1);
+            out[x] = palette_[(row[x / perByte] >> shift) & mask];
+        }
+    }
+    }
+}
+
+QImage BitmapStreamReader::ReadReduced(QSize target) {
+    if (!canStream_ || target.isEmpty() || target.width() > width_ || target.height() > height_)
+        return {};
+    const int tw = target.width();
+    const int th = target.height();
+    const qint64 rowBytes = ((qint64(width_) * bitsPerPixel_ + 31) / 32) * 4;
+    if (!file_.seek(pixelOffset_))
+        return {};
+
+    QImage out(target, QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    std::vector<int> column(width_);
+    std::vector<quint32> columnCount(tw, 0);
+    for (int x = 0; x < width_; ++x) {
+        column[x] = int(qint64(x) * tw / width_);
+        ++columnCount[column[x]];
+    }
+    std::vector<quint64> sums(size_t(tw) * 3, 0);
+    std::vector<QRgb> pixels(width_);
+    QByteArray row(rowBytes, Qt::Uninitialized);
+    int currentTarget = -1;
+    quint32 rowsInTarget = 0;
+
+    auto flush = [&]() {
+        if (currentTarget < 0)
+            return;
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(currentTarget));
+        for (int tx = 0; tx < tw; ++tx) {
+            const quint64 n = quint64(columnCount[tx]) * rowsInTarget;
+            line[tx] = qRgb(int(sums[tx * 3] / n), int(sums[tx * 3 + 1] / n), int(sums[tx * 3 + 2] / n));
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        rowsInTarget = 0;
+    };
+
+    for (int r = 0; r < height_; ++r) {
+        if (file_.read(row.data(), rowBytes) != rowBytes)
+            return {}; // truncated
+        const int y = topDown_ ? r : height_ - 1 - r;
+        const int ty = int(qint64(y) * th / height_);
+        if (ty != currentTarget) {
+            flush();
+            currentTarget = ty;
+        }
+        DecodeRow(reinterpret_cast<const uchar *>(row.constData()), pixels.data());
+        for (int x = 0; x < width_; ++x) {
+            quint64 *sum = &sums[size_t(column[x]) * 3];
+            sum[0] += qRed(pixels[x]);
+            sum[1] += qGreen(pixels[x]);
+            sum[2] += qBlue(pixels[x]);
+        }
+        ++rowsInTarget;
+    }
+    flush();
+    return out;
+}
+
+} // namespace zanto

@@ -1,0 +1,38 @@
+#pragma once
+// Reads an uncompressed Windows bitmap (1, 4, 8, 24 or 32 bits a pixel) row by row from its file and
+// reduces it to a smaller size on the way (each target pixel is the average of the source pixels it
+// covers), so memory stays at the target size whatever the file's size. Other kinds of bitmap are
+// not handled here (CanStream is false). A short or damaged file gives a null image.
+#include <QFile>
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+namespace zanto {
+
+class BitmapStreamReader {
+public:
+    explicit BitmapStreamReader(const QString &path);
+    bool CanStream() const { return canStream_; }
+    QSize Size() const { return {width_, height_}; }
+    // The whole bitmap reduced to `target` (no larger than Size()), Format_RGB32; null on failure.
+    QImage ReadReduced(QSize target);
+
+private:
+    bool ReadHeader();
+    bool ReadPalette(int dibSize, int entryBytes, quint32 colorsUsed);
+    void DecodeRow(const uchar *row, QRgb *out) const;
+
+    QFile file_;
+    bool canStream_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    bool topDown_ = false;
+    int bitsPerPixel_ = 0;
+    qint64 pixelOffset_ = 0;
+    QVector<QRgb> palette_;
+};
+
+} // namespace zanto

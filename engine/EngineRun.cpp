@@ -1,0 +1,98 @@
+#include "EngineRun.h"
+
+#include "SaverWindow.h"
+#include "ShowClock.h"
+#include "ShowPlayer.h"
+#include "ShowScript.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace zanto {
+
+namespace {
+
+// Process tests without a display set this to have a key press delivered to the first window
+// after so many milliseconds, through the window's ordinary event handling.
+const char *const TestKeyVariable = "ZANTO_SCR_TEST_KEY_MS";
+
+void PrintLine(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+
+} // namespace
+
+int RunSaver(const QString &engineFolder) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return 0;
+    const ShowScript script = ShowScript::Load(engineFolder);
+    const quint64 seed = QRandomGenerator::global()->generate64();
+    LiveClock clock;
+    // Every window plays the same show with the same seed, so the screens change together.
+    std::vector<std::unique_ptr<SaverWindow>> windows;
+    for (QScreen *screen : screens) {
+        auto window = std::make_unique<SaverWindow>(script, screen->geometry().size(), seed, clock);
+        window->setWindowFlag(Qt::FramelessWindowHint);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
+        window->setScreen(screen);
+        window->setGeometry(screen->geometry());
+        QObject::connect(window.get(), &SaverWindow::InputSeen, qApp, [] { QCoreApplication::exit(0); });
+        window->showFullScreen();
+        windows.push_back(std::move(window));
+    }
+    SaverWindow *first = windows.front().get();
+    first->raise();
+    first->activateWindow();
+    first->setFocus();
+
+    bool hasTestKey = false;
+    const int testKeyMs = qEnvironmentVariableIntValue(TestKeyVariable, &hasTestKey);
+    if (hasTestKey)
+        QTimer::singleShot(testKeyMs, first, [first] {
+            QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+        });
+    return QApplication::exec();
+}
+
+int RenderShow(const QString &engineFolder, const RenderOptions &options) {
+    if (!QDir().mkpath(options.folder)) {
+        PrintLine(QStringLiteral("ZANTO.SCR: cannot make the folder \"%1\"").arg(options.folder));
+        return 1;
+    }
+    const QString folder = QDir(options.folder).absolutePath() + QLatin1Char('/');
+    ShowPlayer player(ShowScript::Load(engineFolder), options.size, options.seed);
+    FrameClock clock(options.fps);
+    QByteArray encoded;
+    quint64 encodedPaint = 0;
+    for (int frame = 0; frame < options.frames; ++frame) {
+        clock.SetFrame(frame);
+        const QImage &image = player.FrameAt(clock.NowMs());
+        // A frame that did not change is written again from the bytes already encoded.
+        if (encoded.isEmpty() || player.PaintCount() != encodedPaint) {
+            encoded.clear();
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            encodedPaint = player.PaintCount();
+        }
+        const QString path = folder + QStringLiteral("frame-%1.png").arg(frame + 1, 5, 10, QLatin1Char('0'));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size()) {
+            PrintLine(QStringLiteral("ZANTO.SCR: cannot write \"%1\"").arg(path));
+            return 1;
+        }
+        if (!player.IsMoving())
+            player.PreloadNext();
+    }
+    return 0;
+}
+
+} // namespace zanto

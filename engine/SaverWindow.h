@@ -1,0 +1,47 @@
+#pragma once
+// One full-screen window of the running saver: it shows its own ShowPlayer at its screen's size,
+// hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
+// really moving) with InputSeen. It repaints only while a transition runs; while a picture stands
+// still its timer waits for the next change, so it uses no processor time. User-interface thread.
+#include "ShowClock.h"
+#include "ShowPlayer.h"
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace zanto {
+
+class SaverWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Movement from where the pointer was first seen of at most this many pixels is jitter.
+    static constexpr int JitterPixels = 8;
+
+    SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock, QWidget *parent = nullptr);
+    const ShowPlayer &Player() const { return player_; }
+
+signals:
+    void InputSeen();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ScheduleNext();
+
+    ShowPlayer player_;
+    const ShowClock &clock_;
+    QTimer timer_;
+    QTimer preload_;
+    std::optional<QPoint> pointerOrigin_;
+};
+
+} // namespace zanto

@@ -1,0 +1,162 @@
+#include "ShowPlayer.h"
+
+#include "PictureDecoder.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace zanto {
+
+namespace {
+
+// A stall longer than this (a suspended machine) starts the next change at once instead of
+// replaying every change that was missed.
+constexpr qint64 CatchUpLimitMs = 10'000;
+const QColor CalmTextColor(70, 70, 70);
+
+} // namespace
+
+ShowPlayer::ShowPlayer(ShowScript script, QSize frameSize, quint64 seed)
+    : script_(std::move(script)), frame_(frameSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
+      broken_(size_t(script_.Pictures().size()), false), random_(seed) {
+    frame_.fill(Qt::black);
+}
+
+qint64 ShowPlayer::StillUntil() const {
+    return phase_ == Phase::Standing ? phaseEnd_ : -1;
+}
+
+const QImage &ShowPlayer::FrameAt(qint64 ms) {
+    Advance(ms);
+    Paint(ms);
+    return frame_;
+}
+
+void ShowPlayer::Advance(qint64 ms) {
+    for (;;) {
+        switch (phase_) {
+        case Phase::Start:
+            BeginChange(0);
+            continue;
+        case Phase::Moving:
+            if (ms < phaseEnd_)
+                return;
+            from_ = QImage();
+            phase_ = Phase::Standing;
+            stillPainted_ = false;
+            phaseStart_ = phaseEnd_;
+            phaseEnd_ = phaseStart_ + script_.StandMs();
+            continue;
+        case Phase::Standing:
+            if (ms < phaseEnd_)
+                return;
+            BeginChange(ms - phaseEnd_ > CatchUpLimitMs ? ms : phaseEnd_);
+            continue;
+        case Phase::Calm:
+            return;
+        }
+    }
+}
+
+void ShowPlayer::BeginChange(qint64 at) {
+    QImage picture;
+    int index = -1;
+    if (!next_.isNull()) {
+        picture.swap(next_);
+        index = nextIndex_;
+    } else if (!TakeNext(picture, index)) {
+        stillPainted_ = false;
+        if (to_.isNull()) {
+            phase_ = Phase::Calm;
+            return;
+        }
+        // Only the picture on screen is left: it goes on standing.
+        phase_ = Phase::Standing;
+        phaseStart_ = at;
+        phaseEnd_ = at + script_.StandMs();
+        return;
+    }
+    const TransitionStyle &style = script_.StyleOf(script_.Pictures()[index]);
+    from_.swap(to_);
+    to_.swap(picture);
+    kind_ = PickKind(style);
+    direction_ = int(NextRandom() % 4);
+    smoothness_ = style.smoothness;
+    ++counts_[size_t(kind_)];
+    phase_ = Phase::Moving;
+    phaseStart_ = at;
+    phaseEnd_ = at + style.lengthMs;
+}
+
+bool ShowPlayer::TakeNext(QImage &picture, int &index) {
+    const int count = int(script_.Pictures().size());
+    for (int tries = 0; tries < count; ++tries) {
+        const int candidate = cursor_;
+        cursor_ = (cursor_ + 1) % count;
+        if (broken_[size_t(candidate)])
+            continue;
+        picture = DecodeFittedPicture(script_.Pictures()[candidate].path, frame_.size());
+        if (!picture.isNull()) {
+            index = candidate;
+            return true;
+        }
+        broken_[size_t(candidate)] = true;
+    }
+    return false;
+}
+
+void ShowPlayer::PreloadNext() {
+    if (phase_ == Phase::Standing && next_.isNull())
+        if (!TakeNext(next_, nextIndex_))
+            next_ = QImage();
+}
+
+TransitionKind ShowPlayer::PickKind(const TransitionStyle &style) {
+    if (style.method == Method::Spin)
+        return TransitionKind::Spin;
+    // Random: never the same kind twice in a row, so every change looks new.
+    int kind = 0;
+    if (lastRandomKind_ < 0)
+        kind = int(NextRandom() % TransitionKindCount);
+    else
+        kind = (lastRandomKind_ + 1 + int(NextRandom() % (TransitionKindCount - 1))) % TransitionKindCount;
+    lastRandomKind_ = kind;
+    return TransitionKind(kind);
+}
+
+quint64 ShowPlayer::NextRandom() {
+    // splitmix64: small, and the same numbers on every machine.
+    quint64 z = (random_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+void ShowPlayer::Paint(qint64 ms) {
+    const QSize size = frame_.size();
+    if (phase_ == Phase::Moving) {
+        const qint64 length = phaseEnd_ - phaseStart_;
+        const double linear = length > 0 ? double(ms - phaseStart_) / double(length) : 1.0;
+        ++paintCount_;
+        QPainter painter(&frame_);
+        PaintTransition(painter, size, from_, to_, kind_, direction_, EaseProgress(linear, smoothness_));
+        return;
+    }
+    if (stillPainted_)
+        return;
+    stillPainted_ = true;
+    ++paintCount_;
+    QPainter painter(&frame_);
+    if (phase_ == Phase::Standing) {
+        PaintStill(painter, size, to_);
+        return;
+    }
+    painter.fillRect(QRect(QPoint(), size), Qt::black);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(std::max(10, size.height() / 28));
+    painter.setFont(font);
+    painter.setPen(CalmTextColor);
+    painter.drawText(QRect(QPoint(), size), Qt::AlignCenter, QStringLiteral("ZANTO Wizard"));
+}
+
+} // namespace zanto

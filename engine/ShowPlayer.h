@@ -1,0 +1,71 @@
+#pragma once
+// Plays a ShowScript at one frame size: the pictures in order, round and round, each coming in with
+// its sequence's transition and then standing still for the project's stand time. Time is given by
+// the caller in milliseconds of show time and only moves forward, so the same player serves a live
+// window (wall clock) and frame rendering (frame count); the same seed gives the same show.
+//
+// Memory: one frame, the picture standing (or the two of a change) and at most one picture decoded
+// ahead. A picture that cannot be decoded is passed over for good; when none can be, the player
+// shows the calm screen: black with the wizard's name, dim. Nothing here throws.
+#include "ShowScript.h"
+#include "Transition.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <array>
+#include <vector>
+
+namespace zanto {
+
+class ShowPlayer {
+public:
+    ShowPlayer(ShowScript script, QSize frameSize, quint64 seed);
+
+    // The frame at show time `ms` (not before any time asked earlier).
+    const QImage &FrameAt(qint64 ms);
+    // After FrameAt: whether the frame changes with time right now (a transition runs).
+    bool IsMoving() const { return phase_ == Phase::Moving; }
+    // After FrameAt, while a picture stands: the show time at which it next changes; -1 otherwise
+    // (moving, or the calm screen, which never changes).
+    qint64 StillUntil() const;
+    // Decodes the next picture while one stands still, so the change starts without a pause.
+    void PreloadNext();
+
+    // Grows each time the frame is painted anew; equal between two calls means the same frame.
+    quint64 PaintCount() const { return paintCount_; }
+    bool IsCalm() const { return phase_ == Phase::Calm; }
+    QSize FrameSize() const { return frame_.size(); }
+    // How many changes used each kind of transition so far (indexed by TransitionKind).
+    const std::array<int, TransitionKindCount> &TransitionCounts() const { return counts_; }
+
+private:
+    enum class Phase { Start, Moving, Standing, Calm };
+
+    void Advance(qint64 ms);
+    void BeginChange(qint64 at);
+    bool TakeNext(QImage &picture, int &index);
+    TransitionKind PickKind(const TransitionStyle &style);
+    quint64 NextRandom();
+    void Paint(qint64 ms);
+
+    ShowScript script_;
+    QImage frame_;
+    QImage from_, to_, next_;
+    int nextIndex_ = -1;
+    int cursor_ = 0;
+    std::vector<bool> broken_;
+    Phase phase_ = Phase::Start;
+    qint64 phaseStart_ = 0;
+    qint64 phaseEnd_ = 0;
+    TransitionKind kind_ = TransitionKind::Spin;
+    int lastRandomKind_ = -1;
+    int direction_ = 0;
+    int smoothness_ = DefaultSmoothness;
+    bool stillPainted_ = false;
+    quint64 random_;
+    quint64 paintCount_ = 0;
+    std::array<int, TransitionKindCount> counts_{};
+};
+
+} // namespace zanto

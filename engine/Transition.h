@@ -1,0 +1,24 @@
+#pragma once
+// The ways one picture gives way to the next, and the painting of one moment of each. Pictures
+// come fitted to the frame (see PictureDecoder) and are shown centred on black; a null picture is
+// a black frame. Painting uses QPainter on the caller's frame and keeps no state.
+#include <QImage>
+#include <QPainter>
+#include <QSize>
+
+namespace zanto {
+
+enum class TransitionKind { Spin, Dissolve, Wipe, Blinds, Slide, Zoom };
+inline constexpr int TransitionKindCount = 6;
+
+const char *TransitionName(TransitionKind kind);
+
+// One moment of a change from `from` to `to`; `progress` runs from 0 (all `from`) to 1 (all `to`).
+// `direction` 0..3 picks the side a wipe or slide comes from (left, right, top, bottom) and whether
+// blinds run across or down.
+void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to, TransitionKind kind,
+                     int direction, double progress);
+// A picture standing still, centred on black.
+void PaintStill(QPainter &painter, QSize frame, const QImage &picture);
+
+} // namespace zanto

@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
@@ -19,6 +21,26 @@ namespace zanto {
 namespace {
 constexpr int PanelMargin = 16;
 constexpr int RowGap = 12;
+
+// Every page shows the same logo: it is decoded once and shared while the file stays the same.
+QPixmap LoadLogo(const QString &path) {
+    static QString cachedKey;
+    static QPixmap cached;
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(path)
+                            .arg(file.size())
+                            .arg(file.lastModified().toMSecsSinceEpoch());
+    if (key == cachedKey && !cached.isNull())
+        return cached;
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, reader.errorString()));
+    cached = QPixmap::fromImage(image);
+    cachedKey = key;
+    return cached;
+}
 
 int HalfDifference(int outer, int inner) {
     const long long diff = static_cast<long long>(outer) - inner;
@@ -70,13 +92,9 @@ void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
 
 void TFormTemplate::FormCreate() {
     setFont(ToQFont(DefaultFont));
-    const QString logo = LogoPath();
-    QImageReader reader(logo);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(logo, reader.errorString()));
-    ImageZanto->setPixmap(QPixmap::fromImage(image));
-    ImageZanto->resize(image.size());
+    const QPixmap logo = LoadLogo(LogoPath());
+    ImageZanto->setPixmap(logo);
+    ImageZanto->resize(logo.size());
     LayoutPage();
 }
 

@@ -149,7 +149,8 @@ void DrawSunset(QPainter &p, const QRectF &r) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 245, 180));
     p.drawEllipse(QPointF(r.center().x(), r.top() + r.height() * 0.58), r.width() * 0.2, r.width() * 0.2);
-    p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.62, r.width(), r.height() * 0.38), QColor(30, 70, 140));
+    p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.62, r.width(), r.height() * 0.38),
+               QColor(30, 70, 140));
     p.setPen(QPen(QColor(255, 220, 140), 1));
     for (int i = 0; i < 3; ++i) {
         const double y = r.top() + r.height() * (0.7 + 0.09 * i);
@@ -310,7 +311,8 @@ void DrawTagline(QPainter &p) {
     const QRectF band(Panel.left(), Panel.bottom() + 4, Panel.width(), LogoHeight - Panel.bottom() - 6);
     p.setFont(font);
     p.setPen(QColor(0, 0, 0, 160));
-    p.drawText(band.translated(1.5, 1.5), Qt::AlignCenter, QStringLiteral("Your pictures \u2022 your screen saver"));
+    p.drawText(band.translated(1.5, 1.5), Qt::AlignCenter,
+               QStringLiteral("Your pictures \u2022 your screen saver"));
     p.setPen(QColor(220, 240, 255));
     p.drawText(band, Qt::AlignCenter, QStringLiteral("Your pictures \u2022 your screen saver"));
 }

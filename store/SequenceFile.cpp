@@ -56,9 +56,22 @@ void CheckPictureNames(const QStringList &pictures) {
             throw WizError(QStringLiteral("Invalid filename"));
 }
 
+// The last position up to `items` that has a key in the section: positions after it read empty, so
+// a huge "Items" in a file from elsewhere costs no more than the keys the file holds.
+int LastPosition(const ProfileFile &file, const QString &section, int items) {
+    int last = 0;
+    for (const QString &key : file.ReadSection(section)) {
+        bool number = false;
+        const int position = key.toInt(&number);
+        if (number && position > last && position <= items && TwoDigits(position) == key)
+            last = position;
+    }
+    return last;
+}
+
 // The non-empty values at positions 1 to "Items" of a section.
 QStringList ReadList(const ProfileFile &file, const QString &section) {
-    const int count = file.ReadInteger(section, ItemsKey, 0);
+    const int count = LastPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
     QStringList values;
     for (int position = 1; position <= count; ++position) {
         QString value = file.ReadString(section, TwoDigits(position), QString());
@@ -74,6 +87,7 @@ void WritePositions(ProfileFile &file, const QString &section, const QStringList
 }
 
 void DeletePositions(ProfileFile &file, const QString &section, int from, int to) {
+    to = LastPosition(file, section, to);
     for (int position = from; position <= to; ++position)
         file.DeleteKey(section, TwoDigits(position));
 }
@@ -234,12 +248,12 @@ QStringList GatherUsedPictures(const QString &path) {
     const ProfileFile file(path);
     QStringList used;
     QSet<QString> seen;
-    const int sequences = file.ReadInteger(IndexSection, ItemsKey, 0);
+    const int sequences = LastPosition(file, IndexSection, file.ReadInteger(IndexSection, ItemsKey, 0));
     for (int position = 1; position <= sequences; ++position) {
         const QString section = file.ReadString(IndexSection, TwoDigits(position), QString());
         if (section.isEmpty())
             continue; // names no section
-        const int pictures = file.ReadInteger(section, ItemsKey, 0);
+        const int pictures = LastPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
         for (int item = 1; item <= pictures; ++item) {
             QString picture = file.ReadString(section, TwoDigits(item), QString());
             if (picture.isEmpty())

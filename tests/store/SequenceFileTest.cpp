@@ -277,6 +277,21 @@ TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
     }
 }
 
+// A file from elsewhere may claim any length; only the keys it holds cost anything.
+TEST_F(SequenceFileTest, AHugeItemsCountReadsOnlyTheKeysPresent) {
+    FileWith("[INDEX]\r\nItems=2147483647\r\n01=Birds\r\n03=Cats\r\nSpeed=30\r\n"
+             "[Birds]\r\nItems=2147483647\r\n01=a.bmp\r\n1=not-a-position.bmp\r\n100=b.bmp\r\n");
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Cats"}));
+    EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"a.bmp", "b.bmp"}));
+    EXPECT_EQ(GatherUsedPictures(seq), Names({"a.bmp", "b.bmp"}));
+
+    RewritePictures(seq, QStringLiteral("Birds"), 2, Names({"b.bmp"}));
+    EXPECT_EQ(Keys(seq, "Birds"), Names({"Items", "1", "01"}));
+    DeleteSequence(seq, QStringLiteral("Birds"));
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Cats"}));
+    EXPECT_EQ(Keys(seq, "INDEX"), Names({"Items", "Speed", "01"}));
+}
+
 TEST_F(SequenceFileTest, TheHundredthEntryHasKey100) {
     CreateSequenceFile(seq);
     QStringList names;

@@ -1,6 +1,6 @@
 #pragma once
-// Reads an uncompressed Windows bitmap (1, 4, 8, 24 or 32 bits a pixel) row by row from its file and
-// reduces it to a smaller size on the way (each target pixel is the average of the source pixels it
+// Reads an uncompressed Windows bitmap (1, 4, 8, 24 or 32 bits a pixel) row by row from its file,
+// reducing it to a smaller size on the way if asked (each target pixel is the average of the source pixels it
 // covers), so memory stays at the target size whatever the file's size. Other kinds of bitmap are
 // not handled here (CanStream is false). A short or damaged file gives a null image.
 #include <QFile>
@@ -17,7 +17,7 @@ public:
     explicit BitmapStreamReader(const QString &path);
     bool CanStream() const { return canStream_; }
     QSize Size() const { return {width_, height_}; }
-    // The whole bitmap reduced to `target` (no larger than Size()), Format_RGB32; null on failure.
+    // The whole bitmap reduced to `target` (Size() or smaller), Format_RGB32; null on failure.
     QImage ReadReduced(QSize target);
 
 private:

@@ -16,22 +16,25 @@ QSize FittedSize(QSize picture, QSize screen) {
 }
 
 QImage DecodeFittedPicture(const QString &path, QSize screen) {
+    // Uncompressed bitmaps are read row by row: reduced on the way when larger than the screen, and
+    // refused when the file is shorter than its header says.
+    BitmapStreamReader stream(path);
+    if (stream.CanStream()) {
+        const QSize full = stream.Size();
+        const QSize target = FittedSize(full, screen);
+        QImage image = stream.ReadReduced(target.boundedTo(full));
+        if (image.isNull() || image.size() == target)
+            return image;
+        return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+    // Other kinds go through Qt, asked for the shown size.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    const QSize full = reader.size();
-    const QSize target = FittedSize(full, screen);
+    const QSize target = FittedSize(reader.size(), screen);
     if (target.isEmpty())
         return {};
-
-    // Reducing while reading keeps memory at the shown size; other bitmap kinds go through Qt.
-    if (target.width() < full.width() || target.height() < full.height()) {
-        BitmapStreamReader stream(path);
-        if (stream.CanStream()) {
-            QImage reduced = stream.ReadReduced(target);
-            return reduced.isNull() ? QImage() : reduced;
-        }
-        reader.setScaledSize(target);
-    }
+    reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
         return {};

@@ -1,0 +1,166 @@
+// The built ZANTO.SCR started as a process, as the wizard and Windows start it: a copy of the
+// program with its files beside it.
+#include "SaverFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+QString StagedEngine() { return qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR"); }
+
+// Copies the engine into the saver's folder, where it looks for its files.
+QString PlaceEngine(const SaverFolder &saver) {
+    const QString engine = saver.Path() + QStringLiteral("ZANTO.SCR");
+    EXPECT_TRUE(QFile::copy(StagedEngine(), engine)) << StagedEngine().toStdString();
+    QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner);
+    return engine;
+}
+
+struct Finished {
+    int code = -1;
+    QByteArray errors;
+};
+
+Finished RunProcess(const QString &program, const QStringList &arguments,
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(), int waitMs = 60000) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(waitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardError()};
+}
+
+QStringList RenderArguments(const QString &folder, int frames, int fps, int seed) {
+    return {QStringLiteral("--render"), folder, QStringLiteral("--frames"), QString::number(frames),
+            QStringLiteral("--size"), QStringLiteral("160x100"), QStringLiteral("--fps"), QString::number(fps),
+            QStringLiteral("--seed"), QString::number(seed)};
+}
+
+QString FramePath(const QString &folder, int n) {
+    return folder + QStringLiteral("/frame-%1.png").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+TEST(EngineRender, ColoursDominateInTurnAtTheSpeed) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    const QString engine = PlaceEngine(saver);
+    const QString out = saver.Path() + QStringLiteral("frames");
+    // 4 frames a second for 10 s: each picture takes 1.5 s to spin in and stands 1 s.
+    ASSERT_EQ(RunProcess(engine, RenderArguments(out, 40, 4, 1)).code, 0);
+    ASSERT_FALSE(QFile::exists(FramePath(out, 41)));
+    QStringList standing;
+    for (int n = 1; n <= 40; ++n) {
+        const QImage frame(FramePath(out, n));
+        ASSERT_EQ(frame.size(), QSize(160, 100)) << n;
+        const QString colour = DominantColour(frame);
+        if (colour != QStringLiteral("mixed") && colour != QStringLiteral("black") &&
+            (standing.isEmpty() || standing.last() != colour))
+            standing.append(colour);
+    }
+    EXPECT_EQ(standing, QStringList({"red", "green", "blue", "red"}));
+    // Frames at 2.0 s, 4.5 s and 7.0 s fall in the stand of the first, second and third picture;
+    // at 8.0 s the first comes back in.
+    EXPECT_EQ(DominantColour(QImage(FramePath(out, 9))), QStringLiteral("red"));
+    EXPECT_EQ(DominantColour(QImage(FramePath(out, 19))), QStringLiteral("green"));
+    EXPECT_EQ(DominantColour(QImage(FramePath(out, 29))), QStringLiteral("blue"));
+    EXPECT_EQ(DominantColour(QImage(FramePath(out, 33))), QStringLiteral("mixed"));
+}
+
+TEST(EngineRender, SameSeedSameBytes) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Random|6|1"));
+    const QString engine = PlaceEngine(saver);
+    const QString a = saver.Path() + QStringLiteral("a"), b = saver.Path() + QStringLiteral("b"),
+                  c = saver.Path() + QStringLiteral("c");
+    ASSERT_EQ(RunProcess(engine, RenderArguments(a, 40, 5, 42)).code, 0);
+    ASSERT_EQ(RunProcess(engine, RenderArguments(b, 40, 5, 42)).code, 0);
+    ASSERT_EQ(RunProcess(engine, RenderArguments(c, 40, 5, 43)).code, 0);
+    bool seedMatters = false;
+    for (int n = 1; n <= 40; ++n) {
+        const QByteArray bytes = ReadBytes(FramePath(a, n));
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(bytes, ReadBytes(FramePath(b, n))) << n;
+        seedMatters = seedMatters || bytes != ReadBytes(FramePath(c, n));
+    }
+    EXPECT_TRUE(seedMatters);
+}
+
+TEST(EngineRender, BrokenSaverRendersTheCalmScreen) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    SaverFolder::WriteBitmapAt(saver.Path() + QStringLiteral("secret.bmp"), {40, 40}, Qt::red);
+    WriteBytes(saver.PictureFolder() + QStringLiteral("cut.bmp"), QByteArray("BM\x36\x10\0\0", 6));
+    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Random|6|1"),
+                           {QStringLiteral("../secret.bmp"), QStringLiteral("cut.bmp"), QStringLiteral("none.bmp")}},
+                          {QStringLiteral("Empty"), QStringLiteral("Spin|6|1"), {}}});
+    const QString engine = PlaceEngine(saver);
+    const QString out = saver.Path() + QStringLiteral("frames");
+    ASSERT_EQ(RunProcess(engine, RenderArguments(out, 6, 1, 1)).code, 0);
+    for (int n = 1; n <= 6; ++n) {
+        const QImage frame(FramePath(out, n));
+        EXPECT_EQ(DominantColour(frame), QStringLiteral("black")) << n;
+        EXPECT_LT(Brightest(frame), 100) << n;
+    }
+}
+
+TEST(EngineSwitches, UnknownSwitchesEndWithOneLineAndCodeZero) {
+    SaverFolder saver;
+    const QString engine = PlaceEngine(saver);
+    for (const QStringList &arguments : {QStringList{"/c"}, QStringList{"/p", "4711"}, QStringList{"-x"}}) {
+        const Finished finished = RunProcess(engine, arguments);
+        EXPECT_EQ(finished.code, 0) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(finished.errors.count('\n'), 1) << finished.errors.toStdString();
+    }
+    EXPECT_EQ(RunProcess(engine, {QStringLiteral("--render")}).code, 2);
+}
+
+// The saver full screen on the offscreen platform, ended by a key press delivered to its window.
+TEST(EngineSaver, StartedWithSwitchEndsWithCodeZeroOnAKey) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    const QString engine = PlaceEngine(saver);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ZANTO_SCR_TEST_KEY_MS"), QStringLiteral("800"));
+    for (const QStringList &arguments : {QStringList{"-s"}, QStringList{"/S"}, QStringList{}})
+        EXPECT_EQ(RunProcess(engine, arguments, environment, 20000).code, 0) << arguments.join(u' ').toStdString();
+}
+
+// The same on a real X server with a real key press, where the tools for it are installed.
+TEST(EngineSaver, EndsOnARealKeyUnderXvfb) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    const QString engine = PlaceEngine(saver);
+    const QString script = saver.Path() + QStringLiteral("run.sh");
+    WriteBytes(script, QStringLiteral("\"$1\" -s & pid=$!\n"
+                                      "for i in $(seq 50); do xdotool search --name 'ZANTO Wizard' >/dev/null && break; "
+                                      "sleep 0.2; done\n"
+                                      "sleep 0.5; xdotool key space\n"
+                                      "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
+                                      "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
+                                      "wait $pid\n")
+                           .toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Finished finished =
+        RunProcess(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+                      QStringLiteral("sh"), script, engine},
+            environment, 60000);
+    EXPECT_EQ(finished.code, 0) << finished.errors.toStdString();
+}
+
+} // namespace
+} // namespace zanto::test

@@ -1,0 +1,102 @@
+// The command line, and the meaning of the values the wizard writes for the engine.
+#include "EngineOptions.h"
+#include "TransitionStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+using Mode = EngineOptions::Mode;
+
+struct ArgumentsCase {
+    QStringList arguments;
+    Mode mode;
+};
+
+class CommandLine : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(CommandLine, ChoosesTheMode) {
+    const EngineOptions options = ParseEngineOptions(GetParam().arguments);
+    EXPECT_EQ(options.mode, GetParam().mode) << GetParam().arguments.join(u' ').toStdString();
+    if (options.mode == Mode::Unknown || options.mode == Mode::BadValue) {
+        EXPECT_FALSE(options.message.isEmpty());
+        EXPECT_FALSE(options.message.contains(u'\n'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, CommandLine,
+    ::testing::Values(ArgumentsCase{{}, Mode::Saver}, ArgumentsCase{{"-s"}, Mode::Saver},
+                      ArgumentsCase{{"/s"}, Mode::Saver}, ArgumentsCase{{"/S"}, Mode::Saver},
+                      ArgumentsCase{{"/c"}, Mode::Unknown}, ArgumentsCase{{"/p", "1234"}, Mode::Unknown},
+                      ArgumentsCase{{"/a"}, Mode::Unknown}, ArgumentsCase{{"-x"}, Mode::Unknown},
+                      ArgumentsCase{{"DEBUG"}, Mode::Unknown}, ArgumentsCase{{"-s", "extra"}, Mode::Unknown},
+                      ArgumentsCase{{"--render", "out"}, Mode::Render},
+                      ArgumentsCase{{"--frames", "3", "--render", "out"}, Mode::Render},
+                      ArgumentsCase{{"--render", "out", "--colour", "red"}, Mode::Unknown},
+                      ArgumentsCase{{"--frames", "3"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--frames", "0"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--frames"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--size", "1920*1080"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--size", "0x10"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--fps", "0"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--seed", "-1"}, Mode::BadValue}));
+
+TEST(CommandLine, ReadsTheRenderValues) {
+    const EngineOptions options = ParseEngineOptions(
+        {"--render", "dir", "--frames", "12", "--size", "1920x1080", "--fps", "12.5", "--seed", "99"});
+    ASSERT_EQ(options.mode, Mode::Render);
+    EXPECT_EQ(options.render.folder, QStringLiteral("dir"));
+    EXPECT_EQ(options.render.frames, 12);
+    EXPECT_EQ(options.render.size, QSize(1920, 1080));
+    EXPECT_DOUBLE_EQ(options.render.fps, 12.5);
+    EXPECT_EQ(options.render.seed, 99u);
+}
+
+struct EffectCase {
+    const char *effect;
+    Method method;
+    int lengthMs;
+    int smoothness;
+};
+
+class EffectValue : public ::testing::TestWithParam<EffectCase> {};
+
+TEST_P(EffectValue, HasSafeMeanings) {
+    const TransitionStyle style = ParseEffect(QString::fromLatin1(GetParam().effect));
+    EXPECT_EQ(style.method, GetParam().method);
+    EXPECT_EQ(style.lengthMs, GetParam().lengthMs);
+    EXPECT_EQ(style.smoothness, GetParam().smoothness);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EffectValue,
+    ::testing::Values(EffectCase{"Spin|6|1", Method::Spin, 1500, 1}, EffectCase{"Random|6|1", Method::Random, 1500, 1},
+                      EffectCase{"spin | 2 | 0", Method::Spin, 500, 0}, EffectCase{"Spin|0|2", Method::Spin, 0, 2},
+                      EffectCase{"Spin", Method::Spin, 1500, 1}, EffectCase{"", Method::Random, 1500, 1},
+                      EffectCase{"Random|x|y", Method::Random, 1500, 1}, EffectCase{"Spin|-3|-1", Method::Spin, 1500, 1},
+                      EffectCase{"Spin|1000|9", Method::Spin, 10000, 2}, EffectCase{"Spin|6.5|1", Method::Spin, 1500, 1},
+                      EffectCase{"Spin||", Method::Spin, 1500, 1}, EffectCase{"Zoom|4|0|extra", Method::Random, 1000, 0}));
+
+TEST(StandTime, IsTheSpeedInSecondsWithinLimits) {
+    EXPECT_EQ(StandMilliseconds(1), 1000);
+    EXPECT_EQ(StandMilliseconds(15), 15000);
+    EXPECT_EQ(StandMilliseconds(30), 30000);
+    EXPECT_EQ(StandMilliseconds(0), 1000);
+    EXPECT_EQ(StandMilliseconds(-40), 1000);
+    EXPECT_EQ(StandMilliseconds(1'000'000), 3'600'000);
+}
+
+TEST(StandTime, EasingKeepsItsEnds) {
+    for (int smoothness = 0; smoothness <= MaxSmoothness; ++smoothness) {
+        EXPECT_DOUBLE_EQ(EaseProgress(0.0, smoothness), 0.0);
+        EXPECT_DOUBLE_EQ(EaseProgress(1.0, smoothness), 1.0);
+        EXPECT_DOUBLE_EQ(EaseProgress(0.5, smoothness), 0.5);
+        EXPECT_DOUBLE_EQ(EaseProgress(2.0, smoothness), 1.0);
+    }
+    EXPECT_LT(EaseProgress(0.1, 1), 0.1); // a gentle start
+}
+
+} // namespace
+} // namespace zanto::test

@@ -1,0 +1,181 @@
+// Pictures read at the size they are shown, and the painting of each transition.
+#include "BitmapStreamReader.h"
+#include "PictureDecoder.h"
+#include "SaverFolder.h"
+#include "Transition.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+TEST(FittedSize, KeepsProportionsInsideTheScreen) {
+    EXPECT_EQ(FittedSize({400, 300}, {1920, 1080}), QSize(1440, 1080));
+    EXPECT_EQ(FittedSize({300, 400}, {1920, 1080}), QSize(810, 1080));
+    EXPECT_EQ(FittedSize({4000, 1000}, {1920, 1080}), QSize(1920, 480));
+    EXPECT_EQ(FittedSize({20000, 1}, {100, 100}), QSize(100, 1));
+    EXPECT_TRUE(FittedSize({0, 10}, {100, 100}).isEmpty());
+}
+
+// A picture with four coloured quarters, to check orientation and colour after reduction.
+QImage Quarters(QSize size, QImage::Format format) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int w = size.width() / 2, h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, Qt::red);
+    painter.fillRect(w, 0, size.width() - w, h, Qt::green);
+    painter.fillRect(0, h, w, size.height() - h, Qt::blue);
+    painter.fillRect(w, h, size.width() - w, size.height() - h, Qt::white);
+    painter.end();
+    return format == QImage::Format_RGB32 ? image : image.convertToFormat(format, Qt::ThresholdDither);
+}
+
+struct FormatCase {
+    const char *what;
+    QImage::Format format;
+};
+
+class BitmapReduction : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(BitmapReduction, LargeBitmapsAreReducedWhileRead) {
+    TempFolder temp;
+    const QString path = temp / QStringLiteral("big.bmp");
+    ASSERT_TRUE(Quarters({1600, 1200}, GetParam().format).save(path, "BMP"));
+    ASSERT_TRUE(BitmapStreamReader(path).CanStream());
+
+    const QImage picture = DecodeFittedPicture(path, {400, 400});
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    ASSERT_EQ(picture.format(), QImage::Format_RGB32);
+    auto near = [](QRgb got, QColor want) {
+        return std::abs(qRed(got) - want.red()) < 8 && std::abs(qGreen(got) - want.green()) < 8 &&
+               std::abs(qBlue(got) - want.blue()) < 8;
+    };
+    EXPECT_TRUE(near(picture.pixel(50, 50), Qt::red));
+    EXPECT_TRUE(near(picture.pixel(350, 50), Qt::green));
+    EXPECT_TRUE(near(picture.pixel(50, 250), Qt::blue));
+    EXPECT_TRUE(near(picture.pixel(350, 250), Qt::white));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BitmapReduction,
+                         ::testing::Values(FormatCase{"TrueColour", QImage::Format_RGB32},
+                                           FormatCase{"WithAlpha", QImage::Format_ARGB32},
+                                           FormatCase{"Palette", QImage::Format_Indexed8}),
+                         [](const ::testing::TestParamInfo<FormatCase> &row) { return std::string(row.param.what); });
+
+// The header of an uncompressed bitmap file, followed by `pixelBytes` bytes of pixel rows.
+QByteArray BitmapHeader(int width, int height, int bits, QList<QRgb> palette) {
+    QByteArray bytes(54 + palette.size() * 4, '\0');
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, bytes.data() + at); };
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, bytes.data() + at); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(10, quint32(bytes.size()));
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, quint16(bits));
+    put32(46, quint32(palette.size()));
+    for (int i = 0; i < palette.size(); ++i)
+        put32(54 + i * 4, palette[i] & 0xFFFFFF);
+    return bytes;
+}
+
+TEST(HugeBitmap, IsShownAtScreenSize) {
+    // 20,000 x 20,000 pixels at one bit each (50 MB on disk): at full size it would need 1.6 GB.
+    TempFolder temp;
+    const QString path = temp / QStringLiteral("huge.bmp");
+    const int side = 20000;
+    const int rowBytes = ((side + 31) / 32) * 4;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BitmapHeader(side, side, 1, {qRgb(0, 0, 0), qRgb(255, 255, 0)}));
+    // Bottom-up rows: the lower half black, the upper half yellow.
+    const QByteArray black(rowBytes, '\0'), yellow(rowBytes, '\xFF');
+    for (int r = 0; r < side; ++r)
+        file.write(r < side / 2 ? black : yellow);
+    file.close();
+
+    const QImage picture = DecodeFittedPicture(path, {640, 480});
+    ASSERT_EQ(picture.size(), QSize(480, 480));
+    EXPECT_EQ(picture.pixel(240, 100), qRgb(255, 255, 0));
+    EXPECT_EQ(picture.pixel(240, 400), qRgb(0, 0, 0));
+}
+
+TEST(HugeBitmap, TruncatedOneGivesNothing) {
+    TempFolder temp;
+    const QString path = temp / QStringLiteral("cut.bmp");
+    QByteArray bytes = BitmapHeader(20000, 20000, 24, {});
+    bytes.append(QByteArray(100000, '\x7F'));
+    WriteBytes(path, bytes);
+    EXPECT_TRUE(DecodeFittedPicture(path, {640, 480}).isNull());
+}
+
+TEST(SmallBitmap, IsScaledUpToFit) {
+    TempFolder temp;
+    const QString path = temp / QStringLiteral("small.BMP");
+    SaverFolder::WriteBitmapAt(path, {40, 30}, Qt::green);
+    const QImage picture = DecodeFittedPicture(path, {1920, 1080});
+    EXPECT_EQ(picture.size(), QSize(1440, 1080));
+    EXPECT_EQ(picture.pixel(720, 540), qRgb(0, 255, 0));
+}
+
+// Every transition moves from the old frame to the new one: the start is the old picture, the end
+// the new one, and half-way both (or their mix) are on screen.
+class TransitionPainting : public ::testing::TestWithParam<int> {};
+
+TEST_P(TransitionPainting, GoesFromOldToNew) {
+    const auto kind = TransitionKind(GetParam());
+    const QSize frame(320, 200);
+    QImage from(frame, QImage::Format_RGB32), to(QSize(200, 200), QImage::Format_RGB32);
+    from.fill(Qt::red);
+    to.fill(Qt::blue);
+    QImage canvas(frame, QImage::Format_RGB32);
+    auto paintAt = [&](double progress, int direction) {
+        canvas.fill(Qt::gray);
+        QPainter painter(&canvas);
+        PaintTransition(painter, frame, from, to, kind, direction, progress);
+        painter.end();
+        return canvas.copy();
+    };
+    for (int direction = 0; direction < 4; ++direction) {
+        SCOPED_TRACE(direction);
+        EXPECT_EQ(DominantColour(paintAt(0.0, direction)), QStringLiteral("red"));
+        const QImage end = paintAt(1.0, direction);
+        EXPECT_EQ(end.pixel(160, 100), qRgb(0, 0, 255));
+        EXPECT_EQ(end.pixel(10, 100), qRgb(0, 0, 0)) << "the new frame's border is black";
+        const QImage half = paintAt(0.5, direction);
+        int red = 0, blue = 0, mixed = 0;
+        for (int y = 0; y < frame.height(); y += 4)
+            for (int x = 0; x < frame.width(); x += 4) {
+                const QRgb p = half.pixel(x, y);
+                red += qRed(p) > 100 && qBlue(p) < 50; // the old picture, perhaps darkened
+                blue += qBlue(p) > 100 && qRed(p) < 50;
+                mixed += qRed(p) > 60 && qBlue(p) > 60;
+            }
+        EXPECT_TRUE((red > 0 && blue > 0) || mixed > 0) << TransitionName(kind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TransitionPainting, ::testing::Range(0, TransitionKindCount),
+                         [](const ::testing::TestParamInfo<int> &row) {
+                             return std::string(TransitionName(TransitionKind(row.param)));
+                         });
+
+TEST(TransitionPainting, FirstPictureComesInFromBlack) {
+    const QSize frame(100, 100);
+    QImage to(frame, QImage::Format_RGB32);
+    to.fill(Qt::green);
+    QImage canvas(frame, QImage::Format_RGB32);
+    canvas.fill(Qt::gray);
+    QPainter painter(&canvas);
+    PaintTransition(painter, frame, QImage(), to, TransitionKind::Dissolve, 0, 0.0);
+    painter.end();
+    EXPECT_EQ(DominantColour(canvas), QStringLiteral("black"));
+}
+
+} // namespace
+} // namespace zanto::test

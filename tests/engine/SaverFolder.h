@@ -1,0 +1,119 @@
+#pragma once
+// A saver laid out by hand in a temporary folder, as the wizard leaves it beside an engine copy:
+// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and bitmaps.
+// Also tells which plain colour fills most of a rendered frame.
+#include "TestSupport.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace zanto::test {
+
+struct SequenceText {
+    QString name;
+    QString effect; // empty: no "Effect" key
+    QStringList pictures;
+};
+
+class SaverFolder {
+public:
+    QString Path() const { return temp_.Path(); }
+    QString PictureFolder() const { return temp_.Path() + QStringLiteral("ZANTO/"); }
+
+    void WriteSettings(const QString &current = QStringLiteral("ZANTO")) {
+        WriteBytes(Path() + QStringLiteral("ZANTO.INI"),
+                   QStringLiteral("[INDEX]\r\nPalette=256col\r\nSpeed=0\r\n[Zanto]\r\nCurrent=%1\r\nItems=1\r\n"
+                                  "01=ZANTO|No Comment\r\n")
+                       .arg(current)
+                       .toUtf8());
+    }
+
+    void WriteSequences(const QList<SequenceText> &sequences, const QString &speed = QStringLiteral("1")) {
+        QString text = QStringLiteral("[INDEX]\r\nItems=%1\r\nSpeed=%2\r\n").arg(sequences.size()).arg(speed);
+        for (int i = 0; i < sequences.size(); ++i)
+            text += QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequences[i].name);
+        for (const SequenceText &sequence : sequences) {
+            text += QStringLiteral("[%1]\r\nItems=%2\r\n").arg(sequence.name).arg(sequence.pictures.size());
+            if (!sequence.effect.isEmpty())
+                text += QStringLiteral("Effect=%1\r\n").arg(sequence.effect);
+            for (int i = 0; i < sequence.pictures.size(); ++i)
+                text += QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequence.pictures[i]);
+        }
+        WriteBytes(PictureFolder() + QStringLiteral("ZANTO.SEQ"), text.toUtf8());
+    }
+
+    // A plain-coloured bitmap at `path` (made with Qt's own bitmap writer).
+    static void WriteBitmapAt(const QString &path, QSize size, QColor color) {
+        MakeFolder(path.left(path.lastIndexOf(QLatin1Char('/'))));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
+    }
+    void WriteBitmap(const QString &name, QSize size, QColor color) {
+        WriteBitmapAt(PictureFolder() + name, size, color);
+    }
+
+    // A saver of red, green and blue bitmaps (of different shapes) in one sequence.
+    void WriteThreeColours(const QString &effect, const QString &speed = QStringLiteral("1")) {
+        WriteSettings();
+        WriteBitmap(QStringLiteral("red.bmp"), {400, 300}, Qt::red);
+        WriteBitmap(QStringLiteral("green.BMP"), {300, 400}, Qt::green);
+        WriteBitmap(QStringLiteral("blue.bmp"), {640, 480}, Qt::blue);
+        WriteSequences({{QStringLiteral("Colours"), effect,
+                         {QStringLiteral("red.bmp"), QStringLiteral("green.BMP"), QStringLiteral("blue.bmp")}}},
+                       speed);
+    }
+
+private:
+    TempFolder temp_;
+};
+
+// "red", "green" or "blue" when that pure colour covers at least a third of the frame; "black"
+// when nearly all of it is dark; "mixed" otherwise.
+inline QString DominantColour(const QImage &frame) {
+    const QImage image = frame.convertToFormat(QImage::Format_RGB32);
+    qint64 red = 0, green = 0, blue = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            red += r > 200 && g < 50 && b < 50;
+            green += g > 200 && r < 50 && b < 50;
+            blue += b > 200 && r < 50 && g < 50;
+            dark += r < 90 && g < 90 && b < 90;
+        }
+    }
+    const qint64 all = qint64(image.width()) * image.height();
+    if (red * 3 >= all)
+        return QStringLiteral("red");
+    if (green * 3 >= all)
+        return QStringLiteral("green");
+    if (blue * 3 >= all)
+        return QStringLiteral("blue");
+    if (dark * 100 >= all * 99)
+        return QStringLiteral("black");
+    return QStringLiteral("mixed");
+}
+
+// The brightest channel value anywhere in the frame.
+inline int Brightest(const QImage &frame) {
+    const QImage image = frame.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max({most, qRed(line[x]), qGreen(line[x]), qBlue(line[x])});
+    }
+    return most;
+}
+
+} // namespace zanto::test

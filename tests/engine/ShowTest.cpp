@@ -1,0 +1,247 @@
+// The show as the player plays it: order, pace, transitions, and what it does with bad input.
+#include "SaverFolder.h"
+#include "ShowPlayer.h"
+#include "ShowScript.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace zanto::test {
+namespace {
+
+const QSize FrameSize(320, 200);
+
+struct PaceCase {
+    QString speed;
+    qint64 standMs;
+};
+
+class ShowPace : public ::testing::TestWithParam<PaceCase> {};
+
+// Each colour stands in turn, in list order, round and round; a change takes 1.5 s ("6") and a
+// picture then stands for the project speed in seconds.
+TEST_P(ShowPace, ColoursStandInListOrderAtTheSpeed) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"), GetParam().speed);
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    const qint64 change = 1500;
+    const qint64 period = change + GetParam().standMs;
+    const QStringList order{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+    for (int k = 0; k < 5; ++k) {
+        const qint64 begin = k * period;
+        SCOPED_TRACE(k);
+        EXPECT_NE(DominantColour(player.FrameAt(begin + change / 4)), order[k % 3]);
+        EXPECT_TRUE(player.IsMoving());
+        EXPECT_EQ(DominantColour(player.FrameAt(begin + change)), order[k % 3]);
+        EXPECT_FALSE(player.IsMoving());
+        EXPECT_EQ(player.StillUntil(), begin + period);
+        player.PreloadNext();
+        EXPECT_EQ(DominantColour(player.FrameAt(begin + period - 1)), order[k % 3]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, ShowPace,
+                         ::testing::Values(PaceCase{QStringLiteral("1"), 1000}, PaceCase{QStringLiteral("15"), 15000},
+                                           PaceCase{QStringLiteral("30"), 30000},
+                                           PaceCase{QStringLiteral("0"), 1000},
+                                           PaceCase{QStringLiteral("fast"), 30000}));
+
+// Walks a player through `changes` changes and returns how often each transition was used.
+std::array<int, TransitionKindCount> KindsOver(ShowPlayer &player, int changes, qint64 period) {
+    for (int k = 0; k < changes; ++k)
+        player.FrameAt(k * period + 10);
+    return player.TransitionCounts();
+}
+
+TEST(ShowTransitions, RandomSequenceUsesSeveralTransitionsAndSpinOnlySpins) {
+    SaverFolder random;
+    random.WriteThreeColours(QStringLiteral("Random|6|1"));
+    ShowPlayer randomPlayer(ShowScript::Load(random.Path()), FrameSize, 7);
+    const auto randomKinds = KindsOver(randomPlayer, 30, 2500);
+    EXPECT_EQ(std::accumulate(randomKinds.begin(), randomKinds.end(), 0), 30);
+    EXPECT_GE(std::count_if(randomKinds.begin(), randomKinds.end(), [](int n) { return n > 0; }), 5);
+
+    SaverFolder spin;
+    spin.WriteThreeColours(QStringLiteral("sPiN|3|0"));
+    ShowPlayer spinPlayer(ShowScript::Load(spin.Path()), FrameSize, 7);
+    EXPECT_EQ(KindsOver(spinPlayer, 10, 1750)[size_t(TransitionKind::Spin)], 10);
+}
+
+TEST(ShowTransitions, SameSeedSameShowOtherSeedOtherTransitions) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Random|6|1"));
+    ShowPlayer a(ShowScript::Load(saver.Path()), FrameSize, 11);
+    ShowPlayer b(ShowScript::Load(saver.Path()), FrameSize, 11);
+    ShowPlayer c(ShowScript::Load(saver.Path()), FrameSize, 12);
+    bool differs = false;
+    for (qint64 ms = 0; ms < 25000; ms += 125) {
+        const QImage fa = a.FrameAt(ms);
+        ASSERT_EQ(fa, b.FrameAt(ms)) << ms;
+        differs = differs || fa != c.FrameAt(ms);
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(ShowTransitions, SequencesFollowTheListAndKeepTheirOwnEffect) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    saver.WriteBitmap(QStringLiteral("r.bmp"), {64, 48}, Qt::red);
+    saver.WriteBitmap(QStringLiteral("g.bmp"), {64, 48}, Qt::green);
+    saver.WriteSequences({{QStringLiteral("First"), QStringLiteral("Spin|0|1"), {QStringLiteral("g.bmp")}},
+                          {QStringLiteral("Second"), QStringLiteral("Random|2|0"), {QStringLiteral("r.bmp")}},
+                          {QStringLiteral("Empty"), QString(), {}}});
+    const ShowScript script = ShowScript::Load(saver.Path());
+    ASSERT_EQ(script.Pictures().size(), 2);
+    EXPECT_TRUE(script.Pictures()[0].path.endsWith(QStringLiteral("/ZANTO/g.bmp")));
+    EXPECT_EQ(script.StyleOf(script.Pictures()[0]).lengthMs, 0);
+    EXPECT_EQ(script.StyleOf(script.Pictures()[1]).method, Method::Random);
+    EXPECT_EQ(script.StyleOf(script.Pictures()[1]).lengthMs, 500);
+
+    // A cut shows the first picture at once; the second comes in over half a second after 1 s.
+    ShowPlayer player(script, FrameSize, 1);
+    EXPECT_EQ(DominantColour(player.FrameAt(0)), QStringLiteral("green"));
+    EXPECT_EQ(DominantColour(player.FrameAt(1500)), QStringLiteral("red"));
+}
+
+TEST(ShowScriptFolder, CurrentNamesThePictureFolderAndCannotLeaveIt) {
+    SaverFolder saver;
+    saver.WriteSettings(QStringLiteral("OTHER"));
+    SaverFolder::WriteBitmapAt(saver.Path() + QStringLiteral("OTHER/b.bmp"), {32, 32}, Qt::blue);
+    WriteBytes(saver.Path() + QStringLiteral("OTHER/ZANTO.SEQ"),
+               "[INDEX]\r\nItems=1\r\n01=S\r\n[S]\r\nItems=1\r\n01=b.bmp\r\n");
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    EXPECT_EQ(DominantColour(player.FrameAt(1500)), QStringLiteral("blue"));
+
+    saver.WriteSettings(QStringLiteral(".."));
+    EXPECT_EQ(ShowScript::Load(saver.Path()).PictureFolder(), saver.PictureFolder());
+}
+
+// Bad input of every kind: the show passes it over, and with nothing left shows the calm screen.
+struct BrokenCase {
+    const char *what;
+    std::function<void(SaverFolder &)> layOut;
+};
+
+class BrokenSaver : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenSaver, ShowsTheCalmScreen) {
+    SaverFolder saver;
+    GetParam().layOut(saver);
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    for (qint64 ms : {0, 700, 5000, 60000}) {
+        const QImage &frame = player.FrameAt(ms);
+        EXPECT_TRUE(player.IsCalm());
+        EXPECT_EQ(DominantColour(frame), QStringLiteral("black"));
+        const int brightest = Brightest(frame);
+        EXPECT_GT(brightest, 20) << "the name is shown";
+        EXPECT_LT(brightest, 100) << "dim";
+    }
+    EXPECT_EQ(player.StillUntil(), -1);
+}
+
+void WriteOutsidePictures(SaverFolder &saver) {
+    // Bright pictures outside the picture folder, which names in the list try to reach.
+    SaverFolder::WriteBitmapAt(saver.Path() + QStringLiteral("outside.bmp"), {32, 32}, Qt::red);
+    SaverFolder::WriteBitmapAt(saver.PictureFolder() + QStringLiteral("sub/inside.bmp"), {32, 32}, Qt::red);
+    SaverFolder::WriteBitmapAt(saver.PictureFolder() + QStringLiteral("back\\slash.bmp"), {32, 32}, Qt::red);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BrokenSaver,
+    ::testing::Values(
+        BrokenCase{"NoFilesAtAll", [](SaverFolder &) {}},
+        BrokenCase{"NoSequenceFile", [](SaverFolder &s) { s.WriteSettings(); }},
+        BrokenCase{"SequenceWithoutPictures",
+                   [](SaverFolder &s) { s.WriteSequences({{QStringLiteral("Bare"), QStringLiteral("Spin|6|1"), {}}}); }},
+        BrokenCase{"MissingBitmaps",
+                   [](SaverFolder &s) {
+                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Random|6|1"),
+                                          {QStringLiteral("gone.bmp"), QStringLiteral("also.bmp")}}});
+                   }},
+        BrokenCase{"TruncatedAndGarbageBitmaps",
+                   [](SaverFolder &s) {
+                       SaverFolder::WriteBitmapAt(s.Path() + QStringLiteral("full.bmp"), {200, 100}, Qt::red);
+                       WriteBytes(s.PictureFolder() + QStringLiteral("cut.bmp"),
+                                  ReadBytes(s.Path() + QStringLiteral("full.bmp")).left(2000));
+                       WriteBytes(s.PictureFolder() + QStringLiteral("junk.bmp"), QByteArray(5000, 'x'));
+                       WriteBytes(s.PictureFolder() + QStringLiteral("empty.bmp"), {});
+                       WriteBytes(s.PictureFolder() + QStringLiteral("header.bmp"), "BM\x10\0\0\0");
+                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"),
+                                          {QStringLiteral("cut.bmp"), QStringLiteral("junk.bmp"),
+                                           QStringLiteral("empty.bmp"), QStringLiteral("header.bmp")}}});
+                   }},
+        BrokenCase{"NamesReachingOutside",
+                   [](SaverFolder &s) {
+                       WriteOutsidePictures(s);
+                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"),
+                                          {QStringLiteral("../outside.bmp"), QStringLiteral(".."),
+                                           QStringLiteral("sub/inside.bmp"), QStringLiteral("back\\slash.bmp"),
+                                           s.Path() + QStringLiteral("outside.bmp")}}});
+                   }},
+        BrokenCase{"FolderNamedAsPicture",
+                   [](SaverFolder &s) {
+                       MakeFolder(s.PictureFolder() + QStringLiteral("dir.bmp"));
+                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"), {QStringLiteral("dir.bmp")}}});
+                   }}),
+    [](const ::testing::TestParamInfo<BrokenCase> &row) { return std::string(row.param.what); });
+
+TEST(ShowSkipping, BrokenPicturesArePassedOverAmongGoodOnes) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    saver.WriteBitmap(QStringLiteral("red.bmp"), {80, 60}, Qt::red);
+    saver.WriteBitmap(QStringLiteral("blue.bmp"), {80, 60}, Qt::blue);
+    WriteBytes(saver.PictureFolder() + QStringLiteral("junk.bmp"), QByteArray(300, '\x42'));
+    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|4|1"),
+                           {QStringLiteral("missing.bmp"), QStringLiteral("red.bmp"), QStringLiteral("junk.bmp"),
+                            QStringLiteral("../red.bmp"), QStringLiteral("blue.bmp")}}});
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    // Each picture: one second of change, one second standing.
+    const QStringList expected{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("red"),
+                               QStringLiteral("blue")};
+    for (int k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(DominantColour(player.FrameAt(k * 2000 + 1500)), expected[k]) << k;
+        player.PreloadNext();
+    }
+}
+
+TEST(ShowSkipping, OnePictureLeftGoesOnStanding) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    saver.WriteBitmap(QStringLiteral("red.bmp"), {80, 60}, Qt::red);
+    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Random|6|1"), {QStringLiteral("red.bmp")}}});
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    EXPECT_EQ(DominantColour(player.FrameAt(2000)), QStringLiteral("red"));
+    // The file goes away while the show runs: the picture on screen stays.
+    QFile::remove(saver.PictureFolder() + QStringLiteral("red.bmp"));
+    for (qint64 ms : {2600, 5000, 9000, 30000})
+        EXPECT_EQ(DominantColour(player.FrameAt(ms)), QStringLiteral("red")) << ms;
+    EXPECT_FALSE(player.IsCalm());
+}
+
+TEST(ShowStill, NoNewFrameWhileAPictureStands) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"), QStringLiteral("30"));
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    player.FrameAt(1500);
+    const quint64 painted = player.PaintCount();
+    for (qint64 ms = 1600; ms < 31000; ms += 1000)
+        player.FrameAt(ms);
+    EXPECT_EQ(player.PaintCount(), painted);
+    player.FrameAt(31600);
+    EXPECT_GT(player.PaintCount(), painted);
+}
+
+TEST(ShowStill, AStallStartsTheNextChangeAtOnce) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
+    player.FrameAt(2000);                   // red stands until 2.5 s
+    player.FrameAt(3'600'000);              // an hour later (a suspended machine)
+    EXPECT_TRUE(player.IsMoving());         // green comes in now, not a replay of every missed change
+    EXPECT_EQ(DominantColour(player.FrameAt(3'601'500)), QStringLiteral("green"));
+}
+
+} // namespace
+} // namespace zanto::test

@@ -80,24 +80,19 @@ bool BitmapStreamReader::ReadPalette(int dibSize, int entryBytes, quint32 colors
     return true;
 }
 
-void BitmapStreamReader::DecodeRow(const uchar *row, QRgb *out) const {
+QRgb BitmapStreamReader::PixelAt(const uchar *row, int x) const {
     switch (bitsPerPixel_) {
     case 24:
-        for (int x = 0; x < width_; ++x, row += 3)
-            out[x] = qRgb(row[2], row[1], row[0]);
-        break;
+        row += qsizetype(x) * 3;
+        return qRgb(row[2], row[1], row[0]);
     case 32:
-        for (int x = 0; x < width_; ++x, row += 4)
-            out[x] = qRgb(row[2], row[1], row[0]);
-        break;
+        row += qsizetype(x) * 4;
+        return qRgb(row[2], row[1], row[0]);
     default: {
         const int bits = bitsPerPixel_;
         const int perByte = 8 / bits;
-        const int mask = (1 << bits) - 1;
-        for (int x = 0; x < width_; ++x) {
-            const int shift = 8 - bits * (x % perByte + 1);
-            out[x] = palette_[(row[x / perByte] >> shift) & mask];
-        }
+        const int shift = 8 - bits * (x % perByte + 1);
+        return palette_[(row[x / perByte] >> shift) & ((1 << bits) - 1)];
     }
     }
 }
@@ -108,26 +103,35 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     const int tw = target.width();
     const int th = target.height();
     const qint64 rowBytes = ((qint64(width_) * bitsPerPixel_ + 31) / 32) * 4;
-    if (!file_.seek(pixelOffset_))
-        return {};
+    if (file_.size() < pixelOffset_ + rowBytes * height_ || !file_.seek(pixelOffset_))
+        return {}; // truncated
 
     QImage out(target, QImage::Format_RGB32);
     if (out.isNull())
         return {};
-    std::vector<int> column(width_);
+    // At most about four source rows and columns are averaged into a target pixel: enough for a
+    // smooth result, and the work stays in proportion to the target size, not the file's.
+    const int rowStep = std::max(1, height_ / (th * 4));
+    const int columnStep = std::max(1, width_ / (tw * 4));
+    struct Sample {
+        int x;
+        int column;
+    };
+    std::vector<Sample> samples;
     std::vector<quint32> columnCount(tw, 0);
-    for (int x = 0; x < width_; ++x) {
-        column[x] = int(qint64(x) * tw / width_);
-        ++columnCount[column[x]];
+    for (int x = 0; x < width_; x += columnStep) {
+        const int column = int(qint64(x) * tw / width_);
+        samples.push_back({x, column});
+        ++columnCount[column];
     }
     std::vector<quint64> sums(size_t(tw) * 3, 0);
-    std::vector<QRgb> pixels(width_);
     QByteArray row(rowBytes, Qt::Uninitialized);
+    const auto *rowData = reinterpret_cast<const uchar *>(row.constData());
     int currentTarget = -1;
     quint32 rowsInTarget = 0;
 
     auto flush = [&]() {
-        if (currentTarget < 0)
+        if (currentTarget < 0 || rowsInTarget == 0)
             return;
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(currentTarget));
         for (int tx = 0; tx < tw; ++tx) {
@@ -139,20 +143,25 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     };
 
     for (int r = 0; r < height_; ++r) {
-        if (file_.read(row.data(), rowBytes) != rowBytes)
-            return {}; // truncated
         const int y = topDown_ ? r : height_ - 1 - r;
+        if (y % rowStep != 0) {
+            if (!file_.skip(rowBytes))
+                return {};
+            continue;
+        }
+        if (file_.read(row.data(), rowBytes) != rowBytes)
+            return {};
         const int ty = int(qint64(y) * th / height_);
         if (ty != currentTarget) {
             flush();
             currentTarget = ty;
         }
-        DecodeRow(reinterpret_cast<const uchar *>(row.constData()), pixels.data());
-        for (int x = 0; x < width_; ++x) {
-            quint64 *sum = &sums[size_t(column[x]) * 3];
-            sum[0] += qRed(pixels[x]);
-            sum[1] += qGreen(pixels[x]);
-            sum[2] += qBlue(pixels[x]);
+        for (const Sample &sample : samples) {
+            const QRgb pixel = PixelAt(rowData, sample.x);
+            quint64 *sum = &sums[size_t(sample.column) * 3];
+            sum[0] += qRed(pixel);
+            sum[1] += qGreen(pixel);
+            sum[2] += qBlue(pixel);
         }
         ++rowsInTarget;
     }

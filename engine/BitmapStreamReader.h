@@ -1,8 +1,9 @@
 #pragma once
 // Reads an uncompressed Windows bitmap (1, 4, 8, 24 or 32 bits a pixel) row by row from its file,
-// reducing it to a smaller size on the way if asked (each target pixel is the average of the source pixels it
-// covers), so memory stays at the target size whatever the file's size. Other kinds of bitmap are
-// not handled here (CanStream is false). A short or damaged file gives a null image.
+// reducing it to a smaller size on the way if asked (each target pixel is the average of a few
+// source pixels it covers), so memory and work stay in proportion to the target size whatever the
+// file's size. Other kinds of bitmap are not handled here (CanStream is false). A file shorter
+// than its header says, or damaged, gives a null image.
 #include <QFile>
 #include <QImage>
 #include <QRgb>
@@ -23,7 +24,7 @@ public:
 private:
     bool ReadHeader();
     bool ReadPalette(int dibSize, int entryBytes, quint32 colorsUsed);
-    void DecodeRow(const uchar *row, QRgb *out) const;
+    QRgb PixelAt(const uchar *row, int x) const;
 
     QFile file_;
     bool canStream_ = false;

@@ -61,6 +61,7 @@ int RemoveFolder(const QString &path);
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The fault seam. The hook is asked before each disk-changing call; true makes that call fail.
+// A rename or a copy asks once for each of its two paths (source, then target).
 enum class FileOp { WriteFile, Rename, Copy, Delete, MakeFolder, RemoveFolder, DriveQuery };
 using FileFaultHook = std::function<bool(FileOp op, const QString &path)>;
 void SetFileFaultHook(FileFaultHook hook); // empty hook: no faults

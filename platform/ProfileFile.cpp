@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <cerrno>
 #include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,16 +271,20 @@ const Line *ProfileFile::Impl::FindKey(const QString &section, const QString &ke
 }
 
 // A write must be able to reach the disk: the folder is there and the file, if any, is writable.
+// One status query when the file exists; the permission queries only matter for an ordinary user.
 void ProfileFile::Impl::RequireWritable() const {
+    static const bool root = ::geteuid() == 0;
     bool ok = !FileFaultInjected(FileOp::WriteFile, path);
     struct stat st;
-    if (ok)
-        ok = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (ok && ::stat(QFile::encodeName(path).constData(), &st) == 0)
+    const QByteArray file = QFile::encodeName(path);
+    if (ok && ::stat(file.constData(), &st) == 0) {
         ok = !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
-             ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-    if (ok)
-        ok = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+             (root || ::access(file.constData(), W_OK) == 0);
+    } else if (ok) {
+        const QByteArray dir = QFile::encodeName(folder);
+        ok = errno == ENOENT && ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+             (root || ::access(dir.constData(), W_OK) == 0);
+    }
     if (!ok)
         throw WizError(UnableToWriteText(path));
 }

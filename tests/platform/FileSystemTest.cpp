@@ -1,0 +1,278 @@
+// File routines: masks, attributes, read-only honoured as root, copies that fail leave the old
+// target, folder removal codes, and the fault seam.
+#include "FileSystem.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <utility>
+
+namespace zanto {
+namespace {
+
+using test::MakeFolder;
+using test::ReadBytes;
+using test::SetReadOnly;
+using test::TempFolder;
+using test::WriteBytes;
+
+struct MaskCase {
+    const char *name;
+    const char *mask;
+    bool matches;
+};
+
+void PrintTo(const MaskCase &c, std::ostream *os) {
+    *os << c.name << " ~ " << c.mask;
+}
+
+class Mask : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(Mask, Matches) {
+    const MaskCase &c = GetParam();
+    EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mask,
+    ::testing::Values(MaskCase{"bird.bmp", "*.BMP", true}, MaskCase{"BIRD.BMP", "*.bmp", true},
+                      MaskCase{"README", "*.*", true}, MaskCase{".hidden", "*.*", true},
+                      MaskCase{"anything", "*", true}, MaskCase{"a.b.c", "*.c", true},
+                      MaskCase{"bird.bmpx", "*.bmp", false}, MaskCase{"bird.bm", "*.bmp", false},
+                      MaskCase{"abc", "a?c", true}, MaskCase{"ac", "a?c", false},
+                      MaskCase{"abcbc", "a*bc", true}, MaskCase{"abd", "a*c", false},
+                      MaskCase{"zanto.scr", "ZANTO.SCR", true}, MaskCase{"ZANTO.SEQ", "ZANTO.SCR", false},
+                      MaskCase{"\xC3\xA9t\xC3\xA9.bmp", "\xC3\x89T*", true}, MaskCase{"a", "a**", true},
+                      MaskCase{"", "?", false}));
+
+// A folder with one of each kind of entry.
+class Folder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(dir / "b.bmp", "12345");
+        WriteBytes(dir / "A.BMP", "1");
+        WriteBytes(dir / ".hidden.bmp", "12");
+        WriteBytes(dir / "ro.bmp", "123");
+        SetReadOnly(dir / "ro.bmp", true);
+        WriteBytes(dir / "note", "");
+        MakeFolder(dir / "sub");
+        MakeFolder(dir / ".hid");
+        ASSERT_TRUE(QFile::link(dir / "sub", dir / "ln"));
+        ASSERT_TRUE(QFile::link(dir / "b.bmp", dir / "lf.bmp"));
+    }
+
+    static std::vector<std::pair<QString, unsigned>> Listed(const std::vector<FoundEntry> &found) {
+        std::vector<std::pair<QString, unsigned>> out;
+        for (const FoundEntry &e : found)
+            out.emplace_back(e.name, e.attrs);
+        return out;
+    }
+
+    TempFolder dir;
+};
+
+using Entries = std::vector<std::pair<QString, unsigned>>;
+
+TEST_F(Folder, FindFilesMatchesMaskAndSortsByName) {
+    const auto found = FindFiles(dir.Path(), "*.bmp", 0);
+    EXPECT_EQ(Listed(found),
+              (Entries{{"A.BMP", 0}, {"b.bmp", 0}, {"lf.bmp", FileAttrSymLink}, {"ro.bmp", 1}}));
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[1].size, 5);
+    EXPECT_EQ(found[2].size, 5);
+    EXPECT_EQ(found[3].size, 3);
+}
+
+TEST_F(Folder, FindFilesFiltersHiddenAndFoldersByMask) {
+    const QString noSlash = dir.Path().chopped(1);
+    EXPECT_EQ(Listed(FindFiles(noSlash, "*.*", FileAttrAnyFile)),
+              (Entries{{".hid", FileAttrHidden | FileAttrDirectory},
+                       {".hidden.bmp", FileAttrHidden},
+                       {"A.BMP", 0},
+                       {"b.bmp", 0},
+                       {"lf.bmp", FileAttrSymLink},
+                       {"ln", FileAttrDirectory | FileAttrSymLink},
+                       {"note", 0},
+                       {"ro.bmp", FileAttrReadOnly},
+                       {"sub", FileAttrDirectory}}));
+    EXPECT_EQ(Listed(FindFiles(dir.Path(), "*", FileAttrDirectory)),
+              (Entries{{"A.BMP", 0},
+                       {"b.bmp", 0},
+                       {"lf.bmp", FileAttrSymLink},
+                       {"ln", FileAttrDirectory | FileAttrSymLink},
+                       {"note", 0},
+                       {"ro.bmp", FileAttrReadOnly},
+                       {"sub", FileAttrDirectory}}));
+    EXPECT_EQ(Listed(FindFiles(dir.Path(), "*.*", FileAttrHidden)), (Entries{{".hidden.bmp", FileAttrHidden},
+                                                                             {"A.BMP", 0},
+                                                                             {"b.bmp", 0},
+                                                                             {"lf.bmp", FileAttrSymLink},
+                                                                             {"note", 0},
+                                                                             {"ro.bmp", FileAttrReadOnly}}));
+    EXPECT_TRUE(FindFiles(dir / "missing", "*.*", FileAttrAnyFile).empty());
+}
+
+TEST_F(Folder, AttributesAndExistence) {
+    EXPECT_EQ(FileAttributes(dir / "b.bmp"), 0u);
+    EXPECT_EQ(FileAttributes(dir / "sub"), unsigned(FileAttrDirectory));
+    EXPECT_EQ(FileAttributes(dir / "sub/"), unsigned(FileAttrDirectory));
+    EXPECT_EQ(FileAttributes(dir / ".hid"), unsigned(FileAttrDirectory | FileAttrHidden));
+    EXPECT_EQ(FileAttributes(dir / "ro.bmp"), unsigned(FileAttrReadOnly));
+    EXPECT_EQ(FileAttributes(dir / "missing"), 0xFFFFFFFFu);
+
+    EXPECT_TRUE(FileExists(dir / "b.bmp"));
+    EXPECT_TRUE(FileExists(dir / "lf.bmp"));
+    EXPECT_FALSE(FileExists(dir / "sub"));
+    EXPECT_FALSE(FileExists(dir / "missing"));
+    EXPECT_TRUE(DirectoryExists(dir / "sub"));
+    EXPECT_TRUE(DirectoryExists(dir / "ln"));
+    EXPECT_FALSE(DirectoryExists(dir / "b.bmp"));
+    EXPECT_TRUE(IsReadOnly(dir / "ro.bmp"));
+    EXPECT_FALSE(IsReadOnly(dir / "b.bmp"));
+    EXPECT_FALSE(IsReadOnly(dir / "missing"));
+    EXPECT_EQ(FileSize(dir / "b.bmp"), 5);
+    EXPECT_EQ(FileSize(dir / "note"), 0);
+    EXPECT_EQ(FileSize(dir / "missing"), -1);
+}
+
+TEST_F(Folder, DeleteFileRefusesFoldersReadOnlyAndFaults) {
+    EXPECT_FALSE(DeleteFile(dir / "ro.bmp"));
+    EXPECT_TRUE(FileExists(dir / "ro.bmp"));
+    EXPECT_FALSE(DeleteFile(dir / "sub"));
+    EXPECT_FALSE(DeleteFile(dir / "missing"));
+    {
+        ScopedFileFault fault(
+            [&](FileOp op, const QString &path) { return op == FileOp::Delete && path == dir / "note"; });
+        EXPECT_FALSE(DeleteFile(dir / "note"));
+        EXPECT_TRUE(FileExists(dir / "note"));
+        EXPECT_TRUE(DeleteFile(dir / "A.BMP"));
+    }
+    EXPECT_TRUE(DeleteFile(dir / "note"));
+    EXPECT_FALSE(FileExists(dir / "note"));
+    EXPECT_TRUE(DeleteFile(dir / "lf.bmp")); // the link, not what it points at
+    EXPECT_TRUE(FileExists(dir / "b.bmp"));
+    EXPECT_TRUE(DeleteFile(dir / "ln"));
+    EXPECT_TRUE(DirectoryExists(dir / "sub"));
+}
+
+TEST_F(Folder, CopyFileReplaceCopiesAndReplaces) {
+    EXPECT_TRUE(CopyFileReplace(dir / "b.bmp", dir / "sub/new.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "sub/new.bmp"), "12345");
+    EXPECT_TRUE(CopyFileReplace(dir / "A.BMP", dir / "sub/new.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "sub/new.bmp"), "1");
+    // The copy of a read-only file is read-only, as a copied attribute would be.
+    EXPECT_TRUE(CopyFileReplace(dir / "ro.bmp", dir / "sub/ro.bmp"));
+    EXPECT_TRUE(IsReadOnly(dir / "sub/ro.bmp"));
+    EXPECT_EQ(QDir(dir / "sub").entryList(QDir::Files | QDir::Hidden), QStringList({"new.bmp", "ro.bmp"}));
+}
+
+TEST_F(Folder, FailedCopyLeavesTheOldTarget) {
+    WriteBytes(dir / "sub/old.bmp", "old");
+    const QString target = dir / "sub/old.bmp";
+    EXPECT_FALSE(CopyFileReplace(dir / "missing", target));
+    EXPECT_FALSE(CopyFileReplace(dir / "sub", target));
+    EXPECT_FALSE(CopyFileReplace(dir / "b.bmp", dir / "nofolder/x.bmp"));
+    EXPECT_FALSE(CopyFileReplace(dir / "b.bmp", dir / "sub"));
+    EXPECT_FALSE(CopyFileReplace(target, target));
+    for (const FileOp failing : {FileOp::Copy, FileOp::Rename}) {
+        ScopedFileFault fault(
+            [&](FileOp op, const QString &path) { return op == failing && path == target; });
+        EXPECT_FALSE(CopyFileReplace(dir / "b.bmp", target));
+    }
+    SetReadOnly(target, true);
+    EXPECT_FALSE(CopyFileReplace(dir / "b.bmp", target));
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(QDir(dir / "sub").entryList(QDir::Files | QDir::Hidden), QStringList{"old.bmp"});
+}
+
+TEST_F(Folder, RenameFileNeverReplaces) {
+    EXPECT_FALSE(RenameFile(dir / "A.BMP", dir / "b.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "b.bmp"), "12345");
+    EXPECT_FALSE(RenameFile(dir / "missing", dir / "x"));
+    {
+        ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::Rename; });
+        EXPECT_FALSE(RenameFile(dir / "A.BMP", dir / "x"));
+    }
+    EXPECT_TRUE(RenameFile(dir / "A.BMP", dir / "sub/moved.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "sub/moved.bmp"), "1");
+    EXPECT_FALSE(FileExists(dir / "A.BMP"));
+}
+
+TEST_F(Folder, CreateAndRemoveFolders) {
+    EXPECT_TRUE(CreateFolder(dir / "made"));
+    EXPECT_TRUE(DirectoryExists(dir / "made"));
+    EXPECT_FALSE(CreateFolder(dir / "made"));
+    EXPECT_FALSE(CreateFolder(dir / "no/parent"));
+    {
+        ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::MakeFolder; });
+        EXPECT_FALSE(CreateFolder(dir / "refused"));
+    }
+    EXPECT_FALSE(DirectoryExists(dir / "refused"));
+
+    WriteBytes(dir / "full/file", "x");
+    EXPECT_EQ(RemoveFolder(dir / "full"), 145);
+    EXPECT_EQ(RemoveFolder(dir / "missing"), 2);
+    EXPECT_EQ(RemoveFolder(dir / "missing/deeper"), 3);
+    EXPECT_EQ(RemoveFolder(dir / "b.bmp"), 267);
+    {
+        ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::RemoveFolder; });
+        EXPECT_EQ(RemoveFolder(dir / "made"), 5);
+    }
+    EXPECT_TRUE(DirectoryExists(dir / "made"));
+    EXPECT_EQ(RemoveFolder(dir / "made/"), 0);
+    EXPECT_FALSE(DirectoryExists(dir / "made"));
+}
+
+TEST(FileSystem, WriteFileAtomicallyReplacesWholeOrNothing) {
+    TempFolder dir;
+    const QString path = dir / "f.txt";
+    EXPECT_TRUE(WriteFileAtomically(path, "one"));
+    EXPECT_EQ(ReadBytes(path), "one");
+    const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(path, perms));
+    EXPECT_TRUE(WriteFileAtomically(path, "two"));
+    EXPECT_EQ(ReadBytes(path), "two");
+    EXPECT_EQ(QFile::permissions(path), perms);
+    {
+        ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::Rename; });
+        EXPECT_FALSE(WriteFileAtomically(path, "three"));
+    }
+    EXPECT_FALSE(WriteFileAtomically(dir / "missing/f.txt", "x"));
+    SetReadOnly(path, true);
+    EXPECT_FALSE(WriteFileAtomically(path, "four"));
+    EXPECT_EQ(ReadBytes(path), "two");
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+}
+
+TEST(FileSystem, FaultHookSeesOperationAndPath) {
+    EXPECT_FALSE(FileFaultInjected(FileOp::Delete, "/x"));
+    std::vector<std::pair<FileOp, QString>> asked;
+    {
+        ScopedFileFault fault([&](FileOp op, const QString &path) {
+            asked.emplace_back(op, path);
+            return path == "/x";
+        });
+        EXPECT_TRUE(FileFaultInjected(FileOp::DriveQuery, "/x"));
+        EXPECT_FALSE(FileFaultInjected(FileOp::Copy, "/y"));
+    }
+    EXPECT_FALSE(FileFaultInjected(FileOp::DriveQuery, "/x"));
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<FileOp, QString>>{{FileOp::DriveQuery, "/x"}, {FileOp::Copy, "/y"}}));
+}
+
+TEST(FileSystem, PlainNamesAndSeparators) {
+    EXPECT_TRUE(IsPlainName("Birds"));
+    EXPECT_TRUE(IsPlainName(".hidden"));
+    EXPECT_TRUE(IsPlainName("a..b"));
+    for (const char *bad : {"", ".", "..", "a/b", "/", "a\\b", "../x"})
+        EXPECT_FALSE(IsPlainName(bad)) << bad;
+    EXPECT_FALSE(IsPlainName(QString(QChar(0)) + "x"));
+    EXPECT_EQ(WithTrailingSeparator("/a/b"), "/a/b/");
+    EXPECT_EQ(WithTrailingSeparator("/a/b/"), "/a/b/");
+    EXPECT_EQ(WithTrailingSeparator("/"), "/");
+}
+
+} // namespace
+} // namespace zanto

@@ -1,0 +1,170 @@
+// The saver engine at 1920 x 1080: time to paint one frame of each transition, time to read and
+// fit a picture at a change, processor time while a picture stands still, and the peak memory of
+// a show of 1,000 pictures. Runs on the offscreen platform.
+#include "PictureDecoder.h"
+#include "SaverWindow.h"
+#include "ShowClock.h"
+#include "ShowPlayer.h"
+#include "ShowScript.h"
+#include "Transition.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace zanto;
+
+const QSize Screen(1920, 1080);
+
+// A picture with detail everywhere (gradients and rings), so scaling and blending do real work.
+QImage Detailed(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * 255 / size.width() + seed * 40) & 255, (y * 255 / size.height()) & 255,
+                           ((x * x + y * y) / 97 + seed * 13) & 255);
+    }
+    return image;
+}
+
+// A saver folder: `count` bitmaps of `size` in one sequence.
+void LayOutSaver(const QString &folder, int count, QSize size, const QString &effect, int speed) {
+    QDir().mkpath(folder + QStringLiteral("/ZANTO"));
+    QString text = QStringLiteral("[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=%1\r\n[All]\r\nItems=%2\r\nEffect=%3\r\n")
+                       .arg(speed)
+                       .arg(count)
+                       .arg(effect);
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("P%1.BMP").arg(i, 4, 10, QLatin1Char('0'));
+        Detailed(size, i).save(folder + QStringLiteral("/ZANTO/") + name, "BMP");
+        text += QStringLiteral("%1=%2\r\n").arg(i, 2, 10, QLatin1Char('0')).arg(name);
+    }
+    QFile file(folder + QStringLiteral("/ZANTO/ZANTO.SEQ"));
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toLatin1());
+}
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+long StatusKb(const char *field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    return -1;
+}
+
+// Peak memory of a show of 1,000 pictures (each 320 x 240, shown at 1440 x 1080), played through
+// every change: a frame half-way through each transition and one while each picture stands.
+// Registered first, since memory that earlier benchmarks freed would hide in the starting figure.
+void PeakMemoryThousandPictures(benchmark::State &state) {
+    QTemporaryDir folder;
+    LayOutSaver(folder.path(), 1000, {320, 240}, QStringLiteral("Random|6|1"), 1);
+    for (auto _ : state) {
+        {
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5" << std::flush; // the peak starts again from here
+        }
+        const long baseKb = StatusKb("VmRSS:");
+        state.counters["start_MB"] = double(baseKb) / 1024.0;
+        state.counters["start_peak_MB"] = double(StatusKb("VmHWM:")) / 1024.0;
+        {
+            ShowPlayer player(ShowScript::Load(folder.path()), Screen, 1);
+            const qint64 period = 1500 + 1000;
+            for (int k = 0; k < 1000; ++k) {
+                benchmark::DoNotOptimize(player.FrameAt(k * period + 750).constBits());
+                benchmark::DoNotOptimize(player.FrameAt(k * period + 1500).constBits());
+                player.PreloadNext();
+            }
+        }
+        const long peakKb = StatusKb("VmHWM:");
+        const double frameMb = Screen.width() * Screen.height() * 4 / 1048576.0;
+        state.counters["peak_over_start_MB"] = double(peakKb - baseKb) / 1024.0;
+        state.counters["budget_MB"] = 5 * frameMb; // three frames and two pictures
+    }
+}
+BENCHMARK(PeakMemoryThousandPictures)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Processor time of a full-screen saver window while its picture stands (speed 30: 30 s a picture).
+void StillPictureCpu(benchmark::State &state) {
+    QTemporaryDir folder;
+    LayOutSaver(folder.path(), 3, {1600, 1200}, QStringLiteral("Spin|2|1"), 30);
+    LiveClock clock;
+    SaverWindow window(ShowScript::Load(folder.path()), Screen, 1, clock);
+    window.resize(Screen);
+    window.show();
+    QTest::qWait(1500); // the first picture comes in and the next is decoded ahead
+    double cpuMs = 0;
+    double wallMs = 0;
+    for (auto _ : state) {
+        // A plain event loop, so the waiting itself costs nothing (QTest::qWait polls).
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        const double before = ProcessCpuMs();
+        loop.exec();
+        cpuMs += ProcessCpuMs() - before;
+        wallMs += 3000;
+    }
+    state.counters["cpu_ms_per_s"] = cpuMs / wallMs * 1000.0;
+    state.counters["moving"] = window.Player().IsMoving() ? 1 : 0;
+}
+BENCHMARK(StillPictureCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TransitionFrame(benchmark::State &state) {
+    const auto kind = TransitionKind(state.range(0));
+    const QImage from = Detailed(FittedSize({4, 3}, Screen), 1);  // 1440 x 1080
+    const QImage to = Detailed(FittedSize({16, 9}, Screen), 2);    // 1920 x 1080
+    QImage frame(Screen, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        PaintTransition(painter, Screen, from, to, kind, step % 4, 0.05 + 0.9 * (step % 19) / 18.0);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+        ++step;
+    }
+    state.SetLabel(TransitionName(kind));
+}
+BENCHMARK(TransitionFrame)->DenseRange(0, TransitionKindCount - 1)->Unit(benchmark::kMillisecond);
+
+// Reading and fitting one picture, done once per change while the previous picture stands.
+void PictureAtChange(benchmark::State &state) {
+    QTemporaryDir folder;
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const QString path = folder.filePath(QStringLiteral("picture.bmp"));
+    Detailed(size, 3).save(path, "BMP");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodeFittedPicture(path, Screen).constBits());
+    state.SetLabel(QStringLiteral("%1x%2 bitmap").arg(size.width()).arg(size.height()).toStdString());
+}
+BENCHMARK(PictureAtChange)->Args({800, 600})->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -71,7 +71,24 @@ QByteArray LowerAscii(QByteArrayView text) {
 QByteArray CallerName(const QString &name) {
     QByteArray bytes = name.toUtf8();
     bytes.replace('\r', ' ').replace('\n', ' ');
-    return TrimBlanks(bytes).toByteArray();
+    qsizetype end = bytes.size();
+    while (end > 0 && IsBlank(bytes[end - 1]))
+        --end;
+    bytes.truncate(end);
+    qsizetype start = 0;
+    while (start < bytes.size() && IsBlank(bytes[start]))
+        ++start;
+    bytes.remove(0, start);
+    return bytes;
+}
+
+// The index key of a name the caller passes (one allocation: names are looked up on every call).
+QByteArray LookupName(const QString &name) {
+    QByteArray bytes = CallerName(name);
+    for (char &c : bytes)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return bytes;
 }
 
 // A value is written as given, except that a line break would start a new line of the file.
@@ -184,7 +201,8 @@ bool ParseInteger(const QString &text, int &result) {
 
 struct ProfileFile::Impl {
     QString path;
-    QString folder;
+    QByteArray nativePath; // for the status queries of every write
+    QByteArray nativeFolder;
     bool bom = false;
     End style = End::CrLf; // line end of new lines: the file's own, CRLF for a new file
     bool dirty = false;
@@ -258,7 +276,7 @@ void ProfileFile::Impl::AddKeyIndex(Block &block, int index) {
 }
 
 const Block *ProfileFile::Impl::FindSection(const QString &section) const {
-    const auto found = sections.constFind(LowerAscii(CallerName(section)));
+    const auto found = sections.constFind(LookupName(section));
     return found == sections.cend() ? nullptr : &blocks[*found];
 }
 
@@ -266,7 +284,7 @@ const Line *ProfileFile::Impl::FindKey(const QString &section, const QString &ke
     const Block *block = FindSection(section);
     if (!block)
         return nullptr;
-    const auto found = block->keys.constFind(LowerAscii(CallerName(key)));
+    const auto found = block->keys.constFind(LookupName(key));
     return found == block->keys.cend() ? nullptr : &block->lines[*found];
 }
 
@@ -276,12 +294,12 @@ void ProfileFile::Impl::RequireWritable() const {
     static const bool root = ::geteuid() == 0;
     bool ok = !FileFaultInjected(FileOp::WriteFile, path);
     struct stat st;
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray &file = nativePath;
     if (ok && ::stat(file.constData(), &st) == 0) {
         ok = !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
              (root || ::access(file.constData(), W_OK) == 0);
     } else if (ok) {
-        const QByteArray dir = QFile::encodeName(folder);
+        const QByteArray &dir = nativeFolder;
         ok = errno == ENOENT && ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
              (root || ::access(dir.constData(), W_OK) == 0);
     }
@@ -417,7 +435,8 @@ QByteArray ProfileFile::Impl::Serialize() const {
 
 ProfileFile::ProfileFile(const QString &path) : d(std::make_unique<Impl>()) {
     d->path = path;
-    d->folder = QFileInfo(path).absolutePath();
+    d->nativePath = QFile::encodeName(path);
+    d->nativeFolder = QFile::encodeName(QFileInfo(path).absolutePath());
     QFile file(path);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))
@@ -491,7 +510,7 @@ void ProfileFile::WriteInteger(const QString &section, const QString &key, int v
 }
 
 void ProfileFile::EraseSection(const QString &section) {
-    const auto found = d->sections.constFind(LowerAscii(CallerName(section)));
+    const auto found = d->sections.constFind(LookupName(section));
     if (found == d->sections.cend())
         return;
     d->RequireWritable();
@@ -499,11 +518,11 @@ void ProfileFile::EraseSection(const QString &section) {
 }
 
 void ProfileFile::DeleteKey(const QString &section, const QString &key) {
-    const auto found = d->sections.constFind(LowerAscii(CallerName(section)));
+    const auto found = d->sections.constFind(LookupName(section));
     if (found == d->sections.cend())
         return;
     Block &block = d->blocks[*found];
-    const auto line = block.keys.constFind(LowerAscii(CallerName(key)));
+    const auto line = block.keys.constFind(LookupName(key));
     if (line != block.keys.cend())
         d->Delete(block, *line);
 }

@@ -203,6 +203,7 @@ struct ProfileFile::Impl {
     QString path;
     QByteArray nativePath; // for the status queries of every write
     QByteArray nativeFolder;
+    mutable bool folderSeen = false; // the folder was there at a write
     bool bom = false;
     End style = End::CrLf; // line end of new lines: the file's own, CRLF for a new file
     bool dirty = false;
@@ -289,19 +290,21 @@ const Line *ProfileFile::Impl::FindKey(const QString &section, const QString &ke
 }
 
 // A write must be able to reach the disk: the folder is there and the file, if any, is writable.
-// One status query when the file exists; the permission queries only matter for an ordinary user.
+// One status query per write: the folder of a file that does not exist yet is looked at until it
+// was seen once (a folder removed later, before the file exists, is reported by the save).
 void ProfileFile::Impl::RequireWritable() const {
     static const bool root = ::geteuid() == 0;
     bool ok = !FileFaultInjected(FileOp::WriteFile, path);
     struct stat st;
-    const QByteArray &file = nativePath;
-    if (ok && ::stat(file.constData(), &st) == 0) {
+    if (ok && ::stat(nativePath.constData(), &st) == 0) {
         ok = !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
-             (root || ::access(file.constData(), W_OK) == 0);
+             (root || ::access(nativePath.constData(), W_OK) == 0);
+    } else if (ok && !folderSeen) {
+        ok = errno == ENOENT && ::stat(nativeFolder.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+             (root || ::access(nativeFolder.constData(), W_OK) == 0);
+        folderSeen = ok;
     } else if (ok) {
-        const QByteArray &dir = nativeFolder;
-        ok = errno == ENOENT && ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-             (root || ::access(dir.constData(), W_OK) == 0);
+        ok = errno == ENOENT;
     }
     if (!ok)
         throw WizError(UnableToWriteText(path));

@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -43,10 +43,11 @@ QImage Detailed(QSize size, int seed) {
 // A saver folder: `count` bitmaps of `size` in one sequence.
 void LayOutSaver(const QString &folder, int count, QSize size, const QString &effect, int speed) {
     QDir().mkpath(folder + QStringLiteral("/ZANTO"));
-    QString text = QStringLiteral("[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=%1\r\n[All]\r\nItems=%2\r\nEffect=%3\r\n")
-                       .arg(speed)
-                       .arg(count)
-                       .arg(effect);
+    QString text =
+        QStringLiteral("[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=%1\r\n[All]\r\nItems=%2\r\nEffect=%3\r\n")
+            .arg(speed)
+            .arg(count)
+            .arg(effect);
     for (int i = 1; i <= count; ++i) {
         const QString name = QStringLiteral("P%1.BMP").arg(i, 4, 10, QLatin1Char('0'));
         Detailed(size, i).save(folder + QStringLiteral("/ZANTO/") + name, "BMP");
@@ -130,8 +131,8 @@ BENCHMARK(StillPictureCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 
 void TransitionFrame(benchmark::State &state) {
     const auto kind = TransitionKind(state.range(0));
-    const QImage from = Detailed(FittedSize({4, 3}, Screen), 1);  // 1440 x 1080
-    const QImage to = Detailed(FittedSize({16, 9}, Screen), 2);    // 1920 x 1080
+    const QImage from = Detailed(FittedSize({4, 3}, Screen), 1); // 1440 x 1080
+    const QImage to = Detailed(FittedSize({16, 9}, Screen), 2);  // 1920 x 1080
     QImage frame(Screen, QImage::Format_RGB32);
     int step = 0;
     for (auto _ : state) {
@@ -155,7 +156,11 @@ void PictureAtChange(benchmark::State &state) {
         benchmark::DoNotOptimize(DecodeFittedPicture(path, Screen).constBits());
     state.SetLabel(QStringLiteral("%1x%2 bitmap").arg(size.width()).arg(size.height()).toStdString());
 }
-BENCHMARK(PictureAtChange)->Args({800, 600})->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+BENCHMARK(PictureAtChange)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,9 +13,15 @@ namespace {
 
 constexpr int MaxSide = 1 << 20;
 
-quint16 U16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
-quint32 U32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
-qint32 S32(const uchar *p) { return qFromLittleEndian<qint32>(p); }
+quint16 U16(const uchar *p) {
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 U32(const uchar *p) {
+    return qFromLittleEndian<quint32>(p);
+}
+qint32 S32(const uchar *p) {
+    return qFromLittleEndian<qint32>(p);
+}
 
 } // namespace
 

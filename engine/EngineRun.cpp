@@ -25,7 +25,9 @@ namespace {
 // after so many milliseconds, through the window's ordinary event handling.
 const char *const TestKeyVariable = "ZANTO_SCR_TEST_KEY_MS";
 
-void PrintLine(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+void PrintLine(const QString &text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
 
 } // namespace
 
@@ -57,7 +59,8 @@ int RunSaver(const QString &engineFolder) {
     const int testKeyMs = qEnvironmentVariableIntValue(TestKeyVariable, &hasTestKey);
     if (hasTestKey)
         QTimer::singleShot(testKeyMs, first, [first] {
-            QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+            QCoreApplication::postEvent(first,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
         });
     return QApplication::exec();
 }

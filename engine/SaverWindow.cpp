@@ -12,7 +12,8 @@ constexpr int FrameIntervalMs = 15;
 
 } // namespace
 
-SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock, QWidget *parent)
+SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
+                         QWidget *parent)
     : QWidget(parent), player_(std::move(script), frameSize, seed), clock_(clock) {
     setWindowTitle(QStringLiteral("ZANTO Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,11 +61,17 @@ void SaverWindow::resizeEvent(QResizeEvent *event) {
     update();
 }
 
-void SaverWindow::keyPressEvent(QKeyEvent *) { emit InputSeen(); }
+void SaverWindow::keyPressEvent(QKeyEvent *) {
+    emit InputSeen();
+}
 
-void SaverWindow::mousePressEvent(QMouseEvent *) { emit InputSeen(); }
+void SaverWindow::mousePressEvent(QMouseEvent *) {
+    emit InputSeen();
+}
 
-void SaverWindow::wheelEvent(QWheelEvent *) { emit InputSeen(); }
+void SaverWindow::wheelEvent(QWheelEvent *) {
+    emit InputSeen();
+}
 
 void SaverWindow::mouseMoveEvent(QMouseEvent *event) {
     // The first move events after showing only tell where the pointer rests.

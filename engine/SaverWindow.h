@@ -20,7 +20,8 @@ public:
     // Movement from where the pointer was first seen of at most this many pixels is jitter.
     static constexpr int JitterPixels = 8;
 
-    SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock, QWidget *parent = nullptr);
+    SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
+                QWidget *parent = nullptr);
     const ShowPlayer &Player() const { return player_; }
 
 signals:

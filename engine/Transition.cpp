@@ -50,7 +50,8 @@ void PaintDissolve(QPainter &painter, QSize frame, const QImage &from, const QIm
     painter.restore();
 }
 
-void PaintWipe(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction, double p) {
+void PaintWipe(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction,
+               double p) {
     PaintFrameAt(painter, frame, from, {});
     const int w = frame.width();
     const int h = frame.height();
@@ -58,10 +59,18 @@ void PaintWipe(QPainter &painter, QSize frame, const QImage &from, const QImage 
     const int dy = int(std::lround(h * p));
     QRect shown;
     switch (direction) {
-    case 0: shown = QRect(0, 0, dx, h); break;
-    case 1: shown = QRect(w - dx, 0, dx, h); break;
-    case 2: shown = QRect(0, 0, w, dy); break;
-    default: shown = QRect(0, h - dy, w, dy); break;
+    case 0:
+        shown = QRect(0, 0, dx, h);
+        break;
+    case 1:
+        shown = QRect(w - dx, 0, dx, h);
+        break;
+    case 2:
+        shown = QRect(0, 0, w, dy);
+        break;
+    default:
+        shown = QRect(0, h - dy, w, dy);
+        break;
     }
     painter.save();
     painter.setClipRect(shown);
@@ -69,7 +78,8 @@ void PaintWipe(QPainter &painter, QSize frame, const QImage &from, const QImage 
     painter.restore();
 }
 
-void PaintBlinds(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction, double p) {
+void PaintBlinds(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction,
+                 double p) {
     PaintFrameAt(painter, frame, from, {});
     const bool across = direction % 2 == 0; // horizontal slats
     const int length = across ? frame.height() : frame.width();
@@ -87,7 +97,8 @@ void PaintBlinds(QPainter &painter, QSize frame, const QImage &from, const QImag
     painter.restore();
 }
 
-void PaintSlide(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction, double p) {
+void PaintSlide(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction,
+                double p) {
     // The new frame pushes the old one out, coming in from the chosen side.
     const bool horizontal = direction < 2;
     const int sign = direction % 2 == 0 ? 1 : -1;
@@ -111,20 +122,28 @@ void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage 
 
 const char *TransitionName(TransitionKind kind) {
     switch (kind) {
-    case TransitionKind::Spin: return "spin";
-    case TransitionKind::Dissolve: return "dissolve";
-    case TransitionKind::Wipe: return "wipe";
-    case TransitionKind::Blinds: return "blinds";
-    case TransitionKind::Slide: return "slide";
-    case TransitionKind::Zoom: return "zoom";
+    case TransitionKind::Spin:
+        return "spin";
+    case TransitionKind::Dissolve:
+        return "dissolve";
+    case TransitionKind::Wipe:
+        return "wipe";
+    case TransitionKind::Blinds:
+        return "blinds";
+    case TransitionKind::Slide:
+        return "slide";
+    case TransitionKind::Zoom:
+        return "zoom";
     }
     return "?";
 }
 
-void PaintStill(QPainter &painter, QSize frame, const QImage &picture) { PaintFrameAt(painter, frame, picture, {}); }
+void PaintStill(QPainter &painter, QSize frame, const QImage &picture) {
+    PaintFrameAt(painter, frame, picture, {});
+}
 
-void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to, TransitionKind kind,
-                     int direction, double progress) {
+void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to,
+                     TransitionKind kind, int direction, double progress) {
     const double p = std::clamp(progress, 0.0, 1.0);
     switch (kind) {
     case TransitionKind::Spin:
@@ -137,11 +156,21 @@ void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const Q
         painter.restore();
         PaintTurned(painter, frame, to, p, 360.0 * (1.0 - p));
         break;
-    case TransitionKind::Dissolve: PaintDissolve(painter, frame, from, to, p); break;
-    case TransitionKind::Wipe: PaintWipe(painter, frame, from, to, direction, p); break;
-    case TransitionKind::Blinds: PaintBlinds(painter, frame, from, to, direction, p); break;
-    case TransitionKind::Slide: PaintSlide(painter, frame, from, to, direction, p); break;
-    case TransitionKind::Zoom: PaintZoom(painter, frame, from, to, p); break;
+    case TransitionKind::Dissolve:
+        PaintDissolve(painter, frame, from, to, p);
+        break;
+    case TransitionKind::Wipe:
+        PaintWipe(painter, frame, from, to, direction, p);
+        break;
+    case TransitionKind::Blinds:
+        PaintBlinds(painter, frame, from, to, direction, p);
+        break;
+    case TransitionKind::Slide:
+        PaintSlide(painter, frame, from, to, direction, p);
+        break;
+    case TransitionKind::Zoom:
+        PaintZoom(painter, frame, from, to, p);
+        break;
     }
 }
 

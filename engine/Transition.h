@@ -16,8 +16,8 @@ const char *TransitionName(TransitionKind kind);
 // One moment of a change from `from` to `to`; `progress` runs from 0 (all `from`) to 1 (all `to`).
 // `direction` 0..3 picks the side a wipe or slide comes from (left, right, top, bottom) and whether
 // blinds run across or down.
-void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to, TransitionKind kind,
-                     int direction, double progress);
+void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to,
+                     TransitionKind kind, int direction, double progress);
 // A picture standing still, centred on black.
 void PaintStill(QPainter &painter, QSize frame, const QImage &picture);
 

@@ -15,8 +15,8 @@ struct TransitionStyle {
     int smoothness = 1;  // 0 even pace, 1 gentle start and end, 2 stronger
 };
 
-inline constexpr int DefaultLengthSteps = 6;    // quarter seconds
-inline constexpr int MaxLengthSteps = 40;       // ten seconds
+inline constexpr int DefaultLengthSteps = 6; // quarter seconds
+inline constexpr int MaxLengthSteps = 40;    // ten seconds
 inline constexpr int DefaultSmoothness = 1;
 inline constexpr int MaxSmoothness = 2;
 inline constexpr int MinStandSeconds = 1;

@@ -11,7 +11,9 @@
 namespace zanto::test {
 namespace {
 
-QString StagedEngine() { return qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR"); }
+QString StagedEngine() {
+    return qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR");
+}
 
 // Copies the engine into the saver's folder, where it looks for its files.
 QString PlaceEngine(const SaverFolder &saver) {
@@ -27,7 +29,8 @@ struct Finished {
 };
 
 Finished RunProcess(const QString &program, const QStringList &arguments,
-             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(), int waitMs = 60000) {
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                    int waitMs = 60000) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
@@ -36,13 +39,16 @@ Finished RunProcess(const QString &program, const QStringList &arguments,
         process.waitForFinished();
         return {};
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardError()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            process.readAllStandardError()};
 }
 
 QStringList RenderArguments(const QString &folder, int frames, int fps, int seed) {
-    return {QStringLiteral("--render"), folder, QStringLiteral("--frames"), QString::number(frames),
-            QStringLiteral("--size"), QStringLiteral("160x100"), QStringLiteral("--fps"), QString::number(fps),
-            QStringLiteral("--seed"), QString::number(seed)};
+    return {QStringLiteral("--render"), folder,
+            QStringLiteral("--frames"), QString::number(frames),
+            QStringLiteral("--size"),   QStringLiteral("160x100"),
+            QStringLiteral("--fps"),    QString::number(fps),
+            QStringLiteral("--seed"),   QString::number(seed)};
 }
 
 QString FramePath(const QString &folder, int n) {
@@ -99,9 +105,11 @@ TEST(EngineRender, BrokenSaverRendersTheCalmScreen) {
     saver.WriteSettings();
     SaverFolder::WriteBitmapAt(saver.Path() + QStringLiteral("secret.bmp"), {40, 40}, Qt::red);
     WriteBytes(saver.PictureFolder() + QStringLiteral("cut.bmp"), QByteArray("BM\x36\x10\0\0", 6));
-    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Random|6|1"),
-                           {QStringLiteral("../secret.bmp"), QStringLiteral("cut.bmp"), QStringLiteral("none.bmp")}},
-                          {QStringLiteral("Empty"), QStringLiteral("Spin|6|1"), {}}});
+    saver.WriteSequences(
+        {{QStringLiteral("S"),
+          QStringLiteral("Random|6|1"),
+          {QStringLiteral("../secret.bmp"), QStringLiteral("cut.bmp"), QStringLiteral("none.bmp")}},
+         {QStringLiteral("Empty"), QStringLiteral("Spin|6|1"), {}}});
     const QString engine = PlaceEngine(saver);
     const QString out = saver.Path() + QStringLiteral("frames");
     ASSERT_EQ(RunProcess(engine, RenderArguments(out, 6, 1, 1)).code, 0);
@@ -132,7 +140,8 @@ TEST(EngineSaver, StartedWithSwitchEndsWithCodeZeroOnAKey) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("ZANTO_SCR_TEST_KEY_MS"), QStringLiteral("800"));
     for (const QStringList &arguments : {QStringList{"-s"}, QStringList{"/S"}, QStringList{}})
-        EXPECT_EQ(RunProcess(engine, arguments, environment, 20000).code, 0) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(RunProcess(engine, arguments, environment, 20000).code, 0)
+            << arguments.join(u' ').toStdString();
 }
 
 // The same on a real X server with a real key press, where the tools for it are installed.
@@ -145,20 +154,22 @@ TEST(EngineSaver, EndsOnARealKeyUnderXvfb) {
     saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
     const QString engine = PlaceEngine(saver);
     const QString script = saver.Path() + QStringLiteral("run.sh");
-    WriteBytes(script, QStringLiteral("\"$1\" -s & pid=$!\n"
-                                      "for i in $(seq 50); do xdotool search --name 'ZANTO Wizard' >/dev/null && break; "
-                                      "sleep 0.2; done\n"
-                                      "sleep 0.5; xdotool key space\n"
-                                      "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
-                                      "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
-                                      "wait $pid\n")
+    WriteBytes(script, QStringLiteral(
+                           "\"$1\" -s & pid=$!\n"
+                           "for i in $(seq 50); do xdotool search --name 'ZANTO Wizard' >/dev/null && break; "
+                           "sleep 0.2; done\n"
+                           "sleep 0.5; xdotool key space\n"
+                           "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
+                           "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
+                           "wait $pid\n")
                            .toUtf8());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     const Finished finished =
-        RunProcess(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
-                      QStringLiteral("sh"), script, engine},
-            environment, 60000);
+        RunProcess(xvfbRun,
+                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+                    QStringLiteral("sh"), script, engine},
+                   environment, 60000);
     EXPECT_EQ(finished.code, 0) << finished.errors.toStdString();
 }
 

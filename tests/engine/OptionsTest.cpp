@@ -72,12 +72,13 @@ TEST_P(EffectValue, HasSafeMeanings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, EffectValue,
-    ::testing::Values(EffectCase{"Spin|6|1", Method::Spin, 1500, 1}, EffectCase{"Random|6|1", Method::Random, 1500, 1},
-                      EffectCase{"spin | 2 | 0", Method::Spin, 500, 0}, EffectCase{"Spin|0|2", Method::Spin, 0, 2},
-                      EffectCase{"Spin", Method::Spin, 1500, 1}, EffectCase{"", Method::Random, 1500, 1},
-                      EffectCase{"Random|x|y", Method::Random, 1500, 1}, EffectCase{"Spin|-3|-1", Method::Spin, 1500, 1},
-                      EffectCase{"Spin|1000|9", Method::Spin, 10000, 2}, EffectCase{"Spin|6.5|1", Method::Spin, 1500, 1},
-                      EffectCase{"Spin||", Method::Spin, 1500, 1}, EffectCase{"Zoom|4|0|extra", Method::Random, 1000, 0}));
+    ::testing::Values(
+        EffectCase{"Spin|6|1", Method::Spin, 1500, 1}, EffectCase{"Random|6|1", Method::Random, 1500, 1},
+        EffectCase{"spin | 2 | 0", Method::Spin, 500, 0}, EffectCase{"Spin|0|2", Method::Spin, 0, 2},
+        EffectCase{"Spin", Method::Spin, 1500, 1}, EffectCase{"", Method::Random, 1500, 1},
+        EffectCase{"Random|x|y", Method::Random, 1500, 1}, EffectCase{"Spin|-3|-1", Method::Spin, 1500, 1},
+        EffectCase{"Spin|1000|9", Method::Spin, 10000, 2}, EffectCase{"Spin|6.5|1", Method::Spin, 1500, 1},
+        EffectCase{"Spin||", Method::Spin, 1500, 1}, EffectCase{"Zoom|4|0|extra", Method::Random, 1000, 0}));
 
 TEST(StandTime, IsTheSpeedInSecondsWithinLimits) {
     EXPECT_EQ(StandMilliseconds(1), 1000);

@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapReduction,
                          ::testing::Values(FormatCase{"TrueColour", QImage::Format_RGB32},
                                            FormatCase{"WithAlpha", QImage::Format_ARGB32},
                                            FormatCase{"Palette", QImage::Format_Indexed8}),
-                         [](const ::testing::TestParamInfo<FormatCase> &row) { return std::string(row.param.what); });
+                         [](const ::testing::TestParamInfo<FormatCase> &row) {
+                             return std::string(row.param.what);
+                         });
 
 // The header of an uncompressed bitmap file, followed by `pixelBytes` bytes of pixel rows.
 QByteArray BitmapHeader(int width, int height, int bits, QList<QRgb> palette) {

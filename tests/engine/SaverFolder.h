@@ -14,7 +14,9 @@
 #include <ostream>
 
 // Test failures show texts as text.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zanto::test {
 
@@ -30,11 +32,12 @@ public:
     QString PictureFolder() const { return temp_.Path() + QStringLiteral("ZANTO/"); }
 
     void WriteSettings(const QString &current = QStringLiteral("ZANTO")) {
-        WriteBytes(Path() + QStringLiteral("ZANTO.INI"),
-                   QStringLiteral("[INDEX]\r\nPalette=256col\r\nSpeed=0\r\n[Zanto]\r\nCurrent=%1\r\nItems=1\r\n"
-                                  "01=ZANTO|No Comment\r\n")
-                       .arg(current)
-                       .toUtf8());
+        WriteBytes(
+            Path() + QStringLiteral("ZANTO.INI"),
+            QStringLiteral("[INDEX]\r\nPalette=256col\r\nSpeed=0\r\n[Zanto]\r\nCurrent=%1\r\nItems=1\r\n"
+                           "01=ZANTO|No Comment\r\n")
+                .arg(current)
+                .toUtf8());
     }
 
     void WriteSequences(const QList<SequenceText> &sequences, const QString &speed = QStringLiteral("1")) {
@@ -46,7 +49,8 @@ public:
             if (!sequence.effect.isEmpty())
                 text += QStringLiteral("Effect=%1\r\n").arg(sequence.effect);
             for (int i = 0; i < sequence.pictures.size(); ++i)
-                text += QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequence.pictures[i]);
+                text +=
+                    QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequence.pictures[i]);
         }
         WriteBytes(PictureFolder() + QStringLiteral("ZANTO.SEQ"), text.toUtf8());
     }
@@ -68,9 +72,11 @@ public:
         WriteBitmap(QStringLiteral("red.bmp"), {400, 300}, Qt::red);
         WriteBitmap(QStringLiteral("green.BMP"), {300, 400}, Qt::green);
         WriteBitmap(QStringLiteral("blue.bmp"), {640, 480}, Qt::blue);
-        WriteSequences({{QStringLiteral("Colours"), effect,
-                         {QStringLiteral("red.bmp"), QStringLiteral("green.BMP"), QStringLiteral("blue.bmp")}}},
-                       speed);
+        WriteSequences(
+            {{QStringLiteral("Colours"),
+              effect,
+              {QStringLiteral("red.bmp"), QStringLiteral("green.BMP"), QStringLiteral("blue.bmp")}}},
+            speed);
     }
 
 private:

@@ -1,7 +1,7 @@
 // The saver window driven by real key and mouse events: what ends the show and what does not, and
 // no repainting while a picture stands still.
-#include "SaverFolder.h"
 #include "SaverWindow.h"
+#include "SaverFolder.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -43,7 +43,8 @@ TEST_P(ShowPace, ColoursStandInListOrderAtTheSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, ShowPace,
-                         ::testing::Values(PaceCase{QStringLiteral("1"), 1000}, PaceCase{QStringLiteral("15"), 15000},
+                         ::testing::Values(PaceCase{QStringLiteral("1"), 1000},
+                                           PaceCase{QStringLiteral("15"), 15000},
                                            PaceCase{QStringLiteral("30"), 30000},
                                            PaceCase{QStringLiteral("0"), 1000},
                                            PaceCase{QStringLiteral("fast"), 30000}));
@@ -154,10 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NoFilesAtAll", [](SaverFolder &) {}},
         BrokenCase{"NoSequenceFile", [](SaverFolder &s) { s.WriteSettings(); }},
         BrokenCase{"SequenceWithoutPictures",
-                   [](SaverFolder &s) { s.WriteSequences({{QStringLiteral("Bare"), QStringLiteral("Spin|6|1"), {}}}); }},
+                   [](SaverFolder &s) {
+                       s.WriteSequences({{QStringLiteral("Bare"), QStringLiteral("Spin|6|1"), {}}});
+                   }},
         BrokenCase{"MissingBitmaps",
                    [](SaverFolder &s) {
-                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Random|6|1"),
+                       s.WriteSequences({{QStringLiteral("S"),
+                                          QStringLiteral("Random|6|1"),
                                           {QStringLiteral("gone.bmp"), QStringLiteral("also.bmp")}}});
                    }},
         BrokenCase{"TruncatedAndGarbageBitmaps",
@@ -168,22 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(s.PictureFolder() + QStringLiteral("junk.bmp"), QByteArray(5000, 'x'));
                        WriteBytes(s.PictureFolder() + QStringLiteral("empty.bmp"), {});
                        WriteBytes(s.PictureFolder() + QStringLiteral("header.bmp"), "BM\x10\0\0\0");
-                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"),
+                       s.WriteSequences({{QStringLiteral("S"),
+                                          QStringLiteral("Spin|6|1"),
                                           {QStringLiteral("cut.bmp"), QStringLiteral("junk.bmp"),
                                            QStringLiteral("empty.bmp"), QStringLiteral("header.bmp")}}});
                    }},
         BrokenCase{"NamesReachingOutside",
                    [](SaverFolder &s) {
                        WriteOutsidePictures(s);
-                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"),
-                                          {QStringLiteral("../outside.bmp"), QStringLiteral(".."),
-                                           QStringLiteral("sub/inside.bmp"), QStringLiteral("back\\slash.bmp"),
-                                           s.Path() + QStringLiteral("outside.bmp")}}});
+                       s.WriteSequences(
+                           {{QStringLiteral("S"),
+                             QStringLiteral("Spin|6|1"),
+                             {QStringLiteral("../outside.bmp"), QStringLiteral(".."),
+                              QStringLiteral("sub/inside.bmp"), QStringLiteral("back\\slash.bmp"),
+                              s.Path() + QStringLiteral("outside.bmp")}}});
                    }},
         BrokenCase{"FolderNamedAsPicture",
                    [](SaverFolder &s) {
                        MakeFolder(s.PictureFolder() + QStringLiteral("dir.bmp"));
-                       s.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"), {QStringLiteral("dir.bmp")}}});
+                       s.WriteSequences(
+                           {{QStringLiteral("S"), QStringLiteral("Spin|6|1"), {QStringLiteral("dir.bmp")}}});
                    }}),
     [](const ::testing::TestParamInfo<BrokenCase> &row) { return std::string(row.param.what); });
 
@@ -193,9 +201,11 @@ TEST(ShowSkipping, BrokenPicturesArePassedOverAmongGoodOnes) {
     saver.WriteBitmap(QStringLiteral("red.bmp"), {80, 60}, Qt::red);
     saver.WriteBitmap(QStringLiteral("blue.bmp"), {80, 60}, Qt::blue);
     WriteBytes(saver.PictureFolder() + QStringLiteral("junk.bmp"), QByteArray(300, '\x42'));
-    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|4|1"),
-                           {QStringLiteral("missing.bmp"), QStringLiteral("red.bmp"), QStringLiteral("junk.bmp"),
-                            QStringLiteral("../red.bmp"), QStringLiteral("blue.bmp")}}});
+    saver.WriteSequences(
+        {{QStringLiteral("S"),
+          QStringLiteral("Spin|4|1"),
+          {QStringLiteral("missing.bmp"), QStringLiteral("red.bmp"), QStringLiteral("junk.bmp"),
+           QStringLiteral("../red.bmp"), QStringLiteral("blue.bmp")}}});
     ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
     // Each picture: one second of change, one second standing.
     const QStringList expected{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("red"),
@@ -237,9 +247,9 @@ TEST(ShowStill, AStallStartsTheNextChangeAtOnce) {
     SaverFolder saver;
     saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
     ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 1);
-    player.FrameAt(2000);                   // red stands until 2.5 s
-    player.FrameAt(3'600'000);              // an hour later (a suspended machine)
-    EXPECT_TRUE(player.IsMoving());         // green comes in now, not a replay of every missed change
+    player.FrameAt(2000);           // red stands until 2.5 s
+    player.FrameAt(3'600'000);      // an hour later (a suspended machine)
+    EXPECT_TRUE(player.IsMoving()); // green comes in now, not a replay of every missed change
     EXPECT_EQ(DominantColour(player.FrameAt(3'601'500)), QStringLiteral("green"));
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <sys/stat.h>
@@ -201,6 +202,9 @@ bool ParseInteger(const QString &text, int &result) {
 
 struct ProfileFile::Impl {
     QString path;
+    // The file's bytes as read. Parsed lines and their index names view them without copies; a line
+    // that changes gets its own copy, and these bytes never change while the object lives.
+    QByteArray source;
     QByteArray nativePath; // for the status queries of every write
     QByteArray nativeFolder;
     mutable bool folderSeen = false; // the folder was there at a write
@@ -210,7 +214,8 @@ struct ProfileFile::Impl {
     std::vector<Block> blocks;
     QHash<QByteArray, int> sections; // lower-cased name -> index of its first live block
 
-    void Parse(const QByteArray &data);
+    void Parse();
+    bool InSource(const QByteArray &text) const;
     void AddLine(QByteArray text, End end);
     void AddKeyIndex(Block &block, int index);
 
@@ -225,7 +230,8 @@ struct ProfileFile::Impl {
     QByteArray Serialize() const;
 };
 
-void ProfileFile::Impl::Parse(const QByteArray &data) {
+void ProfileFile::Impl::Parse() {
+    const QByteArray &data = source;
     blocks.emplace_back();
     qsizetype at = data.startsWith(Bom) ? 3 : 0;
     bom = at == 3;
@@ -246,7 +252,7 @@ void ProfileFile::Impl::Parse(const QByteArray &data) {
             --stop;
             end = End::CrLf;
         }
-        AddLine(data.sliced(at, stop - at), end);
+        AddLine(QByteArray::fromRawData(data.constData() + at, stop - at), end);
         at = next + 1;
     }
 }
@@ -267,8 +273,17 @@ void ProfileFile::Impl::AddLine(QByteArray text, End end) {
         AddKeyIndex(block, static_cast<int>(block.lines.size()) - 1);
 }
 
+bool ProfileFile::Impl::InSource(const QByteArray &text) const {
+    return text.constData() >= source.constData() && text.constData() < source.constData() + source.size();
+}
+
 void ProfileFile::Impl::AddKeyIndex(Block &block, int index) {
-    const QByteArray name = LowerAscii(KeyNameOf(block.lines[index].text));
+    const QByteArray &text = block.lines[index].text;
+    const QByteArrayView keyName = KeyNameOf(text);
+    // A name already in lower case is indexed as a view of the file's bytes: no copy per line.
+    const bool lower = std::none_of(keyName.begin(), keyName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const QByteArray name = lower && InSource(text) ? QByteArray::fromRawData(keyName.data(), keyName.size())
+                                                    : LowerAscii(keyName);
     if (block.keys.contains(name))
         block.repeated.insert(name);
     else
@@ -441,10 +456,9 @@ ProfileFile::ProfileFile(const QString &path) : d(std::make_unique<Impl>()) {
     d->nativePath = QFile::encodeName(path);
     d->nativeFolder = QFile::encodeName(QFileInfo(path).absolutePath());
     QFile file(path);
-    QByteArray data;
     if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    d->Parse(data);
+        d->source = file.readAll();
+    d->Parse();
 }
 
 ProfileFile::~ProfileFile() {

@@ -1,7 +1,6 @@
 // Start-up state: folders and the "DEBUG" switch, the appearance settings, the common texts of the
 // catalogue and the lookup of a running instance.
 #include "WizGlobals.h"
-#include "AppTestSupport.h"
 #include "Instance.h"
 #include "TestSupport.h"
 

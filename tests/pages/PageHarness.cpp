@@ -3,6 +3,7 @@
 #include "WizGlobals.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +17,9 @@ QByteArray CatalogText(const char *text) {
     return bytes;
 }
 
-PageTest::PageTest() {
-    qputenv("XDG_DATA_HOME", userData_.Path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (userData_.Path() + QStringLiteral("config")).toUtf8());
+PageTest::PageTest()
+    : dataHome_("XDG_DATA_HOME", QFile::encodeName(userData_.Path())),
+      configHome_("XDG_CONFIG_HOME", QFile::encodeName(userData_ / QStringLiteral("config"))) {
     WriteLogo(QSize(640, 480));
     WriteCatalog(CatalogText("[STARTING]\nL01=Welcome\n"));
 }

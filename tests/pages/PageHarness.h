@@ -48,6 +48,8 @@ protected:
 
     TempFolder folder_;
     TempFolder userData_;
+    ScopedEnv dataHome_;
+    ScopedEnv configHome_;
     ScopedScriptedDialogs dialogs_;
     std::unique_ptr<Wizard> wizard_;
 };

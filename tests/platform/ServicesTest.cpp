@@ -25,34 +25,10 @@
 #include <unistd.h>
 
 using namespace zanto;
+using zanto::test::ScopedEnv;
 using zanto::test::TempFolder;
 
 namespace {
-
-// Sets an environment variable for the lifetime of the object, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const std::optional<QByteArray> &value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
 
 // Polls (processing events) until the condition holds or a generous deadline passes.
 template <typename Condition> bool WaitFor(Condition condition) {

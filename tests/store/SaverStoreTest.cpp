@@ -15,16 +15,6 @@
 namespace zanto::test {
 namespace {
 
-// The text of the WizError that `action` raises, or "<no error>".
-QString ErrorOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const WizError &error) {
-        return error.Text();
-    }
-    return QStringLiteral("<no error>");
-}
-
 QStringList EntriesOf(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);

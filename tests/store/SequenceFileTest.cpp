@@ -11,15 +11,6 @@
 namespace zanto::test {
 namespace {
 
-QString ErrorOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const WizError &error) {
-        return error.Text();
-    }
-    return QStringLiteral("<no error>");
-}
-
 QString Value(const QString &path, const QString &section, const QString &key) {
     return ProfileFile(path).ReadString(section, key, QStringLiteral("<none>"));
 }

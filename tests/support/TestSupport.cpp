@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "WizError.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -48,6 +50,30 @@ void SetReadOnly(const QString &path, bool readOnly) {
     else
         perms |= QFile::WriteOwner | QFile::WriteUser;
     QFile::setPermissions(path, perms);
+}
+
+QString ErrorOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const WizError &error) {
+        return error.Text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+ScopedEnv::ScopedEnv(const char *name, const std::optional<QByteArray> &value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
 }
 
 } // namespace zanto::test

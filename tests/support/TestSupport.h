@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 namespace zanto::test {
 
@@ -28,5 +30,22 @@ QByteArray ReadBytes(const QString &path);
 void MakeFolder(const QString &path);
 // Clears or sets the owner write bit.
 void SetReadOnly(const QString &path, bool readOnly);
+
+// The text of the WizError that `action` raises, or "<no error>".
+QString ErrorOf(const std::function<void()> &action);
+
+// Sets (or with no value, removes) an environment variable while it lives, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::optional<QByteArray> &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
 
 } // namespace zanto::test

@@ -22,7 +22,8 @@ public:
         QFile log(logFile_);
         if (log.open(QIODevice::Append)) {
             QString line = request.caption + QLatin1Char('\t') + request.text;
-            line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            line.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                .replace(QLatin1Char('\n'), QLatin1String("\\n"));
             log.write(line.toUtf8() + '\n');
         }
         return ScriptedDialogs::ShowBox(request);
@@ -59,7 +60,8 @@ int main(int argc, char **argv) {
     wizard.FormStarting->ShowPage();
     // Listening once the start page shows: a later start asks this one to come to the front.
     InstanceListener listener(QStringLiteral("TFormStarting"));
-    QObject::connect(&listener, &InstanceListener::activateRequested, &app, [&wizard] { wizard.BringToFront(); });
+    QObject::connect(&listener, &InstanceListener::activateRequested, &app,
+                     [&wizard] { wizard.BringToFront(); });
     app.exec();
     CurrentDialogs().CloseHelp();
     return 0;

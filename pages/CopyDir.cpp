@@ -1,7 +1,6 @@
 #include "CopyDir.h"
 
 #include "WizGlobals.h"
-#include "Wizard.h"
 
 namespace zanto {
 
@@ -20,6 +19,5 @@ void TFormCopyDir::SpeedButtonExitClick() {
     if (AskYesNo(MsgSure, MsgStopIt))
         KeepCopying = false;
 }
-
 
 } // namespace zanto

@@ -27,6 +27,8 @@ void TFormDefine::OpenSaver(TFormTemplate *caller, const QString &projectName) {
     ShowPage();
 }
 
-void TFormDefine::ReturnHere() { ShowPage(); }
+void TFormDefine::ReturnHere() {
+    ShowPage();
+}
 
 } // namespace zanto

@@ -1,7 +1,5 @@
 #include "DirSel.h"
 
-#include "Wizard.h"
-
 namespace zanto {
 
 TFormDirSelect::TFormDirSelect(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormDirSelect"), 8) {}
@@ -20,6 +18,8 @@ void TFormDirSelect::SpeedButtonExitClick() {
     close();
 }
 
-void TFormDirSelect::OpenFor() { ShowPage(); }
+void TFormDirSelect::OpenFor() {
+    ShowPage();
+}
 
 } // namespace zanto

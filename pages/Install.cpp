@@ -21,6 +21,8 @@ void TFormInstall::SpeedButtonExitClick() {
     close();
 }
 
-void TFormInstall::ShowSavers() { ShowPage(); }
+void TFormInstall::ShowSavers() {
+    ShowPage();
+}
 
 } // namespace zanto

@@ -21,6 +21,8 @@ void TFormNew::SpeedButtonExitClick() {
     close();
 }
 
-void TFormNew::ShowBlank() { ShowPage(); }
+void TFormNew::ShowBlank() {
+    ShowPage();
+}
 
 } // namespace zanto

@@ -23,8 +23,8 @@ struct ButtonKind {
 };
 
 constexpr ButtonKind ButtonKinds[] = {
-    {BoxOk, QMessageBox::Ok},       {BoxYes, QMessageBox::Yes},       {BoxNo, QMessageBox::No},
-    {BoxAbort, QMessageBox::Abort}, {BoxRetry, QMessageBox::Retry},   {BoxIgnore, QMessageBox::Ignore},
+    {BoxOk, QMessageBox::Ok},         {BoxYes, QMessageBox::Yes},     {BoxNo, QMessageBox::No},
+    {BoxAbort, QMessageBox::Abort},   {BoxRetry, QMessageBox::Retry}, {BoxIgnore, QMessageBox::Ignore},
     {BoxCancel, QMessageBox::Cancel},
 };
 
@@ -83,7 +83,9 @@ QString CaseInsensitivePattern(const QString &pattern) {
 
 QtDialogs::QtDialogs() = default;
 
-QtDialogs::~QtDialogs() { CloseHelp(); }
+QtDialogs::~QtDialogs() {
+    CloseHelp();
+}
 
 BoxButton QtDialogs::ShowBox(const BoxRequest &request) {
     QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
@@ -113,14 +115,13 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName,
-                                                       CaseInsensitivePattern(request.filterPattern)));
+    dialog.setNameFilter(
+        QStringLiteral("%1 (%2)").arg(request.filterName, CaseInsensitivePattern(request.filterPattern)));
     auto *preview = new PicturePreview(&dialog);
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
-        preview->ShowFile(path);
-    });
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     [preview](const QString &path) { preview->ShowFile(path); });
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -133,8 +134,9 @@ QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
         help_->setAttribute(Qt::WA_DeleteOnClose, false);
         help_->setWindowTitle(QStringLiteral("ZANTO Wizard Help"));
         help_->setOpenExternalLinks(false);
-        const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                           : QRect(0, 0, 1024, 768);
+        const QRect screen = QApplication::primaryScreen()
+                                 ? QApplication::primaryScreen()->availableGeometry()
+                                 : QRect(0, 0, 1024, 768);
         help_->resize(std::min(760, screen.width()), std::min(640, screen.height()));
         help_->move(screen.center() - help_->rect().center());
     }

@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormSelectSaver::TFormSelectSaver(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormSelectSaver"), 0) {}
+TFormSelectSaver::TFormSelectSaver(Wizard &wizard)
+    : TFormTemplate(wizard, QStringLiteral("TFormSelectSaver"), 0) {}
 
 void TFormSelectSaver::FormCreate() {
     TFormTemplate::FormCreate();
@@ -21,6 +22,8 @@ void TFormSelectSaver::SpeedButtonExitClick() {
     close();
 }
 
-void TFormSelectSaver::ShowSavers() { ShowPage(); }
+void TFormSelectSaver::ShowSavers() {
+    ShowPage();
+}
 
 } // namespace zanto

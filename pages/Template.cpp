@@ -27,10 +27,8 @@ QPixmap LoadLogo(const QString &path) {
     static QString cachedKey;
     static QPixmap cached;
     const QFileInfo file(path);
-    const QString key = QStringLiteral("%1|%2|%3")
-                            .arg(path)
-                            .arg(file.size())
-                            .arg(file.lastModified().toMSecsSinceEpoch());
+    const QString key =
+        QStringLiteral("%1|%2|%3").arg(path).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
     if (key == cachedKey && !cached.isNull())
         return cached;
     QImageReader reader(path);
@@ -50,7 +48,8 @@ int HalfDifference(int outer, int inner) {
 
 TFormTemplate::TFormTemplate(Wizard &wizard, const QString &windowClass, int pageNumber)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), ImageZanto(new QLabel(this)),
-      PanelContainer(new QFrame(this)), SpeedButtonExit(new SpeedButton("SpeedButtonExit", 2, PanelContainer)),
+      PanelContainer(new QFrame(this)),
+      SpeedButtonExit(new SpeedButton("SpeedButtonExit", 2, PanelContainer)),
       SpeedButtonHelp(new SpeedButton("SpeedButtonHelp", 3, PanelContainer)),
       LabelTitle(new PageLabel("LabelTitle", 1, PanelContainer)),
       LabelExit(new PageLabel("LabelExit", 2, PanelContainer)),
@@ -152,7 +151,9 @@ void TFormTemplate::FormClose(CloseAction &action) {
     CurrentDialogs().CloseHelp();
 }
 
-void TFormTemplate::SpeedButtonExitClick() { QCoreApplication::quit(); }
+void TFormTemplate::SpeedButtonExitClick() {
+    QCoreApplication::quit();
+}
 
 void TFormTemplate::SpeedButtonHelpClick() {
     const QString helpFile = HelpFilePath();

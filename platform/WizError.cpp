@@ -8,7 +8,9 @@ QString ErrorBoxText(const QString &text) {
     return text;
 }
 
-QString UnableToWriteText(const QString &path) { return QStringLiteral("Unable to write to %1").arg(path); }
+QString UnableToWriteText(const QString &path) {
+    return QStringLiteral("Unable to write to %1").arg(path);
+}
 
 QString FillPlaceholders(const QString &text, const QStringList &args) {
     QString result;

@@ -24,11 +24,17 @@ PageTest::PageTest()
     WriteCatalog(CatalogText("[STARTING]\nL01=Welcome\n"));
 }
 
-PageTest::~PageTest() { wizard_.reset(); }
+PageTest::~PageTest() {
+    wizard_.reset();
+}
 
-void PageTest::WriteCatalog(const QByteArray &text) { WriteBytes(ProgramFile() + QStringLiteral(".MSG"), text); }
+void PageTest::WriteCatalog(const QByteArray &text) {
+    WriteBytes(ProgramFile() + QStringLiteral(".MSG"), text);
+}
 
-void PageTest::RemoveCatalog() { QFile::remove(ProgramFile() + QStringLiteral(".MSG")); }
+void PageTest::RemoveCatalog() {
+    QFile::remove(ProgramFile() + QStringLiteral(".MSG"));
+}
 
 void PageTest::WriteLogo(QSize size) {
     QImage logo(size, QImage::Format_RGB32);
@@ -36,9 +42,13 @@ void PageTest::WriteLogo(QSize size) {
     ASSERT_TRUE(logo.save(ProgramFile() + QStringLiteral(".BMP"), "BMP"));
 }
 
-void PageTest::RemoveLogo() { QFile::remove(ProgramFile() + QStringLiteral(".BMP")); }
+void PageTest::RemoveLogo() {
+    QFile::remove(ProgramFile() + QStringLiteral(".BMP"));
+}
 
-void PageTest::InitGlobals(const QStringList &arguments) { WizGlobalsInit(ProgramFile(), arguments, 96); }
+void PageTest::InitGlobals(const QStringList &arguments) {
+    WizGlobalsInit(ProgramFile(), arguments, 96);
+}
 
 Wizard &PageTest::StartWizard() {
     InitGlobals();

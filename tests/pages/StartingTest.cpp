@@ -49,10 +49,11 @@ TEST_F(StartingTest, ButtonsStandInOneColumnWithTheirLabels) {
 TEST_F(StartingTest, CatalogWithoutTheSectionShowsDefaults) {
     WriteCatalog(CatalogText("[OTHER]\nB04=x\n"));
     Wizard &wizard = StartWizard();
-    for (const char *button : {"SpeedButtonNew", "SpeedButtonEdit", "SpeedButtonInstall", "SpeedButtonHelp",
-                               "SpeedButtonExit"})
+    for (const char *button :
+         {"SpeedButtonNew", "SpeedButtonEdit", "SpeedButtonInstall", "SpeedButtonHelp", "SpeedButtonExit"})
         EXPECT_EQ(TextOf(*wizard.FormStarting, button), QStringLiteral("B ?")) << button;
-    for (const char *label : {"LabelTitle", "LabelNew", "LabelEdit", "LabelInstall", "LabelHelp", "LabelExit"})
+    for (const char *label :
+         {"LabelTitle", "LabelNew", "LabelEdit", "LabelInstall", "LabelHelp", "LabelExit"})
         EXPECT_EQ(TextOf(*wizard.FormStarting, label), QStringLiteral("L ?")) << label;
     EXPECT_TRUE(Dialogs().boxes.empty());
 }
@@ -62,7 +63,8 @@ TEST_F(StartingTest, EmptyCatalogStartsWithDefaultCaptions) {
     Wizard &wizard = StartWizard();
     EXPECT_TRUE(Dialogs().boxes.empty());
     for (TFormTemplate *page : wizard.Pages()) {
-        EXPECT_EQ(TextOf(*page, "SpeedButtonExit"), QStringLiteral("B ?")) << page->objectName().toStdString();
+        EXPECT_EQ(TextOf(*page, "SpeedButtonExit"), QStringLiteral("B ?"))
+            << page->objectName().toStdString();
         EXPECT_EQ(TextOf(*page, "LabelTitle"), QStringLiteral("L ?")) << page->objectName().toStdString();
     }
     EXPECT_EQ(MsgDone, QStringLiteral("?"));
@@ -75,9 +77,9 @@ TEST_F(StartingTest, PagesAreCreatedOnceHiddenInStartUpOrder) {
         classes << page->objectName();
         EXPECT_FALSE(page->isVisible());
     }
-    EXPECT_EQ(classes, QStringList({"TFormStarting", "TFormNew", "TFormDefine", "TFormSelectSaver", "TFormEdit",
-                                    "TFormInstall", "TFormCopyDir", "TFormSelAction", "TFormOrderBMP",
-                                    "TFormDirSelect"}));
+    EXPECT_EQ(classes, QStringList({"TFormStarting", "TFormNew", "TFormDefine", "TFormSelectSaver",
+                                    "TFormEdit", "TFormInstall", "TFormCopyDir", "TFormSelAction",
+                                    "TFormOrderBMP", "TFormDirSelect"}));
     const int pageNumbers[] = {0, 2, 5, 0, 3, 7, 0, 0, 4, 8};
     for (size_t i = 0; i < wizard.Pages().size(); ++i)
         EXPECT_EQ(wizard.Pages()[i]->PageNumber(), pageNumbers[i]) << classes[int(i)].toStdString();
@@ -109,8 +111,8 @@ TEST_F(StartingTest, SequencePagesReturnToTheDefinitionPageAndItToItsCaller) {
     wizard.FormSelectSaver->ShowPage();
     wizard.FormDefine->OpenSaver(wizard.FormSelectSaver, QStringLiteral("Birds"));
     wizard.FormSelectSaver->hide();
-    for (auto *page : std::initializer_list<TFormTemplate *>{wizard.FormSelAction, wizard.FormEdit,
-                                                             wizard.FormOrderBMP}) {
+    for (auto *page :
+         std::initializer_list<TFormTemplate *>{wizard.FormSelAction, wizard.FormEdit, wizard.FormOrderBMP}) {
         page->ShowPage();
         wizard.FormDefine->hide();
         Click(*page, "SpeedButtonExit");

@@ -64,13 +64,15 @@ TEST_F(StartupProcessTest, MissingCatalogShowsTheBoxAndEndsWithCodeOne) {
     ASSERT_TRUE(first_.waitForFinished(20000));
     EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first_.exitCode(), 1);
-    const QString expected = QStringLiteral("Error!\tFile \"%1ZANTOWiz.MSG\"\\rNot found!\n").arg(folder_.Path());
+    const QString expected =
+        QStringLiteral("Error!\tFile \"%1ZANTOWiz.MSG\"\\rNot found!\n").arg(folder_.Path());
     EXPECT_EQ(QString::fromUtf8(ReadBytes(DialogLog())), expected);
 }
 
 TEST_F(StartupProcessTest, SecondStartHandsOverAndEndsWithCodeZero) {
     ASSERT_FALSE(InstanceListening(QStringLiteral("TFormStarting"))) << "another wizard is running";
-    WriteBytes(folder_ / QStringLiteral("ZANTOWiz.MSG"), QByteArray()); // empty catalogue: defaults everywhere
+    WriteBytes(folder_ / QStringLiteral("ZANTOWiz.MSG"),
+               QByteArray()); // empty catalogue: defaults everywhere
     Start(first_);
     ASSERT_TRUE(WaitUntilListening());
     Start(second_);

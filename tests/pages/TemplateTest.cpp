@@ -16,7 +16,8 @@ namespace {
 // A page with extra captioned controls, for the caption rules.
 class CaptionPage : public TFormTemplate {
 public:
-    CaptionPage(Wizard &wizard, int pageNumber) : TFormTemplate(wizard, QStringLiteral("CaptionPage"), pageNumber) {
+    CaptionPage(Wizard &wizard, int pageNumber)
+        : TFormTemplate(wizard, QStringLiteral("CaptionPage"), pageNumber) {
         new SpeedButton("Button12", 12, PanelContainer);
         new SpeedButton("Button100", 100, PanelContainer);
         new SpeedButton("Button0", 0, PanelContainer);
@@ -114,8 +115,9 @@ TEST_F(TemplateTest, HelpOpensContentsOrThePageTopic) {
         int pageNumber;
         QString topic; // empty: contents
     };
-    const Case cases[] = {{0, {}}, {-1, {}}, {2, QStringLiteral("second")}, {1, QStringLiteral("first|topic")},
-                          {4, {}}, {8, {}}};
+    const Case cases[] = {
+        {0, {}}, {-1, {}}, {2, QStringLiteral("second")}, {1, QStringLiteral("first|topic")},
+        {4, {}}, {8, {}}};
     for (const Case &c : cases) {
         CaptionPage page(wizard, c.pageNumber);
         page.FormCreate();

@@ -10,7 +10,9 @@
 
 namespace zanto::test {
 
-TempFolder::TempFolder() { EXPECT_TRUE(dir_.isValid()); }
+TempFolder::TempFolder() {
+    EXPECT_TRUE(dir_.isValid());
+}
 
 TempFolder::~TempFolder() {
     // Give back write permission so the folder can be removed.
@@ -20,9 +22,13 @@ TempFolder::~TempFolder() {
         SetReadOnly(it.next(), false);
 }
 
-QString TempFolder::Path() const { return dir_.path() + QLatin1Char('/'); }
+QString TempFolder::Path() const {
+    return dir_.path() + QLatin1Char('/');
+}
 
-QString TempFolder::operator/(const QString &relative) const { return Path() + relative; }
+QString TempFolder::operator/(const QString &relative) const {
+    return Path() + relative;
+}
 
 void WriteBytes(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -38,7 +44,9 @@ QByteArray ReadBytes(const QString &path) {
     return file.readAll();
 }
 
-void MakeFolder(const QString &path) { ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString(); }
+void MakeFolder(const QString &path) {
+    ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString();
+}
 
 void SetReadOnly(const QString &path, bool readOnly) {
     QFileInfo info(path);

@@ -15,4 +15,9 @@ PageLabel::PageLabel(const QString &name, int tag, QWidget *parent) : QLabel(par
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+bool ListBoxHasSelection(const QListWidget &list) {
+    return list.count() > 0 && list.currentRow() >= 0 && list.currentItem() &&
+           list.currentItem()->isSelected();
+}
+
 } // namespace zanto

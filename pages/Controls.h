@@ -2,6 +2,7 @@
 // The captioned controls of a page. Each carries a tag that selects its caption in the page's
 // catalogue section ("B"/"L" + the tag in two digits).
 #include <QLabel>
+#include <QListWidget>
 #include <QToolButton>
 
 namespace zanto {
@@ -25,5 +26,8 @@ public:
 private:
     int tag_;
 };
+
+// True when the list holds at least one item and one of them is selected.
+bool ListBoxHasSelection(const QListWidget &list);
 
 } // namespace zanto

@@ -156,3 +156,21 @@ TEST_F(StartingTest, ActivationBringsTheShownPageForwardAndKeepsTheStartPageHidd
 
 } // namespace
 } // namespace zanto::test
+
+namespace zanto::test {
+namespace {
+
+TEST(ListBoxHasSelectionTest, NeedsItemsAndASelectedOne) {
+    QListWidget list;
+    EXPECT_FALSE(ListBoxHasSelection(list));
+    list.addItems({QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+    list.setCurrentRow(-1);
+    EXPECT_FALSE(ListBoxHasSelection(list)); // items, nothing selected
+    list.setCurrentRow(1);
+    EXPECT_TRUE(ListBoxHasSelection(list));
+    list.clear();
+    EXPECT_FALSE(ListBoxHasSelection(list));
+}
+
+} // namespace
+} // namespace zanto::test

@@ -60,11 +60,15 @@ QByteArrayView TrimBlanks(QByteArrayView text) {
     return text.sliced(from, to - from);
 }
 
-QByteArray LowerAscii(QByteArrayView text) {
-    QByteArray lower(text.data(), text.size());
-    for (char &c : lower)
+void MakeLowerAscii(QByteArray &text) {
+    for (char &c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
+}
+
+QByteArray LowerAscii(QByteArrayView text) {
+    QByteArray lower(text.data(), text.size());
+    MakeLowerAscii(lower);
     return lower;
 }
 
@@ -86,9 +90,7 @@ QByteArray CallerName(const QString &name) {
 // The index key of a name the caller passes (one allocation: names are looked up on every call).
 QByteArray LookupName(const QString &name) {
     QByteArray bytes = CallerName(name);
-    for (char &c : bytes)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    MakeLowerAscii(bytes);
     return bytes;
 }
 
@@ -281,7 +283,8 @@ void ProfileFile::Impl::AddKeyIndex(Block &block, int index) {
     const QByteArray &text = block.lines[index].text;
     const QByteArrayView keyName = KeyNameOf(text);
     // A name already in lower case is indexed as a view of the file's bytes: no copy per line.
-    const bool lower = std::none_of(keyName.begin(), keyName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool lower =
+        std::none_of(keyName.begin(), keyName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     const QByteArray name = lower && InSource(text) ? QByteArray::fromRawData(keyName.data(), keyName.size())
                                                     : LowerAscii(keyName);
     if (block.keys.contains(name))

@@ -28,7 +28,19 @@ public:
     }
 };
 
-class TemplateTest : public PageTest {};
+class TemplateTest : public PageTest {
+protected:
+    // A caption page made as the program makes a page: the template's steps, then its section's texts.
+    std::unique_ptr<CaptionPage> MakePage(int pageNumber, const QString &section) {
+        InitGlobals();
+        auto page = std::make_unique<CaptionPage>(pages_, pageNumber);
+        page->FormCreate();
+        page->LoadPageTexts(section);
+        return page;
+    }
+
+    Wizard pages_;
+};
 
 TEST_F(TemplateTest, LogoIsCentredAndPanelLiesOnItAtItsOffset) {
     struct Case {
@@ -42,10 +54,8 @@ TEST_F(TemplateTest, LogoIsCentredAndPanelLiesOnItAtItsOffset) {
     };
     for (const Case &c : cases) {
         WriteLogo(c.logo);
-        InitGlobals();
-        Wizard wizard;
-        CaptionPage page(wizard, 0);
-        page.FormCreate();
+        const auto made = MakePage(0, QStringLiteral("X"));
+        CaptionPage &page = *made;
         page.show();
         page.setGeometry(0, 0, c.page.width(), c.page.height());
         QApplication::processEvents();
@@ -60,11 +70,8 @@ TEST_F(TemplateTest, LogoIsCentredAndPanelLiesOnItAtItsOffset) {
 TEST_F(TemplateTest, CaptionsComeFromTheSectionByTag) {
     WriteCatalog(CatalogText("[CAPTIONS]\nL01=Two|Lines\nB02=Quit\nL02=Leave the wizard\nB12=Twelve\n"
                              "L12=Label twelve\nb100=Hundred\nL100=Label hundred\n"));
-    InitGlobals();
-    Wizard wizard;
-    CaptionPage page(wizard, 0);
-    page.FormCreate();
-    page.LoadPageTexts(QStringLiteral("captions"));
+    const auto made = MakePage(0, QStringLiteral("captions"));
+    CaptionPage &page = *made;
     EXPECT_EQ(TextOf(page, "LabelTitle"), QStringLiteral("Two\nLines"));
     EXPECT_EQ(TextOf(page, "SpeedButtonExit"), QStringLiteral("Quit"));
     EXPECT_EQ(TextOf(page, "LabelExit"), QStringLiteral("Leave the wizard"));
@@ -78,11 +85,8 @@ TEST_F(TemplateTest, CaptionsComeFromTheSectionByTag) {
 }
 
 TEST_F(TemplateTest, MissingSectionGivesDefaultCaptions) {
-    InitGlobals();
-    Wizard wizard;
-    CaptionPage page(wizard, 0);
-    page.FormCreate();
-    page.LoadPageTexts(QStringLiteral("NOSUCHSECTION"));
+    const auto made = MakePage(0, QStringLiteral("NOSUCHSECTION"));
+    CaptionPage &page = *made;
     for (const char *button : {"SpeedButtonExit", "SpeedButtonHelp", "Button12", "Button0"})
         EXPECT_EQ(TextOf(page, button), QStringLiteral("B ?")) << button;
     for (const char *label : {"LabelTitle", "LabelExit", "LabelHelp", "Label100", "NestedTitle"})
@@ -93,11 +97,8 @@ TEST_F(TemplateTest, FontsFollowTheControlKindAndTitleTag) {
     WriteBytes(ProgramFile() + QStringLiteral(".INI"),
                CatalogText("[FONT]\nTitleFont=Liberation Serif\nTitleSize=20\nLabelSize=11\nLabelStyle=2\n"
                            "ButtonSize=13\nButtonColor=$0000FF\n"));
-    InitGlobals();
-    Wizard wizard;
-    CaptionPage page(wizard, 0);
-    page.FormCreate();
-    page.LoadPageTexts(QStringLiteral("X"));
+    const auto made = MakePage(0, QStringLiteral("X"));
+    CaptionPage &page = *made;
     EXPECT_EQ(Find<QWidget>(page, "LabelTitle")->font(), ToQFont(TitleFont));
     EXPECT_EQ(Find<QWidget>(page, "NestedTitle")->font(), ToQFont(TitleFont));
     EXPECT_EQ(Find<QWidget>(page, "Label12")->font(), ToQFont(LabelFont));
@@ -109,8 +110,6 @@ TEST_F(TemplateTest, FontsFollowTheControlKindAndTitleTag) {
 
 TEST_F(TemplateTest, HelpOpensContentsOrThePageTopic) {
     WriteCatalog(CatalogText("[HELP]\nItems=3\n01=first|topic\n02=second\n03=third\n"));
-    InitGlobals();
-    Wizard wizard;
     struct Case {
         int pageNumber;
         QString topic; // empty: contents
@@ -119,9 +118,8 @@ TEST_F(TemplateTest, HelpOpensContentsOrThePageTopic) {
         {0, {}}, {-1, {}}, {2, QStringLiteral("second")}, {1, QStringLiteral("first|topic")},
         {4, {}}, {8, {}}};
     for (const Case &c : cases) {
-        CaptionPage page(wizard, c.pageNumber);
-        page.FormCreate();
-        page.LoadPageTexts(QStringLiteral("X"));
+        const auto made = MakePage(c.pageNumber, QStringLiteral("X"));
+        CaptionPage &page = *made;
         ASSERT_EQ(page.HelpTopics.size(), 3);
         Dialogs().helpCalls.clear();
         page.SpeedButtonHelpClick();
@@ -134,11 +132,8 @@ TEST_F(TemplateTest, HelpOpensContentsOrThePageTopic) {
 TEST_F(TemplateTest, HelpTopicsStayEmptyWithoutAValidCount) {
     for (const char *items : {"", "0", "-2", "x"}) {
         WriteCatalog(CatalogText("[HELP]\n01=first\n") + "Items=" + items + "\r\n");
-        InitGlobals();
-        Wizard wizard;
-        CaptionPage page(wizard, 1);
-        page.FormCreate();
-        page.LoadPageTexts(QStringLiteral("X"));
+        const auto made = MakePage(1, QStringLiteral("X"));
+        CaptionPage &page = *made;
         EXPECT_TRUE(page.HelpTopics.isEmpty()) << items;
     }
 }

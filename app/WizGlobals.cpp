@@ -20,51 +20,33 @@
 
 namespace zanto {
 
-QString AppDir;
-QString SaverRoot;
-QString WinDir;
-QString PictureDir;
-bool DebugMode = false;
-bool ActualizeOnInstall = false;
-FontDescription TitleFont, LabelFont, ButtonFont, DefaultFont;
-
-QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf, MsgCopyAnyHow,
-    MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig, MsgCantWrite, MsgDone,
-    MsgStopIt, MsgStopped, MsgBadSeqName;
-
 namespace {
-
-QString ProgramFilePath;
-
-QString DefaultProgramFile() {
-    return QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath() : QString();
-}
 
 struct CommonMessage {
     const char *key;
-    QString *text;
+    QString WizGlobals::*text;
 };
 
 const CommonMessage CommonMessages[] = {
-    {"Del", &MsgDel},
-    {"Sure", &MsgSure},
-    {"CopyFile", &MsgCopyFile},
-    {"PrepareFile", &MsgPrepareFile},
-    {"SeqChanged", &MsgSeqChanged},
-    {"DoSave", &MsgDoSave},
-    {"NotEnougf", &MsgNotEnougf},
-    {"CopyAnyHow", &MsgCopyAnyHow},
-    {"ReadOnly", &MsgReadOnly},
-    {"DirNotExists", &MsgDirNotExists},
-    {"Error", &MsgError},
-    {"Insert", &MsgInsert},
-    {"CantCopy", &MsgCantCopy},
-    {"TooBig", &MsgTooBig},
-    {"CantWrite", &MsgCantWrite},
-    {"Done", &MsgDone},
-    {"StopIt", &MsgStopIt},
-    {"Stopped", &MsgStopped},
-    {"BadSeqName", &MsgBadSeqName},
+    {"Del", &WizGlobals::MsgDel},
+    {"Sure", &WizGlobals::MsgSure},
+    {"CopyFile", &WizGlobals::MsgCopyFile},
+    {"PrepareFile", &WizGlobals::MsgPrepareFile},
+    {"SeqChanged", &WizGlobals::MsgSeqChanged},
+    {"DoSave", &WizGlobals::MsgDoSave},
+    {"NotEnougf", &WizGlobals::MsgNotEnougf},
+    {"CopyAnyHow", &WizGlobals::MsgCopyAnyHow},
+    {"ReadOnly", &WizGlobals::MsgReadOnly},
+    {"DirNotExists", &WizGlobals::MsgDirNotExists},
+    {"Error", &WizGlobals::MsgError},
+    {"Insert", &WizGlobals::MsgInsert},
+    {"CantCopy", &WizGlobals::MsgCantCopy},
+    {"TooBig", &WizGlobals::MsgTooBig},
+    {"CantWrite", &WizGlobals::MsgCantWrite},
+    {"Done", &WizGlobals::MsgDone},
+    {"StopIt", &WizGlobals::MsgStopIt},
+    {"Stopped", &WizGlobals::MsgStopped},
+    {"BadSeqName", &WizGlobals::MsgBadSeqName},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -92,58 +74,55 @@ int PixelHeight(int points, int pixelsPerInch) {
         std::clamp<long long>(height, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The folder part of a path without its trailing separator ("/" for a folder at the root).
-QString FolderPart(const QString &path) {
-    const qsizetype at = path.lastIndexOf(QLatin1Char('/'));
-    if (at < 0)
-        return {};
-    return at == 0 ? QStringLiteral("/") : path.left(at);
-}
-
 } // namespace
 
-QString ProgramFile() {
-    return ProgramFilePath.isEmpty() ? DefaultProgramFile() : ProgramFilePath;
+bool WizGlobals::AskYesNo(const QString &caption, const QString &question) const {
+    BoxRequest request;
+    request.caption = caption;
+    request.text = question;
+    request.buttons = BoxYes | BoxNo;
+    request.icon = BoxIcon::Question;
+    request.systemModal = true;
+    return dialogs.ShowBox(request) == BoxYes;
 }
 
-QString CatalogPath() {
-    return ProgramFile() + QStringLiteral(".MSG");
-}
-QString AppearancePath() {
-    return ProgramFile() + QStringLiteral(".INI");
-}
-QString LogoPath() {
-    return ProgramFile() + QStringLiteral(".BMP");
-}
-QString HelpFilePath() {
-    return AppDir + QStringLiteral("ZANTO.HLP");
+void WizGlobals::ShowDone() const {
+    ProcessMessages();
+    BoxRequest request;
+    request.text = MsgDone;
+    request.buttons = BoxOk;
+    request.icon = BoxIcon::None;
+    dialogs.ShowBox(request);
+    ProcessMessages();
 }
 
-void WizGlobalsInit(const QString &programFile, const QStringList &arguments, int pixelsPerInch) {
-    TitleFont = LabelFont = ButtonFont = DefaultFont = FontDescription{};
-    InitPaths(programFile, arguments);
-    LoadAppearance(pixelsPerInch);
-    LoadCommonMessages();
+void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QStringList &arguments,
+                    int pixelsPerInch) {
+    state.TitleFont = state.LabelFont = state.ButtonFont = state.DefaultFont = FontDescription{};
+    InitPaths(state, programFile, arguments);
+    LoadAppearance(state, pixelsPerInch);
+    LoadCommonMessages(state);
 }
 
-void InitPaths(const QString &programFile, const QStringList &arguments) {
-    ProgramFilePath =
-        programFile.isEmpty() ? DefaultProgramFile() : QFileInfo(programFile).absoluteFilePath();
-    DebugMode = !arguments.isEmpty() && arguments.front() == QLatin1String("DEBUG");
-    AppDir = WithTrailingSeparator(QFileInfo(ProgramFilePath).absolutePath());
-    WinDir = DebugMode ? DebugWindowsFolder() : WindowsFolder();
-    SaverRoot = AppDir;
+void InitPaths(WizGlobals &state, const QString &programFile, const QStringList &arguments) {
+    state.ProgramFile = QFileInfo(programFile).absoluteFilePath();
+    state.DebugMode = !arguments.isEmpty() && arguments.front() == QLatin1String("DEBUG");
+    state.AppDir = WithTrailingSeparator(QFileInfo(state.ProgramFile).absolutePath());
+    state.WinDir = state.DebugMode ? DebugWindowsFolder() : WindowsFolder();
+    state.SaverRoot = state.AppDir;
 }
 
-void LoadAppearance(int pixelsPerInch) {
+void LoadAppearance(WizGlobals &state, int pixelsPerInch) {
     FontDescription working;
-    const ProfileFile settings(AppearancePath());
-    ActualizeOnInstall = settings.ReadBool(QStringLiteral("INSTALL"), QStringLiteral("Actualize"), false);
+    const ProfileFile settings(state.AppearancePath());
+    state.ActualizeOnInstall = settings.ReadBool(QStringLiteral("INSTALL"), QStringLiteral("Actualize"), false);
     const struct {
         const char *kind;
         FontDescription *font;
-    } kinds[] = {
-        {"Title", &TitleFont}, {"Label", &LabelFont}, {"Button", &ButtonFont}, {"Default", &DefaultFont}};
+    } kinds[] = {{"Title", &state.TitleFont},
+                 {"Label", &state.LabelFont},
+                 {"Button", &state.ButtonFont},
+                 {"Default", &state.DefaultFont}};
     for (const auto &[kind, font] : kinds) {
         LoadFontSetting(QString::fromLatin1(kind), working, settings, pixelsPerInch);
         *font = working;
@@ -167,10 +146,10 @@ void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFi
         font.style = *style;
 }
 
-void LoadCommonMessages() {
-    const ProfileFile catalog(CatalogPath());
+void LoadCommonMessages(WizGlobals &state) {
+    const ProfileFile catalog(state.CatalogPath());
     for (const CommonMessage &message : CommonMessages)
-        *message.text = PipeToLineBreak(catalog.ReadString(
+        state.*message.text = PipeToLineBreak(catalog.ReadString(
             QStringLiteral("COMMON"), QString::fromLatin1(message.key), QStringLiteral("?")));
 }
 
@@ -202,65 +181,6 @@ QString PipeToLineBreak(const QString &text) {
     return result;
 }
 
-QString TwoDigits(int number) {
-    QString text = QString::number(number);
-    if (text.size() < 2)
-        text.prepend(QLatin1Char('0'));
-    return text;
-}
-
-bool AskYesNo(const QString &caption, const QString &question) {
-    BoxRequest request;
-    request.caption = caption;
-    request.text = question;
-    request.buttons = BoxYes | BoxNo;
-    request.icon = BoxIcon::Question;
-    request.systemModal = true;
-    return CurrentDialogs().ShowBox(request) == BoxYes;
-}
-
-void ShowDone() {
-    ProcessMessages();
-    BoxRequest request;
-    request.text = MsgDone;
-    request.buttons = BoxOk;
-    request.icon = BoxIcon::None;
-    CurrentDialogs().ShowBox(request);
-    ProcessMessages();
-}
-
-void DeleteFilesByMask(const QString &folder, const QString &mask) {
-    // The separator is made sure of, so a folder given without one never reaches its neighbours.
-    const QString base = WithTrailingSeparator(folder);
-    for (const FoundEntry &entry : FindFiles(base, mask, FileAttrAnyFile)) {
-        DeleteFile(base + entry.name);
-        ProcessMessages();
-    }
-}
-
-QString SplitFirst(QString &text, char16_t separator) {
-    const qsizetype at = text.indexOf(QChar(separator));
-    if (at < 0) {
-        const QString head = Trimmed(text);
-        text.clear();
-        return head;
-    }
-    const QString head = Trimmed(text.left(at));
-    text = Trimmed(text.mid(at + 1));
-    return head;
-}
-
-QString Trimmed(const QString &text) {
-    auto isBlank = [](QChar c) { return c.unicode() <= 32; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString GetTempDir() {
     return TemporaryFolder();
 }
@@ -276,23 +196,6 @@ QString CollapseBackslashes(const QString &path) {
 
 void RunProgram(const QString &program, const QStringList &arguments, const QString &workingFolder) {
     StartProgram(program, arguments, workingFolder);
-}
-
-void ForceDirectories(const QString &path) {
-    if (path.isEmpty())
-        throw WizError(QStringLiteral("Unable to create directory"));
-    QString folder = path;
-    if (folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    if (folder.size() < 3 || DirectoryExists(folder))
-        return;
-    const QString parent = FolderPart(folder);
-    if (parent == folder)
-        return;
-    // A relative path has nothing above its first name to make.
-    if (!parent.isEmpty())
-        ForceDirectories(parent);
-    CreateFolder(folder);
 }
 
 void ProcessMessages() {

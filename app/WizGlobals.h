@@ -1,12 +1,18 @@
 #pragma once
-// Program-wide state and shared routines of the wizard. Filled once at start-up (WizGlobalsInit),
-// before any page exists; afterwards only PictureDir changes. User-interface thread only.
+// The state of the running wizard: one WizGlobals made by the main block, filled at start-up
+// (WizGlobalsInit) before any page exists and handed to the wizard and every page. Afterwards only
+// PictureDir changes. It also carries the services the pages use: the dialogs and the drive table.
+// User-interface thread only.
+#include "FileFormat.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 namespace zanto {
 
+class Dialogs;
+class DriveTable;
 class ProfileFile;
 
 enum FontStyle : unsigned { FontBold = 1, FontItalic = 2, FontUnderline = 4, FontStrikeOut = 8 };
@@ -24,44 +30,55 @@ struct FontDescription {
     bool operator==(const FontDescription &) const = default;
 };
 
-// Program-wide constants.
-inline constexpr char16_t FieldSeparator = u'|';
 inline constexpr char16_t LineBreakChar = u'\n';
 inline constexpr int PanelOffsetX = 62;
 inline constexpr int PanelOffsetY = 72;
-inline const QString SequenceFileName = QStringLiteral("ZANTO.SEQ");
-inline const QString EffectDefault = QStringLiteral("Spin|6|1");
 
-// Program-wide state. Folder texts end with the separator.
-extern QString AppDir;
-extern QString SaverRoot;
-extern QString WinDir;
-extern QString PictureDir;
-extern bool DebugMode;
-extern bool ActualizeOnInstall;
-extern FontDescription TitleFont, LabelFont, ButtonFont, DefaultFont;
+class WizGlobals {
+public:
+    WizGlobals(Dialogs &dialogService, DriveTable &driveTable) : dialogs(dialogService), drives(driveTable) {}
+    WizGlobals(const WizGlobals &) = delete;
+    WizGlobals &operator=(const WizGlobals &) = delete;
 
-// The common texts of the catalogue (section "COMMON").
-extern QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
-    MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig, MsgCantWrite,
-    MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName;
+    // The program file's full path; the catalogue, appearance settings and logo lie beside it.
+    QString ProgramFile;
+    // Folder texts, each ending with the separator.
+    QString AppDir;
+    QString SaverRoot;
+    QString WinDir;
+    QString PictureDir;
+    bool DebugMode = false;
+    bool ActualizeOnInstall = false;
+    FontDescription TitleFont, LabelFont, ButtonFont, DefaultFont;
 
-// The program file's full path (set by WizGlobalsInit; the executable's path by default).
-QString ProgramFile();
-// The program file's path with an extension: ".MSG", ".INI", ".BMP".
-QString CatalogPath();
-QString AppearancePath();
-QString LogoPath();
-QString HelpFilePath(); // AppDir + "ZANTO.HLP"
+    // The common texts of the catalogue (section "COMMON").
+    QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
+        MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
+        MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName;
 
-// Start-up: creates the fonts empty, InitPaths, LoadAppearance, LoadCommonMessages.
-// `arguments` are the command-line arguments without the program name.
-void WizGlobalsInit(const QString &programFile, const QStringList &arguments, int pixelsPerInch);
+    Dialogs &dialogs;
+    DriveTable &drives;
 
-void InitPaths(const QString &programFile, const QStringList &arguments);
-void LoadAppearance(int pixelsPerInch);
+    // The program file's path with an extension: ".MSG", ".INI", ".BMP".
+    QString CatalogPath() const { return ProgramFile + QStringLiteral(".MSG"); }
+    QString AppearancePath() const { return ProgramFile + QStringLiteral(".INI"); }
+    QString LogoPath() const { return ProgramFile + QStringLiteral(".BMP"); }
+    QString HelpFilePath() const { return AppDir + QStringLiteral("ZANTO.HLP"); }
+
+    // The system-modal yes/no question; true for Yes.
+    bool AskYesNo(const QString &caption, const QString &question) const;
+    // The Done notice.
+    void ShowDone() const;
+};
+
+// Start-up: resets the fonts, InitPaths, LoadAppearance, LoadCommonMessages. `arguments` are the
+// command-line arguments as the user gave them, without the program name.
+void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QStringList &arguments,
+                    int pixelsPerInch);
+void InitPaths(WizGlobals &state, const QString &programFile, const QStringList &arguments);
+void LoadAppearance(WizGlobals &state, int pixelsPerInch);
 void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFile &settings, int pixelsPerInch);
-void LoadCommonMessages();
+void LoadCommonMessages(WizGlobals &state);
 
 // The screen's vertical logical resolution, 96 without a screen.
 int ScreenPixelsPerInch();
@@ -74,20 +91,10 @@ bool ActivateRunningInstance(const QString &windowClass);
 
 // Shared utilities.
 QString PipeToLineBreak(const QString &text);
-QString TwoDigits(int number);
-bool AskYesNo(const QString &caption, const QString &question);
-void ShowDone();
-void DeleteFilesByMask(const QString &folder, const QString &mask);
-// Splits `text` at its first `separator`: returns the trimmed head, leaves the trimmed rest in `text`.
-QString SplitFirst(QString &text, char16_t separator);
-QString Trimmed(const QString &text); // characters 0 to 32 removed at both ends
 QString GetTempDir();
 QString CollapseBackslashes(const QString &path);
 // Starts a program with its arguments in a working folder; failures are silent.
 void RunProgram(const QString &program, const QStringList &arguments, const QString &workingFolder);
-// Makes a folder and every missing parent. Throws WizError("Unable to create directory") for an
-// empty path; other failures are silent (callers test afterwards).
-void ForceDirectories(const QString &path);
 // Lets pending window messages be processed.
 void ProcessMessages();
 

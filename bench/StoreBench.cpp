@@ -23,7 +23,7 @@ void SaveSequenceOfPictures(benchmark::State &state) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("ZANTO.SEQ"));
     CreateSequenceFile(path);
-    AddSequence(path, {QStringLiteral("Birds")});
+    AddSequence(path, {QStringLiteral("Birds")}, QStringLiteral("bad name"));
     const QStringList pictures = PictureNames(count, QStringLiteral("picture"));
     // Every timed save replaces a full section, as a save from the editor does.
     SaveSequence(path, QStringLiteral("Birds"), pictures, Method::Spin, Speed::Medium);
@@ -47,7 +47,7 @@ void WriteProject(const QString &path, int sequences) {
     QStringList names;
     for (int s = 0; s < sequences; ++s)
         names.prepend(QStringLiteral("Seq%1").arg(s));
-    AddSequence(path, names);
+    AddSequence(path, names, QStringLiteral("bad name"));
     const QStringList shared = PictureNames(500, QStringLiteral("shared"));
     const QStringList sharedUpper = PictureNames(500, QStringLiteral("SHARED"));
     for (int s = 0; s < sequences; ++s) {
@@ -65,8 +65,8 @@ void GatherUsedPicturesOfSequences(benchmark::State &state) {
 
     qsizetype used = 0;
     for (auto _ : state) {
-        const QStringList result = GatherUsedPictures(path);
-        used = result.size();
+        const UsedPictures result = GatherUsedPictures(path);
+        used = result.Names().size();
         benchmark::DoNotOptimize(result);
     }
     if (used != 500 + 500 * static_cast<qsizetype>(sequences))

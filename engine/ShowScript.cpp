@@ -2,7 +2,7 @@
 
 #include "FileSystem.h"
 #include "SaverStore.h"
-#include "WizGlobals.h"
+#include "FileFormat.h"
 
 namespace zanto {
 

@@ -1,6 +1,6 @@
 #include "TransitionStyle.h"
 
-#include "WizGlobals.h"
+#include "FileFormat.h"
 
 #include <algorithm>
 

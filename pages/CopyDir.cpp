@@ -4,7 +4,8 @@
 
 namespace zanto {
 
-TFormCopyDir::TFormCopyDir(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormCopyDir"), 0) {}
+TFormCopyDir::TFormCopyDir(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormCopyDir"), 0) {}
 
 void TFormCopyDir::FormCreate() {
     TFormTemplate::FormCreate();
@@ -16,7 +17,7 @@ void TFormCopyDir::FormClose(CloseAction &action) {
 }
 
 void TFormCopyDir::SpeedButtonExitClick() {
-    if (AskYesNo(MsgSure, MsgStopIt))
+    if (globals_.AskYesNo(globals_.MsgSure, globals_.MsgStopIt))
         KeepCopying = false;
 }
 

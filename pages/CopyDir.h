@@ -7,7 +7,7 @@ namespace zanto {
 class TFormCopyDir : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormCopyDir(Wizard &wizard);
+    TFormCopyDir(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

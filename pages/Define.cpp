@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormDefine::TFormDefine(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormDefine"), 5) {}
+TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormDefine"), 5) {}
 
 void TFormDefine::FormCreate() {
     TFormTemplate::FormCreate();

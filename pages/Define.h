@@ -7,7 +7,7 @@ namespace zanto {
 class TFormDefine : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormDefine(Wizard &wizard);
+    TFormDefine(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

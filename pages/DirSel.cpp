@@ -2,7 +2,8 @@
 
 namespace zanto {
 
-TFormDirSelect::TFormDirSelect(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormDirSelect"), 8) {}
+TFormDirSelect::TFormDirSelect(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormDirSelect"), 8) {}
 
 void TFormDirSelect::FormCreate() {
     TFormTemplate::FormCreate();

@@ -7,7 +7,7 @@ namespace zanto {
 class TFormDirSelect : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormDirSelect(Wizard &wizard);
+    TFormDirSelect(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

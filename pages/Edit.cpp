@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormEdit::TFormEdit(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormEdit"), 3) {}
+TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormEdit"), 3) {}
 
 void TFormEdit::FormCreate() {
     TFormTemplate::FormCreate();

@@ -7,7 +7,7 @@ namespace zanto {
 class TFormEdit : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormEdit(Wizard &wizard);
+    TFormEdit(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -3,7 +3,15 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace zanto {
+
+namespace {
+// Far above any screen, and small enough for the font engine.
+constexpr int MaxFontPixels = 4096;
+} // namespace
 
 QColor ColorFromRgbValue(std::uint32_t bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
@@ -11,12 +19,12 @@ QColor ColorFromRgbValue(std::uint32_t bgr) {
 
 QFont ToQFont(const FontDescription &font) {
     QFont result(font.face);
-    if (font.height < 0)
-        result.setPixelSize(-font.height);
-    else if (font.height > 0)
-        result.setPixelSize(font.height);
+    // Negated in 64 bits: the smallest integer has no positive counterpart in an int.
+    const long long pixels = std::llabs(static_cast<long long>(font.height));
+    if (pixels > 0)
+        result.setPixelSize(static_cast<int>(std::min<long long>(pixels, MaxFontPixels)));
     else if (font.size > 0)
-        result.setPointSize(font.size);
+        result.setPointSize(std::min(font.size, MaxFontPixels));
     result.setBold(font.style & FontBold);
     result.setItalic(font.style & FontItalic);
     result.setUnderline(font.style & FontUnderline);

@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormInstall::TFormInstall(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormInstall"), 7) {}
+TFormInstall::TFormInstall(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormInstall"), 7) {}
 
 void TFormInstall::FormCreate() {
     TFormTemplate::FormCreate();

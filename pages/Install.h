@@ -7,7 +7,7 @@ namespace zanto {
 class TFormInstall : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormInstall(Wizard &wizard);
+    TFormInstall(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormNew::TFormNew(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormNew"), 2) {}
+TFormNew::TFormNew(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormNew"), 2) {}
 
 void TFormNew::FormCreate() {
     TFormTemplate::FormCreate();

@@ -7,7 +7,7 @@ namespace zanto {
 class TFormNew : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormNew(Wizard &wizard);
+    TFormNew(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormOrderBMP::TFormOrderBMP(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormOrderBMP"), 4) {}
+TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormOrderBMP"), 4) {}
 
 void TFormOrderBMP::FormCreate() {
     TFormTemplate::FormCreate();

@@ -7,7 +7,7 @@ namespace zanto {
 class TFormOrderBMP : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormOrderBMP(Wizard &wizard);
+    TFormOrderBMP(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -1,5 +1,7 @@
 #include "QtDialogs.h"
 
+#include "WizError.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -70,6 +72,10 @@ public:
 
 } // namespace
 
+QString HelpFileMissingText(const QString &helpFile) {
+    return QStringLiteral("Cannot find the help file \"%1\"").arg(helpFile);
+}
+
 QString CaseInsensitivePattern(const QString &pattern) {
     QString result;
     for (const QChar c : pattern) {
@@ -128,6 +134,9 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
 }
 
 QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
+    // As a help viewer does, a missing help file is named in an error instead of a blank window.
+    if (!QFileInfo(helpFile).isFile())
+        throw WizError(HelpFileMissingText(helpFile));
     if (!help_) {
         help_ = new QTextBrowser;
         help_->setObjectName("HelpViewer");

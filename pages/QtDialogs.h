@@ -1,6 +1,7 @@
 #pragma once
 // The wizard's real dialogs: message boxes, the picture-open dialog with a preview, and the help
-// viewer window (an HTML help file shown in a browser window of ours).
+// viewer window (an HTML help file shown in a browser window of ours). Showing help for a help file
+// that does not exist throws WizError naming it.
 #include "Dialogs.h"
 
 #include <QPointer>
@@ -24,6 +25,9 @@ private:
     QTextBrowser &HelpWindow(const QString &helpFile);
     QPointer<QTextBrowser> help_;
 };
+
+// The error of the help viewer when the help file is missing.
+QString HelpFileMissingText(const QString &helpFile);
 
 // "*.BMP" becomes "*.[bB][mM][pP]", so a file filter matches without regard to case.
 QString CaseInsensitivePattern(const QString &pattern);

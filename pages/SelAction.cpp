@@ -5,7 +5,8 @@
 
 namespace zanto {
 
-TFormSelAction::TFormSelAction(Wizard &wizard) : TFormTemplate(wizard, QStringLiteral("TFormSelAction"), 0) {}
+TFormSelAction::TFormSelAction(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormSelAction"), 0) {}
 
 void TFormSelAction::FormCreate() {
     TFormTemplate::FormCreate();

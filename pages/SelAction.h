@@ -7,7 +7,7 @@ namespace zanto {
 class TFormSelAction : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormSelAction(Wizard &wizard);
+    TFormSelAction(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

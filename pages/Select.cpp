@@ -5,8 +5,8 @@
 
 namespace zanto {
 
-TFormSelectSaver::TFormSelectSaver(Wizard &wizard)
-    : TFormTemplate(wizard, QStringLiteral("TFormSelectSaver"), 0) {}
+TFormSelectSaver::TFormSelectSaver(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormSelectSaver"), 0) {}
 
 void TFormSelectSaver::FormCreate() {
     TFormTemplate::FormCreate();

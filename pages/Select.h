@@ -7,7 +7,7 @@ namespace zanto {
 class TFormSelectSaver : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormSelectSaver(Wizard &wizard);
+    TFormSelectSaver(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -7,8 +7,8 @@
 
 namespace zanto {
 
-TFormStarting::TFormStarting(Wizard &wizard)
-    : TFormTemplate(wizard, QStringLiteral("TFormStarting"), 0),
+TFormStarting::TFormStarting(Wizard &wizard, WizGlobals &globals)
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormStarting"), 0),
       SpeedButtonNew(new SpeedButton("SpeedButtonNew", 4, PanelContainer)),
       LabelNew(new PageLabel("LabelNew", 4, PanelContainer)),
       SpeedButtonEdit(new SpeedButton("SpeedButtonEdit", 5, PanelContainer)),
@@ -26,9 +26,9 @@ TFormStarting::TFormStarting(Wizard &wizard)
     setTabOrder(SpeedButtonInstall, SpeedButtonHelp);
     setTabOrder(SpeedButtonHelp, SpeedButtonExit);
 
-    connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormStarting::SpeedButtonNewClick);
-    connect(SpeedButtonEdit, &QToolButton::clicked, this, &TFormStarting::SpeedButtonEditClick);
-    connect(SpeedButtonInstall, &QToolButton::clicked, this, &TFormStarting::SpeedButtonInstallClick);
+    OnClick(SpeedButtonNew, &TFormStarting::SpeedButtonNewClick);
+    OnClick(SpeedButtonEdit, &TFormStarting::SpeedButtonEditClick);
+    OnClick(SpeedButtonInstall, &TFormStarting::SpeedButtonInstallClick);
 }
 
 void TFormStarting::FormCreate() {

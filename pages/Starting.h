@@ -8,7 +8,7 @@ namespace zanto {
 class TFormStarting : public TFormTemplate {
     Q_OBJECT
 public:
-    explicit TFormStarting(Wizard &wizard);
+    TFormStarting(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
 
     void SpeedButtonNewClick();

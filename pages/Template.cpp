@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FileSystem.h"
 #include "FontUtil.h"
+#include "Handler.h"
 #include "ProfileFile.h"
 #include "WizError.h"
 #include "WizGlobals.h"
@@ -46,8 +47,9 @@ int HalfDifference(int outer, int inner) {
 }
 } // namespace
 
-TFormTemplate::TFormTemplate(Wizard &wizard, const QString &windowClass, int pageNumber)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), ImageZanto(new QLabel(this)),
+TFormTemplate::TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString &windowClass, int pageNumber)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), globals_(globals),
+      ImageZanto(new QLabel(this)),
       PanelContainer(new QFrame(this)),
       SpeedButtonExit(new SpeedButton("SpeedButtonExit", 2, PanelContainer)),
       SpeedButtonHelp(new SpeedButton("SpeedButtonHelp", 3, PanelContainer)),
@@ -79,8 +81,8 @@ TFormTemplate::TFormTemplate(Wizard &wizard, const QString &windowClass, int pag
     PlaceRow(SpeedButtonExit, LabelExit, PanelHeight - PanelMargin - ButtonHeight);
     PlaceRow(SpeedButtonHelp, LabelHelp, PanelHeight - PanelMargin - 2 * ButtonHeight - RowGap);
 
-    connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
-    connect(SpeedButtonHelp, &QToolButton::clicked, this, [this] { SpeedButtonHelpClick(); });
+    OnClick(SpeedButtonExit, &TFormTemplate::SpeedButtonExitClick);
+    OnClick(SpeedButtonHelp, &TFormTemplate::SpeedButtonHelpClick);
 }
 
 void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
@@ -90,8 +92,8 @@ void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
 }
 
 void TFormTemplate::FormCreate() {
-    setFont(ToQFont(DefaultFont));
-    const QPixmap logo = LoadLogo(LogoPath());
+    ApplyFont(*this, globals_.DefaultFont);
+    const QPixmap logo = LoadLogo(globals_.LogoPath());
     ImageZanto->setPixmap(logo);
     ImageZanto->resize(logo.size());
     LayoutPage();
@@ -107,32 +109,33 @@ void TFormTemplate::LayoutPage() {
 }
 
 void TFormTemplate::LoadPageTexts(const QString &section) {
-    const QString catalog = CatalogPath();
+    const QString catalog = globals_.CatalogPath();
     if (!FileExists(catalog)) {
         BoxRequest box;
         box.caption = QStringLiteral("Error!");
         box.text = QStringLiteral("File \"%1\"\rNot found!").arg(catalog);
         box.buttons = BoxOk;
         box.icon = BoxIcon::None;
-        CurrentDialogs().ShowBox(box);
+        globals_.dialogs.ShowBox(box);
         throw ProgramExit{1};
     }
     ProfileFile texts(catalog);
     HelpTopics.clear();
-    const int topics = texts.ReadInteger(QStringLiteral("HELP"), QStringLiteral("Items"), 0);
+    const int topics = LastListPosition(texts, QStringLiteral("HELP"),
+                                        texts.ReadInteger(QStringLiteral("HELP"), QStringLiteral("Items"), 0));
     for (int i = 1; i <= topics; ++i)
         HelpTopics.append(texts.ReadString(QStringLiteral("HELP"), TwoDigits(i), QStringLiteral("?")));
 
     for (SpeedButton *button : findChildren<SpeedButton *>()) {
         const QString key = QStringLiteral("B") + TwoDigits(button->Tag());
         button->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))));
-        ApplyFont(*button, ButtonFont);
+        ApplyFont(*button, globals_.ButtonFont);
     }
     for (PageLabel *label : findChildren<PageLabel *>()) {
         const QString key = QStringLiteral("L") + TwoDigits(label->Tag());
         label->setTextFormat(Qt::PlainText);
         label->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))));
-        ApplyFont(*label, label->Tag() == 1 ? TitleFont : LabelFont);
+        ApplyFont(*label, label->Tag() == 1 ? globals_.TitleFont : globals_.LabelFont);
     }
     // The title's height follows its text.
     LabelTitle->resize(PanelWidth, std::max(LabelTitle->heightForWidth(PanelWidth), 20));
@@ -148,7 +151,7 @@ void TFormTemplate::FormResize() {
 void TFormTemplate::FormClose(CloseAction &action) {
     hide();
     action = CloseAction::Free;
-    CurrentDialogs().CloseHelp();
+    globals_.dialogs.CloseHelp();
 }
 
 void TFormTemplate::SpeedButtonExitClick() {
@@ -156,12 +159,12 @@ void TFormTemplate::SpeedButtonExitClick() {
 }
 
 void TFormTemplate::SpeedButtonHelpClick() {
-    const QString helpFile = HelpFilePath();
+    const QString helpFile = globals_.HelpFilePath();
     if (pageNumber_ <= 0 || pageNumber_ > HelpTopics.size()) {
-        CurrentDialogs().ShowHelpContents(helpFile);
+        globals_.dialogs.ShowHelpContents(helpFile);
         return;
     }
-    CurrentDialogs().ShowHelpTopic(helpFile, HelpTopics.at(pageNumber_ - 1));
+    globals_.dialogs.ShowHelpTopic(helpFile, HelpTopics.at(pageNumber_ - 1));
 }
 
 void TFormTemplate::ShowPage() {
@@ -180,14 +183,20 @@ void TFormTemplate::ReturnTo(TFormTemplate *page) {
     hide();
 }
 
+bool TFormTemplate::Handle(const std::function<void()> &handler) {
+    return RunHandler(globals_.dialogs, handler);
+}
+
 void TFormTemplate::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    FormResize();
+    Handle([this] { FormResize(); });
 }
 
 void TFormTemplate::closeEvent(QCloseEvent *event) {
     CloseAction action = CloseAction::Hide;
-    FormClose(action);
+    // A close handler that ends with an error keeps the page as it was.
+    if (!Handle([this, &action] { FormClose(action); }))
+        action = CloseAction::None;
     switch (action) {
     case CloseAction::None:
         event->ignore();

@@ -5,9 +5,13 @@
 // Creation is two-step: the constructor builds the controls; FormCreate (run by Wizard::CreatePages)
 // does the template's work (help file, font, logo, layout) and each page's own, and may throw:
 // WizError when the logo cannot be loaded (that page's creation stops), ProgramExit(1) when the
-// catalogue is missing. User-interface thread only.
+// catalogue is missing. Every handler runs inside Handle, the page's error wrapper.
+// User-interface thread only.
 #include "Controls.h"
+#include "WizGlobals.h"
 
+#include <QAbstractButton>
+#include <functional>
 #include <QFrame>
 #include <QLabel>
 #include <QStringList>
@@ -31,7 +35,7 @@ class TFormTemplate : public QWidget {
     Q_OBJECT
 public:
     // `windowClass` names the page's window (its objectName); `pageNumber` selects its help topic.
-    TFormTemplate(Wizard &wizard, const QString &windowClass, int pageNumber);
+    TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString &windowClass, int pageNumber);
 
     virtual void FormCreate();
     virtual void FormResize();
@@ -55,8 +59,16 @@ protected:
     void PlaceRow(SpeedButton *button, PageLabel *label, int y);
     // Leaves this page for another: shows that one, hides this one.
     void ReturnTo(TFormTemplate *page);
+    // Runs one handler of this page; an error ends it and shows the error report. False then.
+    bool Handle(const std::function<void()> &handler);
+    // Runs a handler of this page, inside Handle, whenever the button is clicked.
+    template <typename Page> void OnClick(QAbstractButton *button, void (Page::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { Handle([this, handler] { (static_cast<Page *>(this)->*handler)(); }); });
+    }
 
     Wizard &wizard_;
+    WizGlobals &globals_;
     QLabel *ImageZanto;
     QFrame *PanelContainer;
     SpeedButton *SpeedButtonExit;

@@ -1,23 +1,11 @@
 #include "WizApplication.h"
 
-#include "WizError.h"
-#include "Wizard.h"
-
 namespace zanto {
 
 WizApplication::WizApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    // No display name: Qt would append it to the caption of every box.
     setApplicationName(QStringLiteral("ZANTOWiz"));
-    setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
     setQuitOnLastWindowClosed(false);
-}
-
-bool WizApplication::notify(QObject *receiver, QEvent *event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const WizError &error) {
-        ReportError(error.Text());
-    }
-    return true;
 }
 
 } // namespace zanto

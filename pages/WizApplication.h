@@ -1,6 +1,6 @@
 #pragma once
-// The application object: catches the error that ends a handler and shows it in the general error
-// box, so the program goes on with its pages as they were.
+// The application object of the wizard: its name, and no quitting when the last page hides (pages
+// are hidden and shown; only the start page's Quit ends the program).
 #include <QApplication>
 
 namespace zanto {
@@ -9,7 +9,6 @@ class WizApplication : public QApplication {
     Q_OBJECT
 public:
     WizApplication(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
 };
 
 } // namespace zanto

@@ -11,12 +11,13 @@
 #include "Select.h"
 #include "Starting.h"
 
-#include "Dialogs.h"
+#include "Handler.h"
 #include "WizError.h"
+#include "WizGlobals.h"
 
 namespace zanto {
 
-Wizard::Wizard() = default;
+Wizard::Wizard(WizGlobals &globals) : globals_(globals) {}
 
 Wizard::~Wizard() {
     // Pages go in reverse order of creation.
@@ -25,14 +26,14 @@ Wizard::~Wizard() {
 }
 
 template <typename Page> Page *Wizard::Create() {
-    auto page = std::make_unique<Page>(*this);
+    auto page = std::make_unique<Page>(*this, globals_);
     Page *raw = page.get();
     owned_.push_back(std::move(page));
     all_.push_back(raw);
     try {
         raw->FormCreate();
     } catch (const WizError &error) {
-        ReportError(error.Text());
+        ShowErrorReport(globals_.dialogs, error.Text());
     }
     return raw;
 }
@@ -64,15 +65,6 @@ void Wizard::BringToFront() {
     }
     if (FormStarting)
         FormStarting->ShowPage();
-}
-
-void ReportError(const QString &text) {
-    BoxRequest box;
-    box.caption = QString::fromLatin1(ApplicationTitle);
-    box.text = ErrorBoxText(text);
-    box.buttons = BoxOk;
-    box.icon = BoxIcon::Error;
-    CurrentDialogs().ShowBox(box);
 }
 
 } // namespace zanto

@@ -1,6 +1,6 @@
 #pragma once
 // The set of pages: each is created once at start-up, hidden, and lives until the program ends.
-// Pages reach one another through it.
+// Pages reach one another through it. It and every page share the one WizGlobals of the program.
 #include <QString>
 #include <memory>
 #include <vector>
@@ -8,6 +8,7 @@
 namespace zanto {
 
 class TFormTemplate;
+class WizGlobals;
 class TFormStarting;
 class TFormNew;
 class TFormDefine;
@@ -21,7 +22,7 @@ class TFormDirSelect;
 
 class Wizard {
 public:
-    Wizard();
+    explicit Wizard(WizGlobals &globals);
     ~Wizard();
     Wizard(const Wizard &) = delete;
     Wizard &operator=(const Wizard &) = delete;
@@ -48,11 +49,9 @@ public:
 
 private:
     template <typename Page> Page *Create();
+    WizGlobals &globals_;
     std::vector<std::unique_ptr<TFormTemplate>> owned_;
     std::vector<TFormTemplate *> all_;
 };
-
-// Shows an error text in the general error box ("ZANTO Wizard", error icon, full-stop rule).
-void ReportError(const QString &text);
 
 } // namespace zanto

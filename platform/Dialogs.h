@@ -1,12 +1,9 @@
 #pragma once
 // Every box the wizard shows goes through one Dialogs service: message boxes, the picture-open
-// dialog and the help viewer. The wizard installs the Qt form (pages/QtDialogs); tests install
-// ScriptedDialogs, which records each box and answers from a queue.
+// dialog and the help viewer. The main block makes the Qt form (pages/QtDialogs) and hands it to the
+// pages; tests hand them a scripted form that records each box and answers from a queue.
 #include <QString>
 #include <QStringList>
-#include <deque>
-#include <memory>
-#include <vector>
 
 namespace zanto {
 
@@ -53,52 +50,8 @@ public:
     virtual void CloseHelp() = 0;
 };
 
-// The service in use. Before any is installed, a ScriptedDialogs that answers every box with its
-// default is in use, so nothing blocks without a display.
-Dialogs &CurrentDialogs();
-// Installs a service; returns the previous one.
-std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> dialogs);
-
-// Test form: records every call and answers boxes from a queue (the default button, or the first
-// button, when the queue is empty), and pictures from a queue of lists.
-class ScriptedDialogs : public Dialogs {
-public:
-    struct HelpCall {
-        QString helpFile;
-        QString topic; // empty: contents
-        bool close = false;
-    };
-
-    BoxButton ShowBox(const BoxRequest &request) override;
-    QStringList OpenPictures(const OpenPicturesRequest &request) override;
-    void ShowHelpContents(const QString &helpFile) override;
-    void ShowHelpTopic(const QString &helpFile, const QString &topic) override;
-    void CloseHelp() override;
-
-    void QueueAnswer(BoxButton answer) { answers.push_back(answer); }
-    void QueuePictures(QStringList files) { pictureAnswers.push_back(std::move(files)); }
-
-    std::deque<BoxButton> answers;
-    std::deque<QStringList> pictureAnswers;
-    std::vector<BoxRequest> boxes;
-    std::vector<OpenPicturesRequest> pictureRequests;
-    std::vector<HelpCall> helpCalls;
-    bool helpOpen = false;
-};
-
-// Installs a ScriptedDialogs for the lifetime of the object and gives access to it (tests).
-class ScopedScriptedDialogs {
-public:
-    ScopedScriptedDialogs();
-    ~ScopedScriptedDialogs();
-    ScopedScriptedDialogs(const ScopedScriptedDialogs &) = delete;
-    ScopedScriptedDialogs &operator=(const ScopedScriptedDialogs &) = delete;
-    ScriptedDialogs &operator*() const { return *current_; }
-    ScriptedDialogs *operator->() const { return current_; }
-
-private:
-    ScriptedDialogs *current_;
-    std::unique_ptr<Dialogs> previous_;
-};
+// The button a box answers with when nobody chooses: its default, else its safe answer (Cancel,
+// No, Abort), else its first button. Never Yes unless Yes is the default.
+BoxButton UnattendedAnswer(const BoxRequest &request);
 
 } // namespace zanto

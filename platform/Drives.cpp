@@ -15,11 +15,6 @@ namespace zanto {
 
 namespace {
 
-std::unique_ptr<DriveTable> &DrivesSlot() {
-    static std::unique_ptr<DriveTable> current = std::make_unique<SystemDrives>();
-    return current;
-}
-
 struct MountEntry {
     QString mountPoint; // without trailing separator, "/" for the root
     QString device;     // "MAJ:MIN"
@@ -147,18 +142,6 @@ std::optional<struct statvfs> QueryFileSystem(const QString &driveRoot) {
 
 } // namespace
 
-DriveTable &CurrentDrives() {
-    return *DrivesSlot();
-}
-
-std::unique_ptr<DriveTable> InstallDrives(std::unique_ptr<DriveTable> drives) {
-    if (!drives)
-        drives = std::make_unique<SystemDrives>();
-    std::unique_ptr<DriveTable> previous = std::move(DrivesSlot());
-    DrivesSlot() = std::move(drives);
-    return previous;
-}
-
 QString SystemDrives::DriveRoot(const QString &path) {
     if (path.isEmpty())
         return {};
@@ -195,36 +178,6 @@ std::int64_t SystemDrives::TotalBytes(const QString &driveRoot) {
     if (!facts)
         return -1;
     return static_cast<std::int64_t>(facts->f_blocks) * static_cast<std::int64_t>(facts->f_frsize);
-}
-
-QString SimulatedDrives::DriveRoot(const QString &path) {
-    QString folder = QDir::cleanPath(path);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    QString best;
-    for (const auto &[root, drive] : drives)
-        if (folder.startsWith(root) && root.size() > best.size())
-            best = root;
-    return best;
-}
-
-DriveType SimulatedDrives::TypeOf(const QString &driveRoot) {
-    const auto it = drives.find(driveRoot);
-    return it == drives.end() ? DriveType::NoRootDir : it->second.type;
-}
-
-std::int64_t SimulatedDrives::FreeBytes(const QString &driveRoot) {
-    const auto it = drives.find(driveRoot);
-    if (it == drives.end() || FileFaultInjected(FileOp::DriveQuery, driveRoot))
-        return -1;
-    return it->second.free;
-}
-
-std::int64_t SimulatedDrives::TotalBytes(const QString &driveRoot) {
-    const auto it = drives.find(driveRoot);
-    if (it == drives.end() || FileFaultInjected(FileOp::DriveQuery, driveRoot))
-        return -1;
-    return it->second.total;
 }
 
 } // namespace zanto

@@ -67,15 +67,6 @@ using FileFaultHook = std::function<bool(FileOp op, const QString &path)>;
 void SetFileFaultHook(FileFaultHook hook); // empty hook: no faults
 bool FileFaultInjected(FileOp op, const QString &path);
 
-// Installs a hook for the lifetime of the object (tests).
-class ScopedFileFault {
-public:
-    explicit ScopedFileFault(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
-    ~ScopedFileFault() { SetFileFaultHook({}); }
-    ScopedFileFault(const ScopedFileFault &) = delete;
-    ScopedFileFault &operator=(const ScopedFileFault &) = delete;
-};
-
 // Native folder text with a trailing separator.
 QString WithTrailingSeparator(const QString &folder);
 // A single file or folder name that stays inside its folder: not empty, not "." or "..", no separator.

@@ -5,7 +5,9 @@
 #include "FileSystem.h"
 #include "ProfileFile.h"
 #include "WizError.h"
-#include "WizGlobals.h"
+#include "FileFormat.h"
+#include "Folders.h"
+#include "Process.h"
 
 #include <QFileInfo>
 
@@ -18,8 +20,8 @@ const QString CommentKey = QStringLiteral("01");
 const QString DefaultCurrent = QStringLiteral("ZANTO");
 
 QString CheckedProjectName(const QString &projectName) {
-    if (!IsPlainName(projectName))
-        throw WizError(QStringLiteral("\"%1\" is not a valid saver name").arg(projectName));
+    if (!IsProjectName(projectName))
+        throw WizError(InOutErrorText(3));
     return projectName;
 }
 
@@ -49,20 +51,24 @@ void RemoveFolderOrThrow(const QString &folder) {
 
 } // namespace
 
-QString ProjectFolder(const QString &projectName) {
-    return WithTrailingSeparator(SaverRoot + CheckedProjectName(projectName));
+bool IsProjectName(const QString &name) {
+    return IsPlainName(name) && !name.contains(QLatin1Char('\\'));
 }
 
-QString PictureFolder(const QString &projectName) {
-    return PictureFolderIn(ProjectFolder(projectName));
+QString ProjectFolder(const QString &saverRoot, const QString &projectName) {
+    return WithTrailingSeparator(WithTrailingSeparator(saverRoot) + CheckedProjectName(projectName));
 }
 
-QString SaverSettingsFile(const QString &projectName) {
-    return ProjectFolder(projectName) + SaverSettingsFileName;
+QString PictureFolder(const QString &saverRoot, const QString &projectName) {
+    return PictureFolderIn(ProjectFolder(saverRoot, projectName));
 }
 
-QString SequenceFile(const QString &projectName) {
-    return SequenceFileIn(ProjectFolder(projectName));
+QString SaverSettingsFile(const QString &saverRoot, const QString &projectName) {
+    return ProjectFolder(saverRoot, projectName) + SaverSettingsFileName;
+}
+
+QString SequenceFile(const QString &saverRoot, const QString &projectName) {
+    return SequenceFileIn(ProjectFolder(saverRoot, projectName));
 }
 
 QString PictureFolderIn(const QString &folder) {
@@ -73,11 +79,11 @@ QString SequenceFileIn(const QString &folder) {
     return PictureFolderIn(folder) + SequenceFileName;
 }
 
-QStringList ListSaverProjects() {
+QStringList ListSaverProjects(const QString &saverRoot) {
     QStringList names;
-    for (const FoundEntry &entry : FindFiles(SaverRoot, QStringLiteral("*.*"), FileAttrDirectory))
-        if (entry.attrs == FileAttrDirectory && entry.name != QLatin1String(".") &&
-            entry.name != QLatin1String(".."))
+    // Only names that can be opened and deleted as projects are listed.
+    for (const FoundEntry &entry : FindFiles(saverRoot, QStringLiteral("*.*"), FileAttrDirectory))
+        if (entry.attrs == FileAttrDirectory && IsProjectName(entry.name))
             names.append(entry.name);
     return names;
 }
@@ -115,23 +121,28 @@ QString ReadSaverCurrent(const QString &settingsFile) {
     return IsPlainName(current) ? current : DefaultCurrent;
 }
 
-void DeleteSaverProject(const QString &projectName) {
-    const QString projectFolder = ProjectFolder(projectName);
+void DeleteSaverProject(const QString &saverRoot, const QString &projectName,
+                        const std::function<void()> &processMessages) {
+    const auto between = [&processMessages] {
+        if (processMessages)
+            processMessages();
+    };
+    const QString projectFolder = ProjectFolder(saverRoot, projectName);
     const QString pictureFolder = PictureFolderIn(projectFolder);
 
     // A linked folder is not entered: its files belong to whatever it points at. Removing it
     // then fails like any folder that cannot be removed.
     const bool projectLinked = IsLink(projectFolder);
     if (!projectLinked && !IsLink(pictureFolder))
-        DeleteFilesByMask(pictureFolder, QStringLiteral("*.*"));
+        DeleteFilesByMask(pictureFolder, QStringLiteral("*.*"), between);
     if (!projectLinked)
-        DeleteFilesByMask(projectFolder, QStringLiteral("*.*"));
+        DeleteFilesByMask(projectFolder, QStringLiteral("*.*"), between);
 
-    ProcessMessages();
+    between();
     RemoveFolderOrThrow(pictureFolder);
-    ProcessMessages();
+    between();
     RemoveFolderOrThrow(projectFolder);
-    ProcessMessages();
+    between();
 }
 
 QString InOutErrorText(int code) {
@@ -149,16 +160,16 @@ QString InOutErrorText(int code) {
     }
 }
 
-void CopyEngineIntoProject(const QString &projectFolder) {
+void CopyEngineIntoProject(const QString &saverRoot, const QString &projectFolder) {
     const QString target = WithTrailingSeparator(projectFolder) + EngineFileName;
     if (FileAttributes(target) != 0xFFFFFFFFu)
         return; // the project has its copy already; it is never replaced
-    CopyFileReplace(SaverRoot + EngineFileName, target);
+    CopyFileReplace(WithTrailingSeparator(saverRoot) + EngineFileName, target);
 }
 
 void StartPreview(const QString &projectFolder) {
     const QString folder = WithTrailingSeparator(projectFolder);
-    RunProgram(folder + EngineFileName, {QStringLiteral("-s")}, folder);
+    StartProgram(folder + EngineFileName, {QStringLiteral("-s")}, folder);
 }
 
 } // namespace zanto

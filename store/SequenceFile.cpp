@@ -5,7 +5,7 @@
 #include "FileSystem.h"
 #include "ProfileFile.h"
 #include "WizError.h"
-#include "WizGlobals.h"
+#include "FileFormat.h"
 
 #include <QSet>
 
@@ -40,38 +40,15 @@ bool ReadsBackUnchanged(const QString &text) {
     return true;
 }
 
-// The sequence name of a write, trimmed; empty means "nothing to do". A name the file cannot hold
-// is refused before anything is written.
-QString CheckedSequenceName(const QString &name) {
-    const QString trimmed = Trimmed(name);
-    if (!trimmed.isEmpty() && !IsValidSequenceName(trimmed))
-        throw WizError(MsgBadSeqName);
-    return trimmed;
-}
-
-// Picture names become values of the file and names of files in the picture folder.
 void CheckPictureNames(const QStringList &pictures) {
     for (const QString &picture : pictures)
-        if (!IsPlainName(picture) || !ReadsBackUnchanged(picture))
+        if (!IsValidPictureName(picture))
             throw WizError(QStringLiteral("Invalid filename"));
-}
-
-// The last position up to `items` that has a key in the section: positions after it read empty, so
-// a huge "Items" in a file from elsewhere costs no more than the keys the file holds.
-int LastPosition(const ProfileFile &file, const QString &section, int items) {
-    int last = 0;
-    for (const QString &key : file.ReadSection(section)) {
-        bool number = false;
-        const int position = key.toInt(&number);
-        if (number && position > last && position <= items && TwoDigits(position) == key)
-            last = position;
-    }
-    return last;
 }
 
 // The non-empty values at positions 1 to "Items" of a section.
 QStringList ReadList(const ProfileFile &file, const QString &section) {
-    const int count = LastPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
+    const int count = LastListPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
     QStringList values;
     for (int position = 1; position <= count; ++position) {
         QString value = file.ReadString(section, TwoDigits(position), QString());
@@ -87,7 +64,7 @@ void WritePositions(ProfileFile &file, const QString &section, const QStringList
 }
 
 void DeletePositions(ProfileFile &file, const QString &section, int from, int to) {
-    to = LastPosition(file, section, to);
+    to = LastListPosition(file, section, to);
     for (int position = from; position <= to; ++position)
         file.DeleteKey(section, TwoDigits(position));
 }
@@ -133,6 +110,22 @@ bool IsValidSequenceName(const QString &name) {
     return ReadsBackUnchanged(trimmed);
 }
 
+bool IsValidPictureName(const QString &name) {
+    // Picture names become values of the file and names of files in the picture folder.
+    return IsPlainName(name) && ReadsBackUnchanged(name);
+}
+
+bool UsedPictures::Contains(const QString &name) const {
+    return lowerNames_.contains(name.toLower());
+}
+
+void UsedPictures::Add(const QString &name) {
+    const qsizetype known = lowerNames_.size();
+    lowerNames_.insert(name.toLower());
+    if (lowerNames_.size() != known)
+        names_.append(name);
+}
+
 void CreateSequenceFile(const QString &path) {
     if (FileAttributes(path) != 0xFFFFFFFFu)
         return; // an existing file is never touched
@@ -142,17 +135,19 @@ void CreateSequenceFile(const QString &path) {
     file.Flush();
 }
 
-void AddSequence(const QString &path, const QStringList &list) {
+void AddSequence(const QString &path, const QStringList &list, const QString &badNameText) {
     if (list.isEmpty())
         return;
-    const QString name = CheckedSequenceName(list.front());
+    const QString name = Trimmed(list.front());
     if (name.isEmpty())
         return;
+    if (!IsValidSequenceName(name))
+        throw WizError(badNameText);
     QStringList names = list;
     names.front() = name;
     for (const QString &other : names)
         if (!ReadsBackUnchanged(other))
-            throw WizError(MsgBadSeqName);
+            throw WizError(badNameText);
 
     ProfileFile file(path);
     const int oldCount = file.ReadInteger(IndexSection, ItemsKey, 0);
@@ -166,7 +161,7 @@ void AddSequence(const QString &path, const QStringList &list) {
 
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
                   Speed speed) {
-    const QString section = CheckedSequenceName(name);
+    const QString section = Trimmed(name);
     if (section.isEmpty())
         return;
     CheckPictureNames(pictures);
@@ -182,7 +177,7 @@ void SaveSequence(const QString &path, const QString &name, const QStringList &p
 
 void RewritePictures(const QString &path, const QString &name, int previousCount,
                      const QStringList &pictures) {
-    const QString section = CheckedSequenceName(name);
+    const QString section = Trimmed(name);
     if (section.isEmpty())
         return;
     CheckPictureNames(pictures);
@@ -195,10 +190,10 @@ void RewritePictures(const QString &path, const QString &name, int previousCount
     file.Flush();
 }
 
-void DeleteSequence(const QString &path, const QString &name) {
-    const QString wanted = CheckedSequenceName(name);
+bool DeleteSequence(const QString &path, const QString &name) {
+    const QString wanted = Trimmed(name);
     if (wanted.isEmpty())
-        return;
+        return false;
 
     ProfileFile file(path);
     QStringList names = ReadList(file, IndexSection);
@@ -207,7 +202,7 @@ void DeleteSequence(const QString &path, const QString &name) {
         if (names[i].compare(wanted, Qt::CaseInsensitive) == 0)
             found = i;
     if (found < 0)
-        return; // not listed: the file stays as it is
+        return false; // not listed: the file stays as it is
 
     const QString section = names[found];
     // Every position up to "Items", skipped gaps included.
@@ -217,6 +212,7 @@ void DeleteSequence(const QString &path, const QString &name) {
     WritePositions(file, IndexSection, names);
     file.EraseSection(section);
     file.Flush();
+    return true;
 }
 
 QStringList ReadSequenceList(const QString &path) {
@@ -243,25 +239,20 @@ QStringList ReadPictures(const QString &path, const QString &name) {
     return ReadList(ProfileFile(path), section);
 }
 
-QStringList GatherUsedPictures(const QString &path) {
+UsedPictures GatherUsedPictures(const QString &path) {
     // Every write flushed before its rule ended, so the file on disk is current.
     const ProfileFile file(path);
-    QStringList used;
-    QSet<QString> seen;
-    const int sequences = LastPosition(file, IndexSection, file.ReadInteger(IndexSection, ItemsKey, 0));
+    UsedPictures used;
+    const int sequences = LastListPosition(file, IndexSection, file.ReadInteger(IndexSection, ItemsKey, 0));
     for (int position = 1; position <= sequences; ++position) {
         const QString section = file.ReadString(IndexSection, TwoDigits(position), QString());
         if (section.isEmpty())
             continue; // names no section
-        const int pictures = LastPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
+        const int pictures = LastListPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
         for (int item = 1; item <= pictures; ++item) {
-            QString picture = file.ReadString(section, TwoDigits(item), QString());
-            if (picture.isEmpty())
-                continue;
-            const qsizetype known = seen.size();
-            seen.insert(picture.toLower());
-            if (seen.size() != known)
-                used.append(std::move(picture));
+            const QString picture = file.ReadString(section, TwoDigits(item), QString());
+            if (!picture.isEmpty())
+                used.Add(picture);
         }
     }
     return used;

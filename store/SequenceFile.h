@@ -5,8 +5,9 @@
 // full path, reads or writes it, flushes and lets it go.
 //
 // Errors: a refused write throws WizError("Unable to write to <path>"), keeping what was written
-// before; a sequence name the file cannot hold throws WizError(MsgBadSeqName) before anything is
-// written.
+// before. Adding a sequence whose name the file cannot hold throws WizError(badNameText) before
+// anything is written; a picture name that is not a plain file name throws "Invalid filename".
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,23 +37,40 @@ struct Sequence {
 // "]", line break or other control character, not empty after trimming.
 bool IsValidSequenceName(const QString &name);
 
+// True when a picture name can stand in the file and in the picture folder: a plain file name
+// that reads back unchanged (no surrounding blanks or quotes, no control character).
+bool IsValidPictureName(const QString &name);
+
+// The pictures that any sequence names, each once (letter case ignored), in first-seen order.
+class UsedPictures {
+public:
+    const QStringList &Names() const { return names_; }
+    // Whether a file name is used, without regard to letter case.
+    bool Contains(const QString &name) const;
+    void Add(const QString &name);
+
+private:
+    QStringList names_;
+    QSet<QString> lowerNames_;
+};
+
 // Writes the file of a new project (empty list, slow), only when no file exists.
 void CreateSequenceFile(const QString &path);
 // Adds a sequence: `list` is the whole list of names with the new (trimmed) name at its top.
-void AddSequence(const QString &path, const QStringList &list);
+void AddSequence(const QString &path, const QStringList &list, const QString &badNameText);
 // Saves a sequence's pictures, method and the project speed.
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
                   Speed speed);
 // Rewrites the pictures of a sequence; `previousCount` is how many pictures were read on opening.
 void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures);
-// Deletes a sequence from the list and its section; a name not listed changes nothing.
-void DeleteSequence(const QString &path, const QString &name);
+// Deletes a sequence (trimmed name, letter case ignored) from the list and its section. False, and
+// nothing changed, when the name is not listed.
+bool DeleteSequence(const QString &path, const QString &name);
 
 QStringList ReadSequenceList(const QString &path);
 // False (and `out` untouched) when the trimmed name is empty.
 bool ReadSequence(const QString &path, const QString &name, Sequence &out);
 QStringList ReadPictures(const QString &path, const QString &name);
-// The pictures that any sequence names, each once (letter case ignored), in first-seen order.
-QStringList GatherUsedPictures(const QString &path);
+UsedPictures GatherUsedPictures(const QString &path);
 
 } // namespace zanto

@@ -2,6 +2,8 @@
 // routines.
 #include "Dialogs.h"
 #include "FileSystem.h"
+#include "Folders.h"
+#include "TestDoubles.h"
 #include "TestSupport.h"
 #include "WizError.h"
 #include "WizGlobals.h"
@@ -15,6 +17,9 @@
 
 using namespace zanto;
 using zanto::test::MakeFolder;
+using zanto::test::ScopedFileFault;
+using zanto::test::ScriptedDialogs;
+using zanto::test::SimulatedDrives;
 using zanto::test::SetReadOnly;
 using zanto::test::TempFolder;
 using zanto::test::WriteBytes;
@@ -90,17 +95,20 @@ TEST(TextHelpersTest, CollapseBackslashesCollapsesEveryRunOfSeparators) {
 // ---- The two standard boxes ----
 
 TEST(StandardBoxesTest, AskYesNoIsASystemModalQuestionAndTrueOnlyForYes) {
-    ScopedScriptedDialogs dialogs;
-    dialogs->QueueAnswer(BoxNo);
-    dialogs->QueueAnswer(BoxYes);
-    dialogs->QueueAnswer(BoxNoButton); // closed otherwise
+    ScriptedDialogs dialogs;
+    SimulatedDrives drives;
+    const WizGlobals globals(dialogs, drives);
+    dialogs.QueueAnswer(BoxNo);
+    dialogs.QueueAnswer(BoxYes);
+    dialogs.QueueAnswer(BoxNoButton); // closed otherwise
     const QString caption = QStringLiteral("Sure?");
     const QString question = QStringLiteral("Delete|this?\n");
-    EXPECT_FALSE(AskYesNo(caption, question));
-    EXPECT_TRUE(AskYesNo(caption, question));
-    EXPECT_FALSE(AskYesNo(caption, question));
-    ASSERT_EQ(dialogs->boxes.size(), 3u);
-    const BoxRequest &box = dialogs->boxes[0];
+    EXPECT_FALSE(globals.AskYesNo(caption, question));
+    EXPECT_TRUE(globals.AskYesNo(caption, question));
+    EXPECT_FALSE(globals.AskYesNo(caption, question));
+    EXPECT_FALSE(globals.AskYesNo(caption, question)) << "unanswered: the safe answer";
+    ASSERT_EQ(dialogs.boxes.size(), 4u);
+    const BoxRequest &box = dialogs.boxes[0];
     EXPECT_EQ(box.caption, caption);
     EXPECT_EQ(box.text, question);
     EXPECT_EQ(box.buttons, unsigned(BoxYes | BoxNo));
@@ -129,18 +137,16 @@ public:
 TEST(StandardBoxesTest, ShowDoneProcessesEventsAroundAPlainNotice) {
     bool postedBefore = false;
     bool postedDuring = false;
-    auto watching = std::make_unique<EventWatchingDialogs>();
-    watching->postedBefore = &postedBefore;
-    watching->postedDuring = &postedDuring;
-    EventWatchingDialogs *dialogs = watching.get();
-    std::unique_ptr<Dialogs> previous = InstallDialogs(std::move(watching));
-
-    const QString savedDone = MsgDone;
-    MsgDone = QStringLiteral("Done!\nAll copied");
+    EventWatchingDialogs watching;
+    watching.postedBefore = &postedBefore;
+    watching.postedDuring = &postedDuring;
+    EventWatchingDialogs *dialogs = &watching;
+    SimulatedDrives drives;
+    WizGlobals globals(watching, drives);
+    globals.MsgDone = QStringLiteral("Done!\nAll copied");
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&] { postedBefore = true; }, Qt::QueuedConnection);
-    ShowDone();
-    MsgDone = savedDone;
+    globals.ShowDone();
 
     EXPECT_TRUE(dialogs->postedBeforeRanFirst);
     EXPECT_TRUE(postedDuring);
@@ -151,7 +157,6 @@ TEST(StandardBoxesTest, ShowDoneProcessesEventsAroundAPlainNotice) {
     EXPECT_EQ(box.buttons, unsigned(BoxOk));
     EXPECT_EQ(box.icon, BoxIcon::None);
     EXPECT_FALSE(box.systemModal);
-    InstallDialogs(std::move(previous));
 }
 
 // ---- Files and folders ----
@@ -228,9 +233,7 @@ TEST_F(FolderTest, ForceDirectoriesFailsSilently) {
 // ---- Programs ----
 
 TEST_F(FolderTest, RunProgramWithMissingProgramIsSilent) {
-    ScopedScriptedDialogs dialogs;
     EXPECT_NO_THROW(RunProgram(temp / QStringLiteral("ZANTO.SCR"), {QStringLiteral("-s")}, temp.Path()));
-    EXPECT_TRUE(dialogs->boxes.empty());
 }
 
 TEST_F(FolderTest, RunProgramStartsInItsWorkingFolder) {

@@ -2,6 +2,7 @@
 // catalogue and the lookup of a running instance.
 #include "WizGlobals.h"
 #include "Instance.h"
+#include "TestDoubles.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -21,13 +22,16 @@ class ProgramFolderTest : public ::testing::Test {
 protected:
     TempFolder program;
     TempFolder userData;
+    test::ScriptedDialogs dialogs;
+    test::SimulatedDrives drives;
+    WizGlobals g{dialogs, drives};
     ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(userData.Path())};
 
     QString ProgramPath() const { return program / QStringLiteral("ZANTOWiz"); }
-    void SetUp() override { InitPaths(ProgramPath(), {}); }
+    void SetUp() override { InitPaths(g, ProgramPath(), {}); }
 
     void Start(const QStringList &arguments = {}, int pixelsPerInch = 96) {
-        WizGlobalsInit(ProgramPath(), arguments, pixelsPerInch);
+        WizGlobalsInit(g, ProgramPath(), arguments, pixelsPerInch);
     }
     void WriteAppearance(const QByteArray &fontSection) {
         WriteBytes(program / QStringLiteral("ZANTOWiz.INI"), "[FONT]\r\n" + fontSection);
@@ -52,13 +56,13 @@ FontDescription DefaultPageFont() {
 
 TEST_F(ProgramFolderTest, FoldersComeFromTheProgramFile) {
     Start();
-    EXPECT_EQ(AppDir, program.Path());
-    EXPECT_EQ(SaverRoot, AppDir);
-    EXPECT_EQ(ProgramFile(), ProgramPath());
-    EXPECT_EQ(CatalogPath(), program / QStringLiteral("ZANTOWiz.MSG"));
-    EXPECT_EQ(AppearancePath(), program / QStringLiteral("ZANTOWiz.INI"));
-    EXPECT_EQ(LogoPath(), program / QStringLiteral("ZANTOWiz.BMP"));
-    EXPECT_EQ(HelpFilePath(), program / QStringLiteral("ZANTO.HLP"));
+    EXPECT_EQ(g.AppDir, program.Path());
+    EXPECT_EQ(g.SaverRoot, g.AppDir);
+    EXPECT_EQ(g.ProgramFile, ProgramPath());
+    EXPECT_EQ(g.CatalogPath(), program / QStringLiteral("ZANTOWiz.MSG"));
+    EXPECT_EQ(g.AppearancePath(), program / QStringLiteral("ZANTOWiz.INI"));
+    EXPECT_EQ(g.LogoPath(), program / QStringLiteral("ZANTOWiz.BMP"));
+    EXPECT_EQ(g.HelpFilePath(), program / QStringLiteral("ZANTO.HLP"));
     EXPECT_TRUE(GetTempDir().endsWith(QLatin1Char('/')));
 }
 
@@ -80,10 +84,10 @@ TEST_F(ProgramFolderTest, DebugOnlyAsExactFirstArgument) {
         {{QString()}, false},
     };
     for (const Case &c : cases) {
-        InitPaths(ProgramPath(), c.arguments);
-        EXPECT_EQ(DebugMode, c.debugMode) << c.arguments.join(',').toStdString();
-        EXPECT_EQ(WinDir, c.debugMode ? debug : windows) << c.arguments.join(',').toStdString();
-        EXPECT_EQ(SaverRoot, program.Path());
+        InitPaths(g, ProgramPath(), c.arguments);
+        EXPECT_EQ(g.DebugMode, c.debugMode) << c.arguments.join(',').toStdString();
+        EXPECT_EQ(g.WinDir, c.debugMode ? debug : windows) << c.arguments.join(',').toStdString();
+        EXPECT_EQ(g.SaverRoot, program.Path());
     }
 }
 
@@ -91,8 +95,8 @@ TEST_F(ProgramFolderTest, DebugOnlyAsExactFirstArgument) {
 
 TEST_F(ProgramFolderTest, NoAppearanceFileGivesFourDefaultFonts) {
     Start();
-    EXPECT_FALSE(ActualizeOnInstall);
-    for (const FontDescription *font : {&TitleFont, &LabelFont, &ButtonFont, &DefaultFont})
+    EXPECT_FALSE(g.ActualizeOnInstall);
+    for (const FontDescription *font : {&g.TitleFont, &g.LabelFont, &g.ButtonFont, &g.DefaultFont})
         EXPECT_EQ(*font, DefaultPageFont());
 }
 
@@ -112,12 +116,12 @@ TEST_F(ProgramFolderTest, StyleCodesAndCarryOverBetweenKinds) {
     };
     for (const Case &c : cases) {
         WriteAppearance(c.settings);
-        LoadAppearance(96);
+        LoadAppearance(g, 96);
         const std::string where = c.settings.toStdString();
-        EXPECT_EQ(TitleFont.style, c.title) << where;
-        EXPECT_EQ(LabelFont.style, c.label) << where;
-        EXPECT_EQ(ButtonFont.style, c.button) << where;
-        EXPECT_EQ(DefaultFont.style, c.deflt) << where;
+        EXPECT_EQ(g.TitleFont.style, c.title) << where;
+        EXPECT_EQ(g.LabelFont.style, c.label) << where;
+        EXPECT_EQ(g.ButtonFont.style, c.button) << where;
+        EXPECT_EQ(g.DefaultFont.style, c.deflt) << where;
     }
 }
 
@@ -129,12 +133,12 @@ TEST_F(ProgramFolderTest, HeightTruncatesPointsAtScreenResolution) {
                           {1, 96, -1},   {0, 96, 0},    {-11, 96, 14}};
     for (const Case &c : cases) {
         WriteAppearance("ButtonSize=" + QByteArray::number(c.size) + "\r\n");
-        LoadAppearance(c.pixelsPerInch);
-        EXPECT_EQ(ButtonFont.size, c.size);
-        EXPECT_EQ(ButtonFont.height, c.height) << c.size << " pt at " << c.pixelsPerInch;
+        LoadAppearance(g, c.pixelsPerInch);
+        EXPECT_EQ(g.ButtonFont.size, c.size);
+        EXPECT_EQ(g.ButtonFont.height, c.height) << c.size << " pt at " << c.pixelsPerInch;
         // Size is read anew for every kind; it is not carried over.
-        EXPECT_EQ(DefaultFont.size, 12);
-        EXPECT_EQ(DefaultFont.height, -(12 * c.pixelsPerInch / 72));
+        EXPECT_EQ(g.DefaultFont.size, 12);
+        EXPECT_EQ(g.DefaultFont.height, -(12 * c.pixelsPerInch / 72));
     }
 }
 
@@ -142,17 +146,17 @@ TEST_F(ProgramFolderTest, ColourFaceAndCharacterSet) {
     WriteAppearance("TitleColor=0x0000FF\r\nLabelColor=$0000FF\r\nButtonColor=255\r\nDefaultColor=red\r\n"
                     "TitleFont=Arial\r\n"
                     "TitleCharSet=300\r\nLabelCharSet=-5\r\nButtonCharSet=186\r\n");
-    LoadAppearance(96);
-    EXPECT_EQ(TitleFont.color, 0xFFu);
-    EXPECT_EQ(LabelFont.color, 0xFFu);
-    EXPECT_EQ(ButtonFont.color, 0xFFu);
-    EXPECT_EQ(DefaultFont.color, 0x404080u);
-    EXPECT_EQ(TitleFont.face, QStringLiteral("Arial"));
-    EXPECT_EQ(LabelFont.face, QStringLiteral("Times New Roman"));
-    EXPECT_EQ(TitleFont.charSet, 255);
-    EXPECT_EQ(LabelFont.charSet, 0);
-    EXPECT_EQ(ButtonFont.charSet, 186);
-    EXPECT_EQ(DefaultFont.charSet, 0);
+    LoadAppearance(g, 96);
+    EXPECT_EQ(g.TitleFont.color, 0xFFu);
+    EXPECT_EQ(g.LabelFont.color, 0xFFu);
+    EXPECT_EQ(g.ButtonFont.color, 0xFFu);
+    EXPECT_EQ(g.DefaultFont.color, 0x404080u);
+    EXPECT_EQ(g.TitleFont.face, QStringLiteral("Arial"));
+    EXPECT_EQ(g.LabelFont.face, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(g.TitleFont.charSet, 255);
+    EXPECT_EQ(g.LabelFont.charSet, 0);
+    EXPECT_EQ(g.ButtonFont.charSet, 186);
+    EXPECT_EQ(g.DefaultFont.charSet, 0);
 }
 
 TEST_F(ProgramFolderTest, ActualizeFlag) {
@@ -162,8 +166,8 @@ TEST_F(ProgramFolderTest, ActualizeFlag) {
     };
     for (const auto &[line, expected] : cases) {
         WriteBytes(program / QStringLiteral("ZANTOWiz.INI"), "[INSTALL]\r\n" + line + "\r\n");
-        LoadAppearance(96);
-        EXPECT_EQ(ActualizeOnInstall, expected) << line.toStdString();
+        LoadAppearance(g, 96);
+        EXPECT_EQ(g.ActualizeOnInstall, expected) << line.toStdString();
     }
 }
 
@@ -171,11 +175,11 @@ TEST_F(ProgramFolderTest, StartingAgainWithoutFileResetsEverything) {
     WriteBytes(program / QStringLiteral("ZANTOWiz.INI"),
                "[INSTALL]\r\nActualize=1\r\n[FONT]\r\nTitleStyle=0\r\n");
     Start();
-    ASSERT_TRUE(ActualizeOnInstall);
+    ASSERT_TRUE(g.ActualizeOnInstall);
     QFile::remove(program / QStringLiteral("ZANTOWiz.INI"));
     Start();
-    EXPECT_FALSE(ActualizeOnInstall);
-    EXPECT_EQ(TitleFont, DefaultPageFont());
+    EXPECT_FALSE(g.ActualizeOnInstall);
+    EXPECT_EQ(g.TitleFont, DefaultPageFont());
 }
 
 // ---- Common texts ----
@@ -183,33 +187,33 @@ TEST_F(ProgramFolderTest, StartingAgainWithoutFileResetsEverything) {
 TEST_F(ProgramFolderTest, MissingCatalogueGivesQuestionMarks) {
     Start();
     for (const QString *text :
-         {&MsgDel, &MsgSure, &MsgCopyFile, &MsgPrepareFile, &MsgSeqChanged, &MsgDoSave, &MsgNotEnougf,
-          &MsgCopyAnyHow, &MsgReadOnly, &MsgDirNotExists, &MsgError, &MsgInsert, &MsgCantCopy, &MsgTooBig,
-          &MsgCantWrite, &MsgDone, &MsgStopIt, &MsgStopped, &MsgBadSeqName})
+         {&g.MsgDel, &g.MsgSure, &g.MsgCopyFile, &g.MsgPrepareFile, &g.MsgSeqChanged, &g.MsgDoSave, &g.MsgNotEnougf,
+          &g.MsgCopyAnyHow, &g.MsgReadOnly, &g.MsgDirNotExists, &g.MsgError, &g.MsgInsert, &g.MsgCantCopy, &g.MsgTooBig,
+          &g.MsgCantWrite, &g.MsgDone, &g.MsgStopIt, &g.MsgStopped, &g.MsgBadSeqName})
         EXPECT_EQ(*text, QStringLiteral("?"));
 }
 
 TEST_F(ProgramFolderTest, EveryCommonKeyFillsItsOwnText) {
     const std::pair<const char *, const QString *> keys[] = {
-        {"Del", &MsgDel},
-        {"Sure", &MsgSure},
-        {"CopyFile", &MsgCopyFile},
-        {"PrepareFile", &MsgPrepareFile},
-        {"SeqChanged", &MsgSeqChanged},
-        {"DoSave", &MsgDoSave},
-        {"NotEnougf", &MsgNotEnougf},
-        {"CopyAnyHow", &MsgCopyAnyHow},
-        {"ReadOnly", &MsgReadOnly},
-        {"DirNotExists", &MsgDirNotExists},
-        {"Error", &MsgError},
-        {"Insert", &MsgInsert},
-        {"CantCopy", &MsgCantCopy},
-        {"TooBig", &MsgTooBig},
-        {"CantWrite", &MsgCantWrite},
-        {"Done", &MsgDone},
-        {"StopIt", &MsgStopIt},
-        {"Stopped", &MsgStopped},
-        {"BadSeqName", &MsgBadSeqName},
+        {"Del", &g.MsgDel},
+        {"Sure", &g.MsgSure},
+        {"CopyFile", &g.MsgCopyFile},
+        {"PrepareFile", &g.MsgPrepareFile},
+        {"SeqChanged", &g.MsgSeqChanged},
+        {"DoSave", &g.MsgDoSave},
+        {"NotEnougf", &g.MsgNotEnougf},
+        {"CopyAnyHow", &g.MsgCopyAnyHow},
+        {"ReadOnly", &g.MsgReadOnly},
+        {"DirNotExists", &g.MsgDirNotExists},
+        {"Error", &g.MsgError},
+        {"Insert", &g.MsgInsert},
+        {"CantCopy", &g.MsgCantCopy},
+        {"TooBig", &g.MsgTooBig},
+        {"CantWrite", &g.MsgCantWrite},
+        {"Done", &g.MsgDone},
+        {"StopIt", &g.MsgStopIt},
+        {"Stopped", &g.MsgStopped},
+        {"BadSeqName", &g.MsgBadSeqName},
     };
     QByteArray catalogue = "[common]\r\n";
     for (const auto &[key, text] : keys)
@@ -224,10 +228,10 @@ TEST_F(ProgramFolderTest, CommonTextsBreakAtEveryPipeAndKeepPlaceholders) {
     WriteBytes(program / QStringLiteral("ZANTOWiz.MSG"),
                "[COMMON]\r\nDone=Done||!\r\nTooBig=|%s is too big|\r\nSure=\r\n");
     Start();
-    EXPECT_EQ(MsgDone, QStringLiteral("Done\n\n!"));
-    EXPECT_EQ(MsgTooBig, QStringLiteral("\n%s is too big\n"));
-    EXPECT_EQ(MsgSure, QString()); // present but empty is not missing
-    EXPECT_EQ(MsgDel, QStringLiteral("?"));
+    EXPECT_EQ(g.MsgDone, QStringLiteral("Done\n\n!"));
+    EXPECT_EQ(g.MsgTooBig, QStringLiteral("\n%s is too big\n"));
+    EXPECT_EQ(g.MsgSure, QString()); // present but empty is not missing
+    EXPECT_EQ(g.MsgDel, QStringLiteral("?"));
 }
 
 // ---- Running instance ----

@@ -47,12 +47,12 @@ void PageTest::RemoveLogo() {
 }
 
 void PageTest::InitGlobals(const QStringList &arguments) {
-    WizGlobalsInit(ProgramFile(), arguments, 96);
+    WizGlobalsInit(globals_, ProgramFile(), arguments, 96);
 }
 
 Wizard &PageTest::StartWizard() {
     InitGlobals();
-    wizard_ = std::make_unique<Wizard>();
+    wizard_ = std::make_unique<Wizard>(globals_);
     wizard_->CreatePages();
     return *wizard_;
 }

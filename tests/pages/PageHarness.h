@@ -1,8 +1,9 @@
 #pragma once
-// What every page test needs: a temporary program folder with a catalogue and a logo, the program-wide
-// state initialised for it, scripted dialogs, and helpers to act on controls by name.
-#include "Dialogs.h"
+// What every page test needs: a temporary program folder with a catalogue and a logo, the program's
+// state made for it with scripted dialogs and simulated drives, and helpers to act on controls by name.
+#include "TestDoubles.h"
 #include "TestSupport.h"
+#include "WizGlobals.h"
 #include "Wizard.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,8 @@ protected:
     // Initialises the state and creates every page, as the program does.
     Wizard &StartWizard();
 
-    ScriptedDialogs &Dialogs() { return *dialogs_; }
+    ScriptedDialogs &Dialogs() { return dialogs_; }
+    WizGlobals &Globals() { return globals_; }
 
     template <typename Widget> static Widget *Find(QWidget &page, const char *name) {
         auto *widget = page.findChild<Widget *>(QString::fromLatin1(name));
@@ -50,7 +52,9 @@ protected:
     TempFolder userData_;
     ScopedEnv dataHome_;
     ScopedEnv configHome_;
-    ScopedScriptedDialogs dialogs_;
+    ScriptedDialogs dialogs_;
+    SimulatedDrives drives_;
+    WizGlobals globals_{dialogs_, drives_};
     std::unique_ptr<Wizard> wizard_;
 };
 

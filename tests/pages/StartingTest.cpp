@@ -67,7 +67,7 @@ TEST_F(StartingTest, EmptyCatalogStartsWithDefaultCaptions) {
             << page->objectName().toStdString();
         EXPECT_EQ(TextOf(*page, "LabelTitle"), QStringLiteral("L ?")) << page->objectName().toStdString();
     }
-    EXPECT_EQ(MsgDone, QStringLiteral("?"));
+    EXPECT_EQ(globals_.MsgDone, QStringLiteral("?"));
 }
 
 TEST_F(StartingTest, PagesAreCreatedOnceHiddenInStartUpOrder) {
@@ -135,7 +135,7 @@ TEST_F(StartingTest, CopyPageQuitAsksWhetherToStopAndNeverCloses) {
     Click(*wizard.FormCopyDir, "SpeedButtonExit");
     EXPECT_FALSE(wizard.FormCopyDir->KeepCopying);
     ASSERT_EQ(Dialogs().boxes.size(), 2u);
-    EXPECT_EQ(Dialogs().boxes[0].caption, MsgSure);
+    EXPECT_EQ(Dialogs().boxes[0].caption, globals_.MsgSure);
     EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Question);
     wizard.FormCopyDir->close();
     EXPECT_TRUE(wizard.FormCopyDir->isVisible());

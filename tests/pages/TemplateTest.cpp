@@ -16,8 +16,8 @@ namespace {
 // A page with extra captioned controls, for the caption rules.
 class CaptionPage : public TFormTemplate {
 public:
-    CaptionPage(Wizard &wizard, int pageNumber)
-        : TFormTemplate(wizard, QStringLiteral("CaptionPage"), pageNumber) {
+    CaptionPage(Wizard &wizard, WizGlobals &globals, int pageNumber)
+        : TFormTemplate(wizard, globals, QStringLiteral("CaptionPage"), pageNumber) {
         new SpeedButton("Button12", 12, PanelContainer);
         new SpeedButton("Button100", 100, PanelContainer);
         new SpeedButton("Button0", 0, PanelContainer);
@@ -33,13 +33,13 @@ protected:
     // A caption page made as the program makes a page: the template's steps, then its section's texts.
     std::unique_ptr<CaptionPage> MakePage(int pageNumber, const QString &section) {
         InitGlobals();
-        auto page = std::make_unique<CaptionPage>(pages_, pageNumber);
+        auto page = std::make_unique<CaptionPage>(pages_, globals_, pageNumber);
         page->FormCreate();
         page->LoadPageTexts(section);
         return page;
     }
 
-    Wizard pages_;
+    Wizard pages_{globals_};
 };
 
 TEST_F(TemplateTest, LogoIsCentredAndPanelLiesOnItAtItsOffset) {
@@ -99,11 +99,11 @@ TEST_F(TemplateTest, FontsFollowTheControlKindAndTitleTag) {
                            "ButtonSize=13\nButtonColor=$0000FF\n"));
     const auto made = MakePage(0, QStringLiteral("X"));
     CaptionPage &page = *made;
-    EXPECT_EQ(Find<QWidget>(page, "LabelTitle")->font(), ToQFont(TitleFont));
-    EXPECT_EQ(Find<QWidget>(page, "NestedTitle")->font(), ToQFont(TitleFont));
-    EXPECT_EQ(Find<QWidget>(page, "Label12")->font(), ToQFont(LabelFont));
+    EXPECT_EQ(Find<QWidget>(page, "LabelTitle")->font(), ToQFont(globals_.TitleFont));
+    EXPECT_EQ(Find<QWidget>(page, "NestedTitle")->font(), ToQFont(globals_.TitleFont));
+    EXPECT_EQ(Find<QWidget>(page, "Label12")->font(), ToQFont(globals_.LabelFont));
     EXPECT_TRUE(Find<QWidget>(page, "Label12")->font().italic());
-    EXPECT_EQ(Find<QWidget>(page, "Button12")->font(), ToQFont(ButtonFont));
+    EXPECT_EQ(Find<QWidget>(page, "Button12")->font(), ToQFont(globals_.ButtonFont));
     EXPECT_EQ(Find<QWidget>(page, "Button12")->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     EXPECT_EQ(Find<QWidget>(page, "Button12")->font().pixelSize(), 17); // 13 pt at 96 pixels per inch
 }
@@ -141,7 +141,7 @@ TEST_F(TemplateTest, HelpTopicsStayEmptyWithoutAValidCount) {
 TEST_F(TemplateTest, MissingCatalogShowsItsBoxAndEndsWithCodeOne) {
     RemoveCatalog();
     InitGlobals();
-    Wizard wizard;
+    Wizard wizard(globals_);
     try {
         wizard.CreatePages();
         FAIL() << "the program went on without a catalogue";

@@ -1,6 +1,7 @@
 // File routines: masks, attributes, read-only honoured as root, copies that fail leave the old
 // target, folder removal codes, and the fault seam.
 #include "FileSystem.h"
+#include "TestDoubles.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@ namespace {
 
 using test::MakeFolder;
 using test::ReadBytes;
+using test::ScopedFileFault;
 using test::SetReadOnly;
 using test::TempFolder;
 using test::WriteBytes;

@@ -1,6 +1,7 @@
 // ProfileFile: reading rules, where writes land byte for byte, and saves that fail.
 #include "ProfileFile.h"
 #include "FileSystem.h"
+#include "TestDoubles.h"
 #include "TestSupport.h"
 #include "WizError.h"
 
@@ -15,6 +16,7 @@ namespace zanto {
 namespace {
 
 using test::ReadBytes;
+using test::ScopedFileFault;
 using test::TempFolder;
 using test::WriteBytes;
 

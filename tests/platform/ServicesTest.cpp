@@ -6,6 +6,7 @@
 #include "Instance.h"
 #include "Process.h"
 #include "SystemFolders.h"
+#include "TestDoubles.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,9 @@
 
 using namespace zanto;
 using zanto::test::ScopedEnv;
+using zanto::test::ScopedFileFault;
+using zanto::test::ScriptedDialogs;
+using zanto::test::SimulatedDrives;
 using zanto::test::TempFolder;
 
 namespace {
@@ -44,7 +48,7 @@ template <typename Condition> bool WaitFor(Condition condition) {
 
 // ---- Dialogs ----
 
-TEST(ScriptedDialogsTest, UnansweredBoxTakesDefaultElseFirstButtonInShownOrder) {
+TEST(DialogsTest, UnattendedAnswerIsTheDefaultElseTheSafeButtonNeverAnUnaskedYes) {
     struct Case {
         unsigned buttons;
         BoxButton defaultButton;
@@ -52,21 +56,22 @@ TEST(ScriptedDialogsTest, UnansweredBoxTakesDefaultElseFirstButtonInShownOrder) 
     };
     const Case cases[] = {
         {BoxOk, BoxNoButton, BoxOk},
-        {BoxYes | BoxNo, BoxNoButton, BoxYes},
-        {BoxNo | BoxCancel, BoxNoButton, BoxNo},
+        {BoxYes | BoxNo, BoxNoButton, BoxNo},
+        {BoxNo | BoxCancel, BoxNoButton, BoxCancel},
+        {BoxOk | BoxCancel, BoxNoButton, BoxCancel},
         {BoxAbort | BoxRetry | BoxIgnore, BoxNoButton, BoxAbort},
-        {BoxRetry | BoxCancel, BoxNoButton, BoxRetry},
-        {BoxOk | BoxCancel, BoxCancel, BoxCancel},
-        {BoxYes | BoxNo, BoxNo, BoxNo},
-        {BoxYes | BoxNo, BoxOk, BoxYes}, // a default that is not shown is no default
+        {BoxRetry | BoxCancel, BoxNoButton, BoxCancel},
+        {BoxOk | BoxCancel, BoxOk, BoxOk},
+        {BoxYes | BoxNo, BoxYes, BoxYes},
+        {BoxYes | BoxNo, BoxOk, BoxNo}, // a default that is not shown is no default
+        {BoxYes, BoxNoButton, BoxYes},
         {BoxNoButton, BoxNoButton, BoxNoButton},
     };
     for (const Case &c : cases) {
-        ScriptedDialogs dialogs;
         BoxRequest request;
         request.buttons = c.buttons;
         request.defaultButton = c.defaultButton;
-        EXPECT_EQ(dialogs.ShowBox(request), c.expected) << "buttons " << c.buttons;
+        EXPECT_EQ(UnattendedAnswer(request), c.expected) << "buttons " << c.buttons;
     }
 }
 
@@ -80,7 +85,7 @@ TEST(ScriptedDialogsTest, RecordsBoxesAndAnswersFromQueueFirst) {
     request.icon = BoxIcon::Question;
     request.systemModal = true;
     EXPECT_EQ(dialogs.ShowBox(request), BoxNo);
-    EXPECT_EQ(dialogs.ShowBox(request), BoxYes); // queue used up: the first button
+    EXPECT_EQ(dialogs.ShowBox(request), BoxNo); // queue used up: the safe answer
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Sure?"));
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Delete it"));
@@ -111,28 +116,6 @@ TEST(ScriptedDialogsTest, HelpCallsAreRecordedAndTrackOpenState) {
     EXPECT_TRUE(dialogs.helpCalls[0].topic.isEmpty());
     EXPECT_EQ(dialogs.helpCalls[1].topic, QStringLiteral("topic5"));
     EXPECT_TRUE(dialogs.helpCalls[2].close);
-}
-
-TEST(CurrentDialogsTest, ScopedScriptedDialogsIsCurrentThenRestoresPrevious) {
-    Dialogs *before = &CurrentDialogs();
-    {
-        ScopedScriptedDialogs scripted;
-        EXPECT_EQ(&CurrentDialogs(), &*scripted);
-        scripted->QueueAnswer(BoxCancel);
-        BoxRequest request;
-        request.buttons = BoxOk | BoxCancel;
-        EXPECT_EQ(CurrentDialogs().ShowBox(request), BoxCancel);
-        EXPECT_EQ(scripted->boxes.size(), 1u);
-    }
-    EXPECT_EQ(&CurrentDialogs(), before);
-}
-
-TEST(CurrentDialogsTest, InstallingNothingFallsBackToDefaultAnswers) {
-    std::unique_ptr<Dialogs> previous = InstallDialogs(nullptr);
-    BoxRequest request;
-    request.buttons = BoxYes | BoxNo;
-    EXPECT_EQ(CurrentDialogs().ShowBox(request), BoxYes);
-    InstallDialogs(std::move(previous));
 }
 
 // ---- Single instance ----
@@ -358,13 +341,4 @@ TEST(SimulatedDrivesTest, LongestRootWinsAndUnknownRootsHaveNoFacts) {
 
     ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::DriveQuery; });
     EXPECT_EQ(drives.FreeBytes(QStringLiteral("/media/floppy/")), -1);
-}
-
-TEST(CurrentDrivesTest, InstalledTableIsUsedUntilReplaced) {
-    auto simulated = std::make_unique<SimulatedDrives>();
-    simulated->drives[QStringLiteral("/a/")] = {DriveType::CdRom, 10, 0};
-    std::unique_ptr<DriveTable> previous = InstallDrives(std::move(simulated));
-    EXPECT_EQ(CurrentDrives().TypeOf(CurrentDrives().DriveRoot(QStringLiteral("/a/b"))), DriveType::CdRom);
-    InstallDrives(std::move(previous));
-    EXPECT_NE(dynamic_cast<SystemDrives *>(&CurrentDrives()), nullptr);
 }

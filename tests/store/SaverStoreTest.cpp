@@ -29,10 +29,10 @@ using SaverStoreTest = StoreFixture;
 
 TEST_F(SaverStoreTest, PathsLieUnderTheSaverRoot) {
     const QString project = root / QStringLiteral("Birds/");
-    EXPECT_EQ(ProjectFolder(QStringLiteral("Birds")), project);
-    EXPECT_EQ(PictureFolder(QStringLiteral("Birds")), project + QStringLiteral("ZANTO/"));
-    EXPECT_EQ(SaverSettingsFile(QStringLiteral("Birds")), project + QStringLiteral("ZANTO.INI"));
-    EXPECT_EQ(SequenceFile(QStringLiteral("Birds")), project + QStringLiteral("ZANTO/ZANTO.SEQ"));
+    EXPECT_EQ(ProjectFolder(Root(), QStringLiteral("Birds")), project);
+    EXPECT_EQ(PictureFolder(Root(), QStringLiteral("Birds")), project + QStringLiteral("ZANTO/"));
+    EXPECT_EQ(SaverSettingsFile(Root(), QStringLiteral("Birds")), project + QStringLiteral("ZANTO.INI"));
+    EXPECT_EQ(SequenceFile(Root(), QStringLiteral("Birds")), project + QStringLiteral("ZANTO/ZANTO.SEQ"));
     EXPECT_EQ(PictureFolderIn(QStringLiteral("/target")), QStringLiteral("/target/ZANTO/"));
     EXPECT_EQ(PictureFolderIn(QStringLiteral("/target/")), QStringLiteral("/target/ZANTO/"));
     EXPECT_EQ(SequenceFileIn(QStringLiteral("/target/")), QStringLiteral("/target/ZANTO/ZANTO.SEQ"));
@@ -43,17 +43,17 @@ TEST_F(SaverStoreTest, NamesThatLeaveTheSaverRootAreRefused) {
     WriteBytes(root / QStringLiteral("Inner/ZANTO.INI"), "[Zanto]\r\n");
     WriteBytes(root / QStringLiteral("keep.txt"), "keep");
     const std::vector<std::function<void(const QString &)>> routines = {
-        [](const QString &n) { ProjectFolder(n); },      [](const QString &n) { PictureFolder(n); },
-        [](const QString &n) { SaverSettingsFile(n); },  [](const QString &n) { SequenceFile(n); },
-        [](const QString &n) { DeleteSaverProject(n); },
+        [this](const QString &n) { ProjectFolder(Root(), n); },      [this](const QString &n) { PictureFolder(Root(), n); },
+        [this](const QString &n) { SaverSettingsFile(Root(), n); },  [this](const QString &n) { SequenceFile(Root(), n); },
+        [this](const QString &n) { DeleteSaverProject(Root(), n, {}); },
     };
     for (const QString &name :
          {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Inner/.."),
-          QStringLiteral("../Inner"), QStringLiteral("/")}) {
+          QStringLiteral("../Inner"), QStringLiteral("/"), QStringLiteral("..\\Inner")}) {
         for (std::size_t i = 0; i < routines.size(); ++i) {
             SCOPED_TRACE(name.toStdString() + " routine " + std::to_string(i));
             const QString error = ErrorOf([&] { routines[i](name); });
-            EXPECT_TRUE(error.contains(QStringLiteral("not a valid saver name"))) << error.toStdString();
+            EXPECT_EQ(error, QStringLiteral("Invalid filename"));
         }
     }
     EXPECT_EQ(ReadBytes(root / QStringLiteral("keep.txt")), "keep");
@@ -144,7 +144,7 @@ TEST_F(SaverStoreTest, CurrentFolderNameFallsBackWhenItWouldLeaveTheProject) {
 }
 
 TEST_F(SaverStoreTest, ListingKeepsOnlyPlainFolders) {
-    EXPECT_TRUE(ListSaverProjects().isEmpty());
+    EXPECT_TRUE(ListSaverProjects(Root()).isEmpty());
 
     MakeFolder(root / QStringLiteral("Birds"));
     MakeFolder(root / QStringLiteral("cats"));
@@ -156,7 +156,33 @@ TEST_F(SaverStoreTest, ListingKeepsOnlyPlainFolders) {
     ASSERT_TRUE(QFile::link(root / QStringLiteral("Birds"), root / QStringLiteral("Linked")));
     ASSERT_TRUE(QFile::link(root / QStringLiteral("missing"), root / QStringLiteral("Dangling")));
 
-    EXPECT_EQ(ListSaverProjects(), (QStringList{QStringLiteral("Birds"), QStringLiteral("cats")}));
+    EXPECT_EQ(ListSaverProjects(Root()), (QStringList{QStringLiteral("Birds"), QStringLiteral("cats")}));
+}
+
+TEST_F(SaverStoreTest, EveryListedNameCanBeOpenedAndDeleted) {
+    // Odd but possible folder names are projects; a backslash could never name one.
+    for (const char *name : {"My Birds", "Vögel", "a.b", "-x", "[x]"})
+        MakeFolder(root / QString::fromUtf8(name) + QStringLiteral("/ZANTO"));
+    MakeFolder(root / QStringLiteral("back\\slash"));
+    const QStringList listed = ListSaverProjects(Root());
+    EXPECT_EQ(listed.size(), 5);
+    EXPECT_FALSE(listed.contains(QStringLiteral("back\\slash")));
+    for (const QString &name : listed) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(ErrorOf([&] { SaverSettingsFile(Root(), name); }), QStringLiteral("<no error>"));
+        EXPECT_EQ(ErrorOf([&] { DeleteSaverProject(Root(), name, {}); }), QStringLiteral("<no error>"));
+    }
+    EXPECT_EQ(ListSaverProjects(Root()), QStringList());
+}
+
+TEST_F(SaverStoreTest, DeletionRunsTheCallerBetweenItsSteps) {
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
+    WriteBytes(project + QStringLiteral("ZANTO/a.bmp"), "a");
+    WriteBytes(project + QStringLiteral("ZANTO.INI"), "i");
+    int calls = 0;
+    DeleteSaverProject(Root(), QStringLiteral("Birds"), [&calls] { ++calls; });
+    EXPECT_EQ(calls, 6); // after each entry found (two files, the picture folder), then around the removals
+    EXPECT_FALSE(QFileInfo::exists(project));
 }
 
 TEST_F(SaverStoreTest, InputOutputErrorTexts) {
@@ -177,42 +203,42 @@ void MakeProject(const QString &projectFolder) {
 }
 
 TEST_F(SaverStoreTest, DeletingRemovesTheWholeProject) {
-    MakeProject(ProjectFolder(QStringLiteral("Birds")));
-    MakeProject(ProjectFolder(QStringLiteral("Cats")));
-    DeleteSaverProject(QStringLiteral("Birds"));
+    MakeProject(ProjectFolder(Root(), QStringLiteral("Birds")));
+    MakeProject(ProjectFolder(Root(), QStringLiteral("Cats")));
+    DeleteSaverProject(Root(), QStringLiteral("Birds"), {});
     EXPECT_FALSE(QFile::exists(root / QStringLiteral("Birds")));
-    EXPECT_EQ(ListSaverProjects(), QStringList{QStringLiteral("Cats")});
-    EXPECT_EQ(EntriesOf(PictureFolder(QStringLiteral("Cats"))).size(), 2);
+    EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Cats")});
+    EXPECT_EQ(EntriesOf(PictureFolder(Root(), QStringLiteral("Cats"))).size(), 2);
 }
 
 TEST_F(SaverStoreTest, DeletingWithAReadOnlyPictureFailsOnThePictureFolder) {
-    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     MakeProject(project);
     WriteBytes(project + QStringLiteral("ZANTO/locked.bmp"), "BM");
     SetReadOnly(project + QStringLiteral("ZANTO/locked.bmp"), true);
 
-    EXPECT_EQ(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("I/O error 145"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("I/O error 145"));
     EXPECT_EQ(EntriesOf(project), QStringList{QStringLiteral("ZANTO")});
     EXPECT_EQ(EntriesOf(project + QStringLiteral("ZANTO")), QStringList{QStringLiteral("locked.bmp")});
-    EXPECT_EQ(ListSaverProjects(), QStringList{QStringLiteral("Birds")});
+    EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Birds")});
 }
 
 TEST_F(SaverStoreTest, DeletingWithoutAPictureFolderFailsTheSameWay) {
-    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
     WriteBytes(project + QStringLiteral("ZANTO.SCR"), "engine");
 
-    EXPECT_EQ(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("File not found"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("File not found"));
     EXPECT_TRUE(EntriesOf(project).isEmpty());
-    EXPECT_EQ(ListSaverProjects(), QStringList{QStringLiteral("Birds")});
+    EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Birds")});
 }
 
 TEST_F(SaverStoreTest, DeletingDoesNotDescendIntoFurtherFolders) {
-    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     MakeProject(project);
     WriteBytes(project + QStringLiteral("Extra/keep.txt"), "keep");
 
-    EXPECT_EQ(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("I/O error 145"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("I/O error 145"));
     EXPECT_FALSE(QFile::exists(project + QStringLiteral("ZANTO")));
     EXPECT_EQ(ReadBytes(project + QStringLiteral("Extra/keep.txt")), "keep");
 }
@@ -220,35 +246,35 @@ TEST_F(SaverStoreTest, DeletingDoesNotDescendIntoFurtherFolders) {
 TEST_F(SaverStoreTest, DeletingDoesNotFollowALinkedPictureFolder) {
     TempFolder elsewhere;
     WriteBytes(elsewhere / QStringLiteral("holiday.bmp"), "BM");
-    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
     ASSERT_TRUE(QFile::link(elsewhere.Path(), project + QStringLiteral("ZANTO")));
 
-    EXPECT_NE(ErrorOf([] { DeleteSaverProject(QStringLiteral("Birds")); }), QStringLiteral("<no error>"));
+    EXPECT_NE(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("<no error>"));
     EXPECT_EQ(ReadBytes(elsewhere / QStringLiteral("holiday.bmp")), "BM");
 }
 
 TEST_F(SaverStoreTest, EngineIsCopiedOnlyIntoAProjectWithoutOne) {
-    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     MakeFolder(project);
-    CopyEngineIntoProject(project); // no master copy: silent, nothing made
+    CopyEngineIntoProject(Root(), project); // no master copy: silent, nothing made
     EXPECT_FALSE(QFile::exists(project + EngineFileName));
 
     WriteBytes(root / EngineFileName, "master");
     ASSERT_TRUE(QFile::setPermissions(root / EngineFileName,
                                       QFile::permissions(root / EngineFileName) | QFile::ExeOwner));
-    CopyEngineIntoProject(project);
+    CopyEngineIntoProject(Root(), project);
     EXPECT_EQ(ReadBytes(project + EngineFileName), "master");
     EXPECT_TRUE(QFile::permissions(project + EngineFileName) & QFile::ExeOwner); // the preview runs it
 
     WriteBytes(root / EngineFileName, "newer master");
-    CopyEngineIntoProject(project);
+    CopyEngineIntoProject(Root(), project);
     EXPECT_EQ(ReadBytes(project + EngineFileName), "master");
 }
 
 TEST_F(SaverStoreTest, PreviewStartsTheProjectEngineInItsFolder) {
     // The folder name holds a blank and quotes: the path reaches the engine as one argument.
-    const QString project = ProjectFolder(QStringLiteral("My \"Birds\""));
+    const QString project = ProjectFolder(Root(), QStringLiteral("My \"Birds\""));
     const QString engine = project + EngineFileName;
     WriteBytes(engine, "#!/bin/sh\necho \"$0|$1|$#|$(pwd -P)\" > started.txt\n");
     ASSERT_TRUE(QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner));
@@ -266,7 +292,7 @@ TEST_F(SaverStoreTest, PreviewStartsTheProjectEngineInItsFolder) {
 }
 
 TEST_F(SaverStoreTest, PreviewWithoutAnEngineIsSilent) {
-    const QString project = ProjectFolder(QStringLiteral("Birds"));
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     MakeFolder(project);
     EXPECT_NO_THROW(StartPreview(project));
 }

@@ -74,7 +74,7 @@ TEST_F(SequenceFileTest, NewProjectListsNothingAndReadsSlow) {
     EXPECT_EQ(ReadBytes(seq), "[INDEX]\r\nItems=0\r\nSpeed=30\r\n");
     EXPECT_TRUE(ReadSequenceList(seq).isEmpty());
 
-    AddSequence(seq, {QStringLiteral("Birds")});
+    AddSequence(seq, {QStringLiteral("Birds")}, BadName);
     Sequence read;
     read.pictures = {QStringLiteral("stale.bmp")};
     read.method = Method::Random;
@@ -96,7 +96,7 @@ TEST_F(SequenceFileTest, AMissingFileReadsEmpty) {
     const QString missing = root / QStringLiteral("ZANTO/none.SEQ");
     EXPECT_TRUE(ReadSequenceList(missing).isEmpty());
     EXPECT_TRUE(ReadPictures(missing, QStringLiteral("Birds")).isEmpty());
-    EXPECT_TRUE(GatherUsedPictures(missing).isEmpty());
+    EXPECT_TRUE(GatherUsedPictures(missing).Names().isEmpty());
     Sequence read;
     ASSERT_TRUE(ReadSequence(missing, QStringLiteral("Birds"), read));
     EXPECT_EQ(read.speed, Speed::Slow);
@@ -159,7 +159,7 @@ TEST_F(SequenceFileTest, EffectIsReadByItsFirstFieldAndWrittenInFull) {
 
 TEST_F(SequenceFileTest, AddingPutsTheNewNameFirst) {
     FileWith("[INDEX]\r\nItems=2\r\n01=Cats\r\n02=Dogs\r\nSpeed=15\r\n[Cats]\r\nItems=1\r\n01=cat.bmp\r\n");
-    AddSequence(seq, Names({" Birds ", "Cats", "Dogs"}));
+    AddSequence(seq, Names({" Birds ", "Cats", "Dogs"}), BadName);
 
     EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Cats", "Dogs"}));
     EXPECT_EQ(Value(seq, "INDEX", "Items"), "3");
@@ -199,7 +199,7 @@ TEST_F(SequenceFileTest, DeletingTheOnlySequenceLeavesAnEmptyIndex) {
     FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n[Birds]\r\nEffect=Spin|6|1\r\nItems=1\r\n01=a."
              "bmp\r\n");
     WriteBytes(root / QStringLiteral("ZANTO/a.bmp"), "BM");
-    DeleteSequence(seq, QStringLiteral("BIRDS"));
+    EXPECT_TRUE(DeleteSequence(seq, QStringLiteral("BIRDS")));
 
     EXPECT_EQ(ReadBytes(seq), "[INDEX]\r\nItems=0\r\nSpeed=15\r\n");
     EXPECT_TRUE(QFile::exists(root / QStringLiteral("ZANTO/a.bmp")));
@@ -208,7 +208,7 @@ TEST_F(SequenceFileTest, DeletingTheOnlySequenceLeavesAnEmptyIndex) {
 TEST_F(SequenceFileTest, DeletingKeepsTheOthersInOrder) {
     FileWith("[INDEX]\r\nItems=3\r\n01=Birds\r\n02=Cats\r\n03=Dogs\r\nSpeed=1\r\n"
              "[Birds]\r\nItems=0\r\n[Cats]\r\nItems=1\r\n01=c.bmp\r\n[Dogs]\r\nItems=1\r\n01=d.bmp\r\n");
-    DeleteSequence(seq, QStringLiteral("cats"));
+    EXPECT_TRUE(DeleteSequence(seq, QStringLiteral(" cats\t")));
 
     EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Dogs"}));
     EXPECT_EQ(Keys(seq, "INDEX"), Names({"Items", "Speed", "01", "02"}));
@@ -221,8 +221,8 @@ TEST_F(SequenceFileTest, DeletingANameNotListedChangesNothing) {
     // "Cats" has a section but is not listed; it is not deleted either.
     const QByteArray before = "[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Cats]\nItems=0\n";
     FileWith(before);
-    DeleteSequence(seq, QStringLiteral("Cats"));
-    DeleteSequence(seq, QStringLiteral("   "));
+    EXPECT_FALSE(DeleteSequence(seq, QStringLiteral("Cats")));
+    EXPECT_FALSE(DeleteSequence(seq, QStringLiteral("   ")));
     EXPECT_EQ(ReadBytes(seq), before);
 }
 
@@ -238,7 +238,7 @@ TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
     Sequence read;
     ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
     EXPECT_EQ(read.pictures, Names({"a.bmp", "b.bmp"}));
-    EXPECT_EQ(GatherUsedPictures(seq), Names({"a.bmp", "b.bmp", "c.bmp"}));
+    EXPECT_EQ(GatherUsedPictures(seq).Names(), Names({"a.bmp", "b.bmp", "c.bmp"}));
 
     struct Case {
         const char *what;
@@ -249,7 +249,7 @@ TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
     const Case cases[] = {
         {"add",
          [&] {
-             AddSequence(seq, Names({"Dogs", "Birds", "Cats"}));
+             AddSequence(seq, Names({"Dogs", "Birds", "Cats"}), BadName);
          },
          "INDEX", Names({"Items", "01", "02", "03", "05", "Speed"})},
         {"delete", [&] { DeleteSequence(seq, QStringLiteral("Cats")); }, "INDEX",
@@ -274,7 +274,7 @@ TEST_F(SequenceFileTest, AHugeItemsCountReadsOnlyTheKeysPresent) {
              "[Birds]\r\nItems=2147483647\r\n01=a.bmp\r\n1=not-a-position.bmp\r\n100=b.bmp\r\n");
     EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "Cats"}));
     EXPECT_EQ(ReadPictures(seq, "Birds"), Names({"a.bmp", "b.bmp"}));
-    EXPECT_EQ(GatherUsedPictures(seq), Names({"a.bmp", "b.bmp"}));
+    EXPECT_EQ(GatherUsedPictures(seq).Names(), Names({"a.bmp", "b.bmp"}));
 
     RewritePictures(seq, QStringLiteral("Birds"), 2, Names({"b.bmp"}));
     EXPECT_EQ(Keys(seq, "Birds"), Names({"Items", "1", "01"}));
@@ -291,7 +291,7 @@ TEST_F(SequenceFileTest, TheHundredthEntryHasKey100) {
         names.prepend(QStringLiteral("Seq%1").arg(i));
         pictures.append(QStringLiteral("p%1.bmp").arg(i));
     }
-    AddSequence(seq, names);
+    AddSequence(seq, names, BadName);
     SaveSequence(seq, names.front(), pictures, Method::Spin, Speed::Slow);
 
     EXPECT_EQ(Value(seq, "INDEX", "99"), "Seq99");
@@ -307,12 +307,17 @@ TEST_F(SequenceFileTest, GatheringNamesEachPictureOnce) {
              "[Birds]\r\nItems=3\r\n01=Bird.BMP\r\n02=wing.bmp\r\n03=bird.bmp\r\n"
              "[Cats]\r\nItems=3\r\n01=cat.bmp\r\n02=WING.BMP\r\n03=cat.bmp\r\n04=beyond.bmp\r\n"
              "[]\r\nItems=1\r\n01=nameless.bmp\r\n");
-    EXPECT_EQ(GatherUsedPictures(seq), Names({"Bird.BMP", "wing.bmp", "cat.bmp"}));
+    const UsedPictures used = GatherUsedPictures(seq);
+    EXPECT_EQ(used.Names(), Names({"Bird.BMP", "wing.bmp", "cat.bmp"}));
+    for (const char *name : {"BIRD.bmp", "Wing.Bmp", "cat.bmp"})
+        EXPECT_TRUE(used.Contains(QString::fromLatin1(name))) << name;
+    for (const char *name : {"beyond.bmp", "nameless.bmp", "bird", ""})
+        EXPECT_FALSE(used.Contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(SequenceFileTest, RefusedWritesRaiseTheErrorAndKeepTheFile) {
     CreateSequenceFile(seq);
-    AddSequence(seq, Names({"Birds"}));
+    AddSequence(seq, Names({"Birds"}), BadName);
     SaveSequence(seq, QStringLiteral("Birds"), Names({"a.bmp"}), Method::Spin, Speed::Medium);
     const QByteArray before = ReadBytes(seq);
     SetReadOnly(seq, true);
@@ -320,7 +325,7 @@ TEST_F(SequenceFileTest, RefusedWritesRaiseTheErrorAndKeepTheFile) {
     const std::pair<const char *, std::function<void()>> writes[] = {
         {"add",
          [&] {
-             AddSequence(seq, Names({"Cats", "Birds"}));
+             AddSequence(seq, Names({"Cats", "Birds"}), BadName);
          }},
         {"save", [&] { SaveSequence(seq, QStringLiteral("Birds"), {}, Method::Random, Speed::Fast); }},
         {"rewrite", [&] { RewritePictures(seq, QStringLiteral("Birds"), 1, {}); }},
@@ -335,31 +340,43 @@ TEST_F(SequenceFileTest, RefusedWritesRaiseTheErrorAndKeepTheFile) {
 
     const QString missing = root / QStringLiteral("Gone/ZANTO/ZANTO.SEQ");
     EXPECT_EQ(ErrorOf([&] { CreateSequenceFile(missing); }), UnableToWriteText(missing));
-    EXPECT_EQ(ErrorOf([&] { AddSequence(missing, Names({"Birds"})); }), UnableToWriteText(missing));
+    EXPECT_EQ(ErrorOf([&] { AddSequence(missing, Names({"Birds"}), BadName); }), UnableToWriteText(missing));
     EXPECT_FALSE(QFile::exists(root / QStringLiteral("Gone")));
 }
 
-TEST_F(SequenceFileTest, RefusedNamesLeaveTheFileAsItWas) {
+TEST_F(SequenceFileTest, AddingARefusedNameLeavesTheFileAsItWas) {
     const QByteArray before =
         "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
     FileWith(before);
-    for (const char *name : {"INDEX", "index", "a]b", "a[b", "a\nb", "x\r\n[INDEX]"}) {
-        const QString bad = QString::fromUtf8(name);
-        const std::pair<const char *, std::function<void()>> writes[] = {
-            {"add",
-             [&] {
-                 AddSequence(seq, {bad, QStringLiteral("Birds")});
-             }},
-            {"save", [&] { SaveSequence(seq, bad, Names({"a.bmp"}), Method::Spin, Speed::Fast); }},
-            {"rewrite", [&] { RewritePictures(seq, bad, 1, {}); }},
-            {"delete", [&] { DeleteSequence(seq, bad); }},
-        };
-        for (const auto &[what, write] : writes) {
-            SCOPED_TRACE(std::string(what) + " " + name);
-            EXPECT_EQ(ErrorOf(write), MsgBadSeqName);
-            EXPECT_EQ(ReadBytes(seq), before);
-        }
+    for (const char *name : {"INDEX", "index", "a]b", "a[b", "a\nb", "x\r\n[INDEX]", "'q'"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ErrorOf([&] { AddSequence(seq, {QString::fromUtf8(name), QStringLiteral("Birds")}, BadName); }),
+                  BadName);
+        EXPECT_EQ(ReadBytes(seq), before);
     }
+}
+
+TEST_F(SequenceFileTest, ASequenceAlreadyInTheFileIsSavedAndDeletedWhateverItsName) {
+    // A name with "[" can come from a file made elsewhere; only adding refuses it.
+    FileWith("[INDEX]\r\nItems=2\r\n01=[Old\r\n02=Birds\r\nSpeed=30\r\n[[Old]\r\nItems=1\r\n01=a.bmp\r\n");
+    ASSERT_EQ(ReadSequenceList(seq), Names({"[Old", "Birds"}));
+    SaveSequence(seq, QStringLiteral("[Old"), Names({"b.bmp", "c.bmp"}), Method::Random, Speed::Fast);
+    EXPECT_EQ(ReadPictures(seq, QStringLiteral("[Old")), Names({"b.bmp", "c.bmp"}));
+    RewritePictures(seq, QStringLiteral("[Old"), 2, Names({"c.bmp"}));
+    EXPECT_EQ(ReadPictures(seq, QStringLiteral("[Old")), Names({"c.bmp"}));
+    EXPECT_TRUE(DeleteSequence(seq, QStringLiteral(" [old ")));
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds"}));
+    EXPECT_FALSE(ProfileFile(seq).SectionExists(QStringLiteral("[Old")));
+}
+
+TEST_F(SequenceFileTest, PictureNameCheck) {
+    const std::pair<const char *, bool> cases[] = {
+        {"a.bmp", true},       {"Bird 1.BMP", true}, {"a[1].bmp", true},  {"../a.bmp", false},
+        {"sub/a.bmp", false},  {"..", false},        {"", false},         {" a.bmp", false},
+        {"a.bmp ", false},     {"'a.bmp'", false},   {"\"a.bmp\"", false}, {"a\r\n02=b.bmp", false},
+    };
+    for (const auto &[name, valid] : cases)
+        EXPECT_EQ(IsValidPictureName(QString::fromUtf8(name)), valid) << name;
 }
 
 TEST_F(SequenceFileTest, PictureNamesThatAreNotPlainFileNamesAreRefused) {
@@ -384,7 +401,7 @@ TEST_F(SequenceFileTest, BlankNamesReadAndWriteNothing) {
     FileWith(before);
     SaveSequence(seq, QStringLiteral(" \t"), Names({"a.bmp"}), Method::Spin, Speed::Slow);
     RewritePictures(seq, QString(), 0, Names({"a.bmp"}));
-    AddSequence(seq, {});
+    AddSequence(seq, {}, BadName);
     EXPECT_EQ(ReadBytes(seq), before);
 
     Sequence kept;

@@ -1,8 +1,6 @@
 #pragma once
-// A temporary saver root for each test: SaverRoot points at it while the test runs, and the
-// catalogue text for a refused sequence name is set so its error can be recognised.
+// A temporary saver root for each test, and the text a refused sequence name is reported with.
 #include "TestSupport.h"
-#include "WizGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +8,10 @@ namespace zanto::test {
 
 class StoreFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedRoot_ = SaverRoot;
-        savedBadName_ = MsgBadSeqName;
-        SaverRoot = root.Path();
-        MsgBadSeqName = QStringLiteral("This name cannot be used for a sequence");
-    }
-    void TearDown() override {
-        SaverRoot = savedRoot_;
-        MsgBadSeqName = savedBadName_;
-    }
+    QString Root() const { return root.Path(); }
 
     TempFolder root;
-
-private:
-    QString savedRoot_;
-    QString savedBadName_;
+    const QString BadName = QStringLiteral("This name cannot be used for a sequence");
 };
 
 } // namespace zanto::test

@@ -96,6 +96,13 @@ void WizGlobals::ShowDone() const {
     ProcessMessages();
 }
 
+QStringList ArgumentsAsGiven(int argc, const char *const *argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QStringList &arguments,
                     int pixelsPerInch) {
     state.TitleFont = state.LabelFont = state.ButtonFont = state.DefaultFont = FontDescription{};

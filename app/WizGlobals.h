@@ -71,6 +71,10 @@ public:
     void ShowDone() const;
 };
 
+// The command-line arguments as the user gave them, without the program name. Read from argv
+// before the application object exists: Qt takes its own options (-reverse, -style...) out of it.
+QStringList ArgumentsAsGiven(int argc, const char *const *argv);
+
 // Start-up: resets the fonts, InitPaths, LoadAppearance, LoadCommonMessages. `arguments` are the
 // command-line arguments as the user gave them, without the program name.
 void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QStringList &arguments,

@@ -50,6 +50,9 @@ public:
     void ShowPage();
     int PageNumber() const { return pageNumber_; }
 
+    // Runs one handler of this page; an error ends it and shows the error report. False then.
+    bool Handle(const std::function<void()> &handler);
+
     QStringList HelpTopics;
 
 protected:
@@ -59,8 +62,6 @@ protected:
     void PlaceRow(SpeedButton *button, PageLabel *label, int y);
     // Leaves this page for another: shows that one, hides this one.
     void ReturnTo(TFormTemplate *page);
-    // Runs one handler of this page; an error ends it and shows the error report. False then.
-    bool Handle(const std::function<void()> &handler);
     // Runs a handler of this page, inside Handle, whenever the button is clicked.
     template <typename Page> void OnClick(QAbstractButton *button, void (Page::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,

@@ -21,19 +21,11 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
     return std::make_unique<zanto::QtDialogs>();
 }
 
-// The arguments as the user gave them: Qt takes its own options (-reverse, -style ...) out of argv.
-QStringList UserArguments(int argc, char **argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace zanto;
-    const QStringList arguments = UserArguments(argc, argv);
+    const QStringList arguments = ArgumentsAsGiven(argc, argv);
     WizApplication app(argc, argv);
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;

@@ -54,6 +54,18 @@ FontDescription DefaultPageFont() {
 
 // ---- Folders ----
 
+TEST_F(ProgramFolderTest, QtOptionsBeforeDebugKeepDebugModeOff) {
+    // Qt would take "-reverse" out of argv; the arguments as given keep it, so DEBUG is not first.
+    const char *const argv[] = {"ZANTOWiz", "-reverse", "DEBUG"};
+    const QStringList arguments = ArgumentsAsGiven(3, argv);
+    EXPECT_EQ(arguments, (QStringList{QStringLiteral("-reverse"), QStringLiteral("DEBUG")}));
+    InitPaths(g, ProgramPath(), arguments);
+    EXPECT_FALSE(g.DebugMode);
+    const char *const debug[] = {"ZANTOWiz", "DEBUG", "-style", "fusion"};
+    InitPaths(g, ProgramPath(), ArgumentsAsGiven(4, debug));
+    EXPECT_TRUE(g.DebugMode);
+}
+
 TEST_F(ProgramFolderTest, FoldersComeFromTheProgramFile) {
     Start();
     EXPECT_EQ(g.AppDir, program.Path());

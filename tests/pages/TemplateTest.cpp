@@ -2,13 +2,16 @@
 #include "PageHarness.h"
 
 #include "FontUtil.h"
+#include "QtDialogs.h"
 #include "Starting.h"
 #include "Template.h"
 #include "WizError.h"
 #include "WizGlobals.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
+#include <limits>
 
 namespace zanto::test {
 namespace {
@@ -25,6 +28,7 @@ public:
         new PageLabel("Label100", 100, PanelContainer);
         auto *nested = new QWidget(PanelContainer);
         new PageLabel("NestedTitle", 1, nested);
+        (new QLineEdit(PanelContainer))->setObjectName("EditField");
     }
 };
 
@@ -127,6 +131,46 @@ TEST_F(TemplateTest, HelpOpensContentsOrThePageTopic) {
         EXPECT_EQ(Dialogs().helpCalls[0].topic, c.topic) << c.pageNumber;
         EXPECT_EQ(Dialogs().helpCalls[0].helpFile, ProgramFolder() + QStringLiteral("ZANTO.HLP"));
     }
+}
+
+TEST_F(TemplateTest, EditFieldsShowTheDefaultFontAndItsColour) {
+    WriteBytes(ProgramFile() + QStringLiteral(".INI"),
+               CatalogText("[FONT]\nDefaultFont=Liberation Sans\nDefaultSize=10\nDefaultColor=$FF0000\n"));
+    const auto made = MakePage(0, QStringLiteral("X"));
+    QLineEdit *field = Find<QLineEdit>(*made, "EditField");
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(field->font(), ToQFont(globals_.DefaultFont));
+}
+
+TEST_F(TemplateTest, HugeFontSizesGiveABoundedFont) {
+    FontDescription font;
+    font.face = QStringLiteral("Liberation Serif");
+    for (const int height : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -100000}) {
+        font.height = height;
+        EXPECT_EQ(ToQFont(font).pixelSize(), 4096) << height;
+    }
+    font.height = 0;
+    font.size = std::numeric_limits<int>::max();
+    EXPECT_LE(ToQFont(font).pointSize(), 4096);
+}
+
+TEST_F(TemplateTest, HugeHelpCountReadsOnlyTheTopicsThere) {
+    WriteCatalog(CatalogText("[HELP]\nItems=2147483647\n01=one\n02=two\n03=three\n"));
+    const auto made = MakePage(3, QStringLiteral("X"));
+    EXPECT_EQ(made->HelpTopics, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+}
+
+TEST_F(TemplateTest, MissingHelpFileIsNamedInAnErrorNotABlankWindow) {
+    QtDialogs real;
+    const QString helpFile = ProgramFolder() + QStringLiteral("ZANTO.HLP");
+    EXPECT_EQ(ErrorOf([&] { real.ShowHelpContents(helpFile); }), HelpFileMissingText(helpFile));
+    EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }), HelpFileMissingText(helpFile));
+    EXPECT_TRUE(HelpFileMissingText(helpFile).contains(helpFile));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), QStringLiteral("HelpViewer"));
+    WriteBytes(helpFile, "<html><body><a name=\"x\">x</a></body></html>");
+    EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }), QStringLiteral("<no error>"));
+    real.CloseHelp();
 }
 
 TEST_F(TemplateTest, HelpTopicsStayEmptyWithoutAValidCount) {

@@ -1,0 +1,57 @@
+// The real boxes of the wizard on a real X server: a box's caption is exactly its own text.
+#include "TestSupport.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+TEST(BoxCaptionProcessTest, MissingCatalogueBoxIsCaptionedErrorAloneUnderXvfb) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempFolder folder;
+    TempFolder userData;
+    const QString program = folder / QStringLiteral("ZANTOWiz");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTOWIZ_BINARY), program));
+    QImage logo(640, 480, QImage::Format_RGB32);
+    logo.fill(QColor(20, 30, 90));
+    ASSERT_TRUE(logo.save(program + QStringLiteral(".BMP"), "BMP"));
+    // No catalogue: the wizard shows its "Error!" box. Found by its exact title, then closed.
+    const QString script = folder / QStringLiteral("run.sh");
+    WriteBytes(script, "\"$1\" & pid=$!\n"
+                       "found=no\n"
+                       "for i in $(seq 100); do\n"
+                       "  w=$(xdotool search --name '^Error!' 2>/dev/null | head -n1)\n"
+                       "  [ -n \"$w\" ] && { found=yes; break; }\n"
+                       "  sleep 0.2\n"
+                       "done\n"
+                       "[ $found = yes ] || { kill $pid; exit 7; }\n"
+                       "name=$(xdotool getwindowname \"$w\")\n"
+                       "[ \"$name\" = 'Error!' ] || { echo \"caption: $name\" >&2; kill $pid; exit 8; }\n"
+                       "xdotool windowactivate --sync \"$w\" 2>/dev/null; xdotool key --window \"$w\" Return\n"
+                       "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
+                       "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
+                       "wait $pid\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("ZANTOWIZ_DIALOG_LOG"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.Path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                            QStringLiteral("sh"), script, program});
+    ASSERT_TRUE(process.waitForFinished(90000)) << "the wizard or its box hung";
+    EXPECT_EQ(process.exitCode(), 1) << "7: no box; 8: its caption is not exactly \"Error!\"; 9: it did not close\n"
+                                     << process.readAllStandardError().toStdString();
+}
+
+} // namespace
+} // namespace zanto::test

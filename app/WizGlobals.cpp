@@ -122,7 +122,8 @@ void InitPaths(WizGlobals &state, const QString &programFile, const QStringList 
 void LoadAppearance(WizGlobals &state, int pixelsPerInch) {
     FontDescription working;
     const ProfileFile settings(state.AppearancePath());
-    state.ActualizeOnInstall = settings.ReadBool(QStringLiteral("INSTALL"), QStringLiteral("Actualize"), false);
+    state.ActualizeOnInstall =
+        settings.ReadBool(QStringLiteral("INSTALL"), QStringLiteral("Actualize"), false);
     const struct {
         const char *kind;
         FontDescription *font;

@@ -21,12 +21,12 @@ enum class FontPitch { Default, Fixed, Variable };
 // A page font, as the appearance settings describe it.
 struct FontDescription {
     QString face;
-    int charSet = 1;            // the framework's initial state: the default character set
-    std::uint32_t color = 0;    // 0x00BBGGRR
-    int size = 0;               // points
-    int height = 0;             // pixels; negative: character height without internal leading
+    int charSet = 1;         // the framework's initial state: the default character set
+    std::uint32_t color = 0; // 0x00BBGGRR
+    int size = 0;            // points
+    int height = 0;          // pixels; negative: character height without internal leading
     FontPitch pitch = FontPitch::Default;
-    unsigned style = 0;         // FontStyle bits
+    unsigned style = 0; // FontStyle bits
     bool operator==(const FontDescription &) const = default;
 };
 
@@ -81,7 +81,8 @@ void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QString
                     int pixelsPerInch);
 void InitPaths(WizGlobals &state, const QString &programFile, const QStringList &arguments);
 void LoadAppearance(WizGlobals &state, int pixelsPerInch);
-void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFile &settings, int pixelsPerInch);
+void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFile &settings,
+                     int pixelsPerInch);
 void LoadCommonMessages(WizGlobals &state);
 
 // The screen's vertical logical resolution, 96 without a screen.

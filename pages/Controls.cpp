@@ -15,6 +15,16 @@ PageLabel::PageLabel(const QString &name, int tag, QWidget *parent) : QLabel(par
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void DescribeControl(QWidget &control, const QString &caption, bool asName) {
+    QString text = caption;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.simplified();
+    if (asName)
+        control.setAccessibleName(text);
+    else
+        control.setAccessibleDescription(text);
+}
+
 bool ListBoxHasSelection(const QListWidget &list) {
     return list.count() > 0 && list.currentRow() >= 0 && list.currentItem() &&
            list.currentItem()->isSelected();

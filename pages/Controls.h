@@ -17,15 +17,23 @@ private:
     int tag_;
 };
 
+// A caption label. The control it stands beside (LabelFor) takes its text as accessible name (a
+// field or list) or description (a button, which is named by its own caption).
 class PageLabel : public QLabel {
     Q_OBJECT
 public:
     PageLabel(const QString &name, int tag, QWidget *parent);
     int Tag() const { return tag_; }
+    QWidget *LabelFor() const { return for_; }
+    void SetLabelFor(QWidget *control) { for_ = control; }
 
 private:
     int tag_;
+    QWidget *for_ = nullptr;
 };
+
+// Gives a control the accessible name or description that a caption provides (line breaks as blanks).
+void DescribeControl(QWidget &control, const QString &caption, bool asName);
 
 // True when the list holds at least one item and one of them is selected.
 bool ListBoxHasSelection(const QListWidget &list);

@@ -49,8 +49,7 @@ int HalfDifference(int outer, int inner) {
 
 TFormTemplate::TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString &windowClass, int pageNumber)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), globals_(globals),
-      ImageZanto(new QLabel(this)),
-      PanelContainer(new QFrame(this)),
+      ImageZanto(new QLabel(this)), PanelContainer(new QFrame(this)),
       SpeedButtonExit(new SpeedButton("SpeedButtonExit", 2, PanelContainer)),
       SpeedButtonHelp(new SpeedButton("SpeedButtonHelp", 3, PanelContainer)),
       LabelTitle(new PageLabel("LabelTitle", 1, PanelContainer)),
@@ -87,8 +86,10 @@ TFormTemplate::TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString 
 
 void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
     button->setGeometry(PanelMargin, y, ButtonWidth, ButtonHeight);
-    if (label)
+    if (label) {
         label->setGeometry(PanelMargin + ButtonWidth + 2 * PanelMargin, y, LabelWidth, LabelHeight);
+        label->SetLabelFor(button);
+    }
 }
 
 void TFormTemplate::FormCreate() {
@@ -121,14 +122,15 @@ void TFormTemplate::LoadPageTexts(const QString &section) {
     }
     ProfileFile texts(catalog);
     HelpTopics.clear();
-    const int topics = LastListPosition(texts, QStringLiteral("HELP"),
-                                        texts.ReadInteger(QStringLiteral("HELP"), QStringLiteral("Items"), 0));
+    const int topics = LastListPosition(
+        texts, QStringLiteral("HELP"), texts.ReadInteger(QStringLiteral("HELP"), QStringLiteral("Items"), 0));
     for (int i = 1; i <= topics; ++i)
         HelpTopics.append(texts.ReadString(QStringLiteral("HELP"), TwoDigits(i), QStringLiteral("?")));
 
     for (SpeedButton *button : findChildren<SpeedButton *>()) {
         const QString key = QStringLiteral("B") + TwoDigits(button->Tag());
         button->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))));
+        DescribeControl(*button, button->text(), true);
         ApplyFont(*button, globals_.ButtonFont);
     }
     for (PageLabel *label : findChildren<PageLabel *>()) {
@@ -136,6 +138,8 @@ void TFormTemplate::LoadPageTexts(const QString &section) {
         label->setTextFormat(Qt::PlainText);
         label->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))));
         ApplyFont(*label, label->Tag() == 1 ? globals_.TitleFont : globals_.LabelFont);
+        if (QWidget *control = label->LabelFor())
+            DescribeControl(*control, label->text(), qobject_cast<SpeedButton *>(control) == nullptr);
     }
     // The title's height follows its text.
     LabelTitle->resize(PanelWidth, std::max(LabelTitle->heightForWidth(PanelWidth), 20));

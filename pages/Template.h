@@ -11,11 +11,11 @@
 #include "WizGlobals.h"
 
 #include <QAbstractButton>
-#include <functional>
 #include <QFrame>
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 namespace zanto {
 

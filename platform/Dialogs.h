@@ -23,7 +23,7 @@ enum BoxButton : unsigned {
 struct BoxRequest {
     QString caption;
     QString text;
-    unsigned buttons = BoxOk;           // BoxButton bits, shown in the order Ok, Yes, No, Abort, Retry, Ignore, Cancel
+    unsigned buttons = BoxOk; // BoxButton bits, shown in the order Ok, Yes, No, Abort, Retry, Ignore, Cancel
     BoxIcon icon = BoxIcon::None;
     BoxButton defaultButton = BoxNoButton; // BoxNoButton: the first button
     bool systemModal = false;

@@ -11,6 +11,7 @@ void ForceDirectories(const QString &path);
 
 // Deletes each file of `folder` matching `mask` where the system allows; refusals are passed over.
 // `afterEach` runs after every file (the wizard processes pending window messages there).
-void DeleteFilesByMask(const QString &folder, const QString &mask, const std::function<void()> &afterEach = {});
+void DeleteFilesByMask(const QString &folder, const QString &mask,
+                       const std::function<void()> &afterEach = {});
 
 } // namespace zanto

@@ -2,12 +2,12 @@
 // deleting projects, and what the wizard does with a project's engine copy.
 #include "SaverStore.h"
 
-#include "FileSystem.h"
-#include "ProfileFile.h"
-#include "WizError.h"
 #include "FileFormat.h"
+#include "FileSystem.h"
 #include "Folders.h"
 #include "Process.h"
+#include "ProfileFile.h"
+#include "WizError.h"
 
 #include <QFileInfo>
 

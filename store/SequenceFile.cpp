@@ -2,10 +2,10 @@
 // path, works, flushes when it wrote, and lets it go; nothing is kept between calls.
 #include "SequenceFile.h"
 
+#include "FileFormat.h"
 #include "FileSystem.h"
 #include "ProfileFile.h"
 #include "WizError.h"
-#include "FileFormat.h"
 
 #include <QSet>
 

@@ -62,7 +62,8 @@ void AddSequence(const QString &path, const QStringList &list, const QString &ba
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
                   Speed speed);
 // Rewrites the pictures of a sequence; `previousCount` is how many pictures were read on opening.
-void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures);
+void RewritePictures(const QString &path, const QString &name, int previousCount,
+                     const QStringList &pictures);
 // Deletes a sequence (trimmed name, letter case ignored) from the list and its section. False, and
 // nothing changed, when the name is not listed.
 bool DeleteSequence(const QString &path, const QString &name);

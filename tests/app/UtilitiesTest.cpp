@@ -19,8 +19,8 @@ using namespace zanto;
 using zanto::test::MakeFolder;
 using zanto::test::ScopedFileFault;
 using zanto::test::ScriptedDialogs;
-using zanto::test::SimulatedDrives;
 using zanto::test::SetReadOnly;
+using zanto::test::SimulatedDrives;
 using zanto::test::TempFolder;
 using zanto::test::WriteBytes;
 

@@ -25,20 +25,21 @@ TEST(BoxCaptionProcessTest, MissingCatalogueBoxIsCaptionedErrorAloneUnderXvfb) {
     ASSERT_TRUE(logo.save(program + QStringLiteral(".BMP"), "BMP"));
     // No catalogue: the wizard shows its "Error!" box. Found by its exact title, then closed.
     const QString script = folder / QStringLiteral("run.sh");
-    WriteBytes(script, "\"$1\" & pid=$!\n"
-                       "found=no\n"
-                       "for i in $(seq 100); do\n"
-                       "  w=$(xdotool search --name '^Error!' 2>/dev/null | head -n1)\n"
-                       "  [ -n \"$w\" ] && { found=yes; break; }\n"
-                       "  sleep 0.2\n"
-                       "done\n"
-                       "[ $found = yes ] || { kill $pid; exit 7; }\n"
-                       "name=$(xdotool getwindowname \"$w\")\n"
-                       "[ \"$name\" = 'Error!' ] || { echo \"caption: $name\" >&2; kill $pid; exit 8; }\n"
-                       "xdotool windowactivate --sync \"$w\" 2>/dev/null; xdotool key --window \"$w\" Return\n"
-                       "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
-                       "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
-                       "wait $pid\n");
+    WriteBytes(script,
+               "\"$1\" & pid=$!\n"
+               "found=no\n"
+               "for i in $(seq 100); do\n"
+               "  w=$(xdotool search --name '^Error!' 2>/dev/null | head -n1)\n"
+               "  [ -n \"$w\" ] && { found=yes; break; }\n"
+               "  sleep 0.2\n"
+               "done\n"
+               "[ $found = yes ] || { kill $pid; exit 7; }\n"
+               "name=$(xdotool getwindowname \"$w\")\n"
+               "[ \"$name\" = 'Error!' ] || { echo \"caption: $name\" >&2; kill $pid; exit 8; }\n"
+               "xdotool windowactivate --sync \"$w\" 2>/dev/null; xdotool key --window \"$w\" Return\n"
+               "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
+               "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
+               "wait $pid\n");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("ZANTOWIZ_DIALOG_LOG"));
@@ -46,11 +47,12 @@ TEST(BoxCaptionProcessTest, MissingCatalogueBoxIsCaptionedErrorAloneUnderXvfb) {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                            QStringLiteral("sh"), script, program});
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"), script, program});
     ASSERT_TRUE(process.waitForFinished(90000)) << "the wizard or its box hung";
-    EXPECT_EQ(process.exitCode(), 1) << "7: no box; 8: its caption is not exactly \"Error!\"; 9: it did not close\n"
-                                     << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 1)
+        << "7: no box; 8: its caption is not exactly \"Error!\"; 9: it did not close\n"
+        << process.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -90,7 +90,8 @@ TEST_F(HandlerTest, AnErrorShowsOneBoxAndThePageGoesOn) {
     const Case cases[] = {
         {"click", "Cannot go on", QStringLiteral("Cannot go on."),
          [](FailingPage &page) { QTest::mouseClick(page.SpeedButtonWork, Qt::LeftButton); }},
-        {"key", "Bad key!", QStringLiteral("Bad key!"), [](FailingPage &page) { QTest::keyClick(&page, Qt::Key_A); }},
+        {"key", "Bad key!", QStringLiteral("Bad key!"),
+         [](FailingPage &page) { QTest::keyClick(&page, Qt::Key_A); }},
         {"close", "Still busy", QStringLiteral("Still busy."), [](FailingPage &page) { page.close(); }},
         {"timer", "Late", QStringLiteral("Late."),
          [](FailingPage &page) {

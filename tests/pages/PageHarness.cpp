@@ -2,6 +2,7 @@
 
 #include "WizGlobals.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -76,6 +77,18 @@ QString PageTest::TextOf(QWidget &page, const char *controlName) {
     if (auto *field = qobject_cast<QLineEdit *>(control))
         return field->text();
     return {};
+}
+
+QString PageTest::AccessibleName(QWidget &control) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+QWidget *PageTest::FindByAccessibleName(QWidget &page, const QString &name) {
+    for (QWidget *control : page.findChildren<QWidget *>())
+        if (!control->isHidden() && control->focusPolicy() != Qt::NoFocus && AccessibleName(*control) == name)
+            return control;
+    return nullptr;
 }
 
 } // namespace zanto::test

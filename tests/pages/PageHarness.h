@@ -47,6 +47,9 @@ protected:
     static void Click(QWidget &page, const char *buttonName);
     static void TypeInto(QWidget &page, const char *fieldName, const QString &text);
     static QString TextOf(QWidget &page, const char *controlName);
+    // The name a screen reader gives a control, and the focusable control a screen reader finds by it.
+    static QString AccessibleName(QWidget &control);
+    static QWidget *FindByAccessibleName(QWidget &page, const QString &name);
 
     TempFolder folder_;
     TempFolder userData_;

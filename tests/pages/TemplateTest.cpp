@@ -24,11 +24,13 @@ public:
         new SpeedButton("Button12", 12, PanelContainer);
         new SpeedButton("Button100", 100, PanelContainer);
         new SpeedButton("Button0", 0, PanelContainer);
-        new PageLabel("Label12", 12, PanelContainer);
+        auto *label12 = new PageLabel("Label12", 12, PanelContainer);
         new PageLabel("Label100", 100, PanelContainer);
         auto *nested = new QWidget(PanelContainer);
         new PageLabel("NestedTitle", 1, nested);
-        (new QLineEdit(PanelContainer))->setObjectName("EditField");
+        auto *field = new QLineEdit(PanelContainer);
+        field->setObjectName("EditField");
+        label12->SetLabelFor(field);
     }
 };
 
@@ -86,6 +88,18 @@ TEST_F(TemplateTest, CaptionsComeFromTheSectionByTag) {
     EXPECT_EQ(TextOf(page, "Button0"), QStringLiteral("B ?")); // reads "B00", which is missing
     EXPECT_EQ(TextOf(page, "SpeedButtonHelp"), QStringLiteral("B ?"));
     EXPECT_EQ(TextOf(page, "LabelHelp"), QStringLiteral("L ?"));
+}
+
+TEST_F(TemplateTest, ControlsAreNamedForScreenReadersByWhatAPersonReads) {
+    WriteCatalog(CatalogText("[X]\nB02=Quit\nL02=Leave|the wizard\nL12=Saver name\nB12=Make|it\n"));
+    const auto made = MakePage(0, QStringLiteral("X"));
+    CaptionPage &page = *made;
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "SpeedButtonExit")), QStringLiteral("Quit"));
+    EXPECT_EQ(Find<QWidget>(page, "SpeedButtonExit")->accessibleDescription(),
+              QStringLiteral("Leave the wizard"));
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "Button12")), QStringLiteral("Make it"));
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "EditField")), QStringLiteral("Saver name"));
+    EXPECT_EQ(FindByAccessibleName(page, QStringLiteral("Saver name")), Find<QWidget>(page, "EditField"));
 }
 
 TEST_F(TemplateTest, MissingSectionGivesDefaultCaptions) {
@@ -157,19 +171,22 @@ TEST_F(TemplateTest, HugeFontSizesGiveABoundedFont) {
 TEST_F(TemplateTest, HugeHelpCountReadsOnlyTheTopicsThere) {
     WriteCatalog(CatalogText("[HELP]\nItems=2147483647\n01=one\n02=two\n03=three\n"));
     const auto made = MakePage(3, QStringLiteral("X"));
-    EXPECT_EQ(made->HelpTopics, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(made->HelpTopics,
+              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
 TEST_F(TemplateTest, MissingHelpFileIsNamedInAnErrorNotABlankWindow) {
     QtDialogs real;
     const QString helpFile = ProgramFolder() + QStringLiteral("ZANTO.HLP");
     EXPECT_EQ(ErrorOf([&] { real.ShowHelpContents(helpFile); }), HelpFileMissingText(helpFile));
-    EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }), HelpFileMissingText(helpFile));
+    EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }),
+              HelpFileMissingText(helpFile));
     EXPECT_TRUE(HelpFileMissingText(helpFile).contains(helpFile));
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_NE(window->objectName(), QStringLiteral("HelpViewer"));
     WriteBytes(helpFile, "<html><body><a name=\"x\">x</a></body></html>");
-    EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }),
+              QStringLiteral("<no error>"));
     real.CloseHelp();
 }
 

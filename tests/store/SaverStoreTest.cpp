@@ -43,8 +43,10 @@ TEST_F(SaverStoreTest, NamesThatLeaveTheSaverRootAreRefused) {
     WriteBytes(root / QStringLiteral("Inner/ZANTO.INI"), "[Zanto]\r\n");
     WriteBytes(root / QStringLiteral("keep.txt"), "keep");
     const std::vector<std::function<void(const QString &)>> routines = {
-        [this](const QString &n) { ProjectFolder(Root(), n); },      [this](const QString &n) { PictureFolder(Root(), n); },
-        [this](const QString &n) { SaverSettingsFile(Root(), n); },  [this](const QString &n) { SequenceFile(Root(), n); },
+        [this](const QString &n) { ProjectFolder(Root(), n); },
+        [this](const QString &n) { PictureFolder(Root(), n); },
+        [this](const QString &n) { SaverSettingsFile(Root(), n); },
+        [this](const QString &n) { SequenceFile(Root(), n); },
         [this](const QString &n) { DeleteSaverProject(Root(), n, {}); },
     };
     for (const QString &name :
@@ -217,7 +219,8 @@ TEST_F(SaverStoreTest, DeletingWithAReadOnlyPictureFailsOnThePictureFolder) {
     WriteBytes(project + QStringLiteral("ZANTO/locked.bmp"), "BM");
     SetReadOnly(project + QStringLiteral("ZANTO/locked.bmp"), true);
 
-    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("I/O error 145"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
+              QStringLiteral("I/O error 145"));
     EXPECT_EQ(EntriesOf(project), QStringList{QStringLiteral("ZANTO")});
     EXPECT_EQ(EntriesOf(project + QStringLiteral("ZANTO")), QStringList{QStringLiteral("locked.bmp")});
     EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Birds")});
@@ -228,7 +231,8 @@ TEST_F(SaverStoreTest, DeletingWithoutAPictureFolderFailsTheSameWay) {
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
     WriteBytes(project + QStringLiteral("ZANTO.SCR"), "engine");
 
-    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("File not found"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
+              QStringLiteral("File not found"));
     EXPECT_TRUE(EntriesOf(project).isEmpty());
     EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Birds")});
 }
@@ -238,7 +242,8 @@ TEST_F(SaverStoreTest, DeletingDoesNotDescendIntoFurtherFolders) {
     MakeProject(project);
     WriteBytes(project + QStringLiteral("Extra/keep.txt"), "keep");
 
-    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("I/O error 145"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
+              QStringLiteral("I/O error 145"));
     EXPECT_FALSE(QFile::exists(project + QStringLiteral("ZANTO")));
     EXPECT_EQ(ReadBytes(project + QStringLiteral("Extra/keep.txt")), "keep");
 }
@@ -250,7 +255,8 @@ TEST_F(SaverStoreTest, DeletingDoesNotFollowALinkedPictureFolder) {
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
     ASSERT_TRUE(QFile::link(elsewhere.Path(), project + QStringLiteral("ZANTO")));
 
-    EXPECT_NE(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("<no error>"));
+    EXPECT_NE(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
+              QStringLiteral("<no error>"));
     EXPECT_EQ(ReadBytes(elsewhere / QStringLiteral("holiday.bmp")), "BM");
 }
 

@@ -350,7 +350,9 @@ TEST_F(SequenceFileTest, AddingARefusedNameLeavesTheFileAsItWas) {
     FileWith(before);
     for (const char *name : {"INDEX", "index", "a]b", "a[b", "a\nb", "x\r\n[INDEX]", "'q'"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ErrorOf([&] { AddSequence(seq, {QString::fromUtf8(name), QStringLiteral("Birds")}, BadName); }),
+        EXPECT_EQ(ErrorOf([&] {
+                      AddSequence(seq, {QString::fromUtf8(name), QStringLiteral("Birds")}, BadName);
+                  }),
                   BadName);
         EXPECT_EQ(ReadBytes(seq), before);
     }
@@ -371,9 +373,9 @@ TEST_F(SequenceFileTest, ASequenceAlreadyInTheFileIsSavedAndDeletedWhateverItsNa
 
 TEST_F(SequenceFileTest, PictureNameCheck) {
     const std::pair<const char *, bool> cases[] = {
-        {"a.bmp", true},       {"Bird 1.BMP", true}, {"a[1].bmp", true},  {"../a.bmp", false},
-        {"sub/a.bmp", false},  {"..", false},        {"", false},         {" a.bmp", false},
-        {"a.bmp ", false},     {"'a.bmp'", false},   {"\"a.bmp\"", false}, {"a\r\n02=b.bmp", false},
+        {"a.bmp", true},      {"Bird 1.BMP", true}, {"a[1].bmp", true},   {"../a.bmp", false},
+        {"sub/a.bmp", false}, {"..", false},        {"", false},          {" a.bmp", false},
+        {"a.bmp ", false},    {"'a.bmp'", false},   {"\"a.bmp\"", false}, {"a\r\n02=b.bmp", false},
     };
     for (const auto &[name, valid] : cases)
         EXPECT_EQ(IsValidPictureName(QString::fromUtf8(name)), valid) << name;

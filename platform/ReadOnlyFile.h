@@ -34,6 +34,12 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Handle() const { return fd_; }
     qint64 Size() const { return size_; }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Reads the whole file when it holds at most `maxBytes`; nullopt otherwise or on a read error.
     std::optional<QByteArray> ReadAll(qint64 maxBytes);
 

@@ -3,11 +3,10 @@
 #include "SaverStore.h"
 
 #include "FileSystem.h"
+#include "FolderRemoval.h"
 #include "ProfileFile.h"
 #include "WizError.h"
 #include "WizGlobals.h"
-
-#include <QFileInfo>
 
 namespace zanto {
 
@@ -31,20 +30,6 @@ QString OneLine(const QString &text) {
         if (c.unicode() < 32 || c.unicode() == 127)
             c = QLatin1Char(' ');
     return line;
-}
-
-// A path given with a trailing separator would be looked at through the link, so it is dropped.
-bool IsLink(const QString &path) {
-    QString entry = path;
-    while (entry.size() > 1 && entry.endsWith(QLatin1Char('/')))
-        entry.chop(1);
-    return QFileInfo(entry).isSymLink();
-}
-
-void RemoveFolderOrThrow(const QString &folder) {
-    const int code = RemoveFolder(folder);
-    if (code != 0)
-        throw WizError(InOutErrorText(code));
 }
 
 } // namespace
@@ -116,22 +101,12 @@ QString ReadSaverCurrent(const QString &settingsFile) {
 }
 
 void DeleteSaverProject(const QString &projectName) {
-    const QString projectFolder = ProjectFolder(projectName);
-    const QString pictureFolder = PictureFolderIn(projectFolder);
-
-    // A linked folder is not entered: its files belong to whatever it points at. Removing it
-    // then fails like any folder that cannot be removed.
-    const bool projectLinked = IsLink(projectFolder);
-    if (!projectLinked && !IsLink(pictureFolder))
-        DeleteFilesByMask(pictureFolder, QStringLiteral("*.*"));
-    if (!projectLinked)
-        DeleteFilesByMask(projectFolder, QStringLiteral("*.*"));
-
-    ProcessMessages();
-    RemoveFolderOrThrow(pictureFolder);
-    ProcessMessages();
-    RemoveFolderOrThrow(projectFolder);
-    ProcessMessages();
+    // Files of the picture folder, files of the project folder, the picture folder, the project
+    // folder, with window messages processed between; links are removed as links, never entered.
+    const int code =
+        RemoveProjectFolder(ProjectFolder(projectName), PictureFolderName, [] { ProcessMessages(); });
+    if (code != 0)
+        throw WizError(InOutErrorText(code));
 }
 
 QString InOutErrorText(int code) {

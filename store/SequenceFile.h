@@ -44,7 +44,8 @@ void AddSequence(const QString &path, const QStringList &list);
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
                   Speed speed);
 // Rewrites the pictures of a sequence; `previousCount` is how many pictures were read on opening.
-void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures);
+void RewritePictures(const QString &path, const QString &name, int previousCount,
+                     const QStringList &pictures);
 // Deletes a sequence from the list and its section; a name not listed changes nothing.
 void DeleteSequence(const QString &path, const QString &name);
 
@@ -52,6 +53,12 @@ QStringList ReadSequenceList(const QString &path);
 // False (and `out` untouched) when the trimmed name is empty.
 bool ReadSequence(const QString &path, const QString &name, Sequence &out);
 QStringList ReadPictures(const QString &path, const QString &name);
+// Every listed sequence (R1) with what R2 reads of it, in list order, from one reading of the file.
+struct NamedSequence {
+    QString name;
+    Sequence sequence;
+};
+QList<NamedSequence> ReadAllSequences(const QString &path);
 // The pictures that any sequence names, each once (letter case ignored), in first-seen order.
 QStringList GatherUsedPictures(const QString &path);
 

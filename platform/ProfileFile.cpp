@@ -450,8 +450,11 @@ QByteArray ProfileFile::Impl::Serialize() const {
             if (line.kind == Kind::Removed)
                 continue;
             bytes += line.text;
-            // The last line of a file gets a line end too.
-            const End end = line.end == End::None ? style : line.end;
+            // The last line of a file gets a line end too; when it ends in a carriage return, a
+            // CRLF keeps that return in the line on the next read.
+            End end = line.end;
+            if (end == End::None)
+                end = line.text.endsWith('\r') ? End::CrLf : style;
             bytes += end == End::Lf ? QByteArrayView("\n") : QByteArrayView("\r\n");
         }
     return bytes;

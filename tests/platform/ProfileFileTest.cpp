@@ -202,6 +202,8 @@ void Nothing(ProfileFile &) {}
 INSTANTIATE_TEST_SUITE_P(
     Placement, ProfileWrite,
     ::testing::Values(
+        WriteCase{"a last line ending in a lone return keeps it", "[s]\nk=1\nj=2\r",
+                  [](ProfileFile &p) { p.WriteString("s", "k", "3"); }, "[s]\nk=3\nj=2\r\r\n"},
         WriteCase{"a changed key keeps its place and case", "[S]\r\nKey=old\r\nz=1\r\n",
                   [](ProfileFile &p) { p.WriteString("s", "KEY", "new"); }, "[S]\r\nKey=new\r\nz=1\r\n"},
         WriteCase{"a value is written exactly as given", "[s]\r\nk = old\r\n",

@@ -31,7 +31,7 @@ for harness in $harnesses; do
         >"build/fuzz/$harness.log" 2>&1; then
         status=1
     fi
-    grep -E '^#[0-9]+ *(DONE|INITED)|stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY' \
+    grep -E '^#[0-9]+[[:space:]]+(DONE|INITED)|stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY' \
         "build/fuzz/$harness.log" || true
     echo "   findings: $(find "$findings" -type f | wc -l)"
 done

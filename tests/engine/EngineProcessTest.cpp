@@ -205,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         NotWhatItSeemsCase{"pipe settings file",
                            [](SaverFolder &s) { MakePipe(s.Path() + QStringLiteral("ZANTO.INI")); },
                            QStringLiteral("red")}),
-    [](const ::testing::TestParamInfo<NotWhatItSeemsCase> &info) {
+    [](const ::testing::TestParamInfo<NotWhatItSeemsCase> &row) {
         std::string name;
-        for (const char *c = info.param.what; *c; ++c)
+        for (const char *c = row.param.what; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c)))
                 name += *c;
         return name;

@@ -177,12 +177,6 @@ int FindRunningInstance(const QString &windowClass) {
     return InstanceListening(windowClass) ? 1 : 0;
 }
 
-bool ActivateRunningInstance(const QString &windowClass) {
-    if (FindRunningInstance(windowClass) <= 0)
-        return false;
-    return SendActivate(windowClass);
-}
-
 QString PipeToLineBreak(const QString &text) {
     QString result = text;
     result.replace(QChar(FieldSeparator), QChar(LineBreakChar));

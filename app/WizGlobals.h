@@ -91,8 +91,6 @@ int ScreenPixelsPerInch();
 // Single instance: -1 when a "TPropertyInspector" listener exists (no lookup made), 1 when an
 // instance of the class runs, 0 when none does.
 int FindRunningInstance(const QString &windowClass);
-// True when an instance was found and asked to come to the front.
-bool ActivateRunningInstance(const QString &windowClass);
 
 // Shared utilities.
 QString PipeToLineBreak(const QString &text);

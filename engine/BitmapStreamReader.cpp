@@ -1,5 +1,9 @@
 #include "BitmapStreamReader.h"
 
+#include "PictureDecoder.h"
+#include "ReadOnlyFile.h"
+
+#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -25,26 +29,40 @@ qint32 S32(const uchar *p) {
 
 } // namespace
 
-BitmapStreamReader::BitmapStreamReader(const QString &path) : file_(path) {
-    canStream_ = file_.open(QIODevice::ReadOnly) && ReadHeader();
+BitmapStreamReader::BitmapStreamReader(const QString &path) {
+    ReadOnlyFile opened = ReadOnlyFile::Open(path);
+    if (!opened.IsOpen())
+        return;
+    auto file = std::make_unique<QFile>();
+    // The descriptor stays with the QFile, which closes it.
+    if (!file->open(opened.Handle(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return;
+    opened.Release();
+    owned_ = std::move(file);
+    file_ = owned_.get();
+    canStream_ = ReadHeader();
+}
+
+BitmapStreamReader::BitmapStreamReader(QIODevice &device) : file_(&device) {
+    canStream_ = file_->isReadable() && file_->seek(0) && ReadHeader();
 }
 
 bool BitmapStreamReader::ReadHeader() {
     uchar head[14 + 40] = {};
-    if (file_.read(reinterpret_cast<char *>(head), 18) != 18 || head[0] != 'B' || head[1] != 'M')
+    if (file_->read(reinterpret_cast<char *>(head), 18) != 18 || head[0] != 'B' || head[1] != 'M')
         return false;
     pixelOffset_ = U32(head + 10);
     const quint32 dibSize = U32(head + 14);
     quint32 compression = 0;
     quint32 colorsUsed = 0;
     if (dibSize == 12) {
-        if (file_.read(reinterpret_cast<char *>(head + 18), 8) != 8)
+        if (file_->read(reinterpret_cast<char *>(head + 18), 8) != 8)
             return false;
         width_ = U16(head + 18);
         height_ = U16(head + 20);
         bitsPerPixel_ = U16(head + 24);
     } else if (dibSize >= 40 && dibSize <= 1024) {
-        if (file_.read(reinterpret_cast<char *>(head + 18), 36) != 36)
+        if (file_->read(reinterpret_cast<char *>(head + 18), 36) != 36)
             return false;
         width_ = S32(head + 18);
         const qint32 height = S32(head + 22);
@@ -58,6 +76,11 @@ bool BitmapStreamReader::ReadHeader() {
     }
     if (compression != 0 || width_ <= 0 || height_ <= 0 || width_ > MaxSide || height_ > MaxSide)
         return false;
+    const qint64 rowBytes = ((qint64(width_) * bitsPerPixel_ + 31) / 32) * 4;
+    if (rowBytes * height_ > MaxPictureBytes) {
+        refused_ = true;
+        return false;
+    }
     switch (bitsPerPixel_) {
     case 1:
     case 4:
@@ -74,9 +97,9 @@ bool BitmapStreamReader::ReadHeader() {
 bool BitmapStreamReader::ReadPalette(int dibSize, int entryBytes, quint32 colorsUsed) {
     const int most = 1 << bitsPerPixel_;
     const int count = colorsUsed == 0 || colorsUsed > quint32(most) ? most : int(colorsUsed);
-    if (!file_.seek(14 + dibSize))
+    if (!file_->seek(14 + dibSize))
         return false;
-    const QByteArray bytes = file_.read(qint64(count) * entryBytes);
+    const QByteArray bytes = file_->read(qint64(count) * entryBytes);
     if (bytes.size() != count * entryBytes)
         return false;
     palette_.fill(qRgb(0, 0, 0), most); // indices past the table show black
@@ -109,7 +132,7 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     const int tw = target.width();
     const int th = target.height();
     const qint64 rowBytes = ((qint64(width_) * bitsPerPixel_ + 31) / 32) * 4;
-    if (file_.size() < pixelOffset_ + rowBytes * height_ || !file_.seek(pixelOffset_))
+    if (file_->size() < pixelOffset_ + rowBytes * height_ || !file_->seek(pixelOffset_))
         return {}; // truncated
 
     QImage out(target, QImage::Format_RGB32);
@@ -151,11 +174,11 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     for (int r = 0; r < height_; ++r) {
         const int y = topDown_ ? r : height_ - 1 - r;
         if (y % rowStep != 0) {
-            if (!file_.skip(rowBytes))
+            if (!file_->skip(rowBytes))
                 return {};
             continue;
         }
-        if (file_.read(row.data(), rowBytes) != rowBytes)
+        if (file_->read(row.data(), rowBytes) != rowBytes)
             return {};
         const int ty = int(qint64(y) * th / height_);
         if (ty != currentTarget) {

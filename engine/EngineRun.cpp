@@ -46,7 +46,12 @@ int RunSaver(const QString &engineFolder) {
         window->setWindowFlag(Qt::WindowStaysOnTopHint);
         window->setScreen(screen);
         window->setGeometry(screen->geometry());
-        QObject::connect(window.get(), &SaverWindow::InputSeen, qApp, [] { QCoreApplication::exit(0); });
+        QObject::connect(window.get(), &SaverWindow::InputSeen, qApp, [&windows] {
+            // Gone from the screen at once, even while a picture is still being decoded.
+            for (const auto &shown : windows)
+                shown->hide();
+            QCoreApplication::exit(0);
+        });
         window->showFullScreen();
         windows.push_back(std::move(window));
     }

@@ -1,12 +1,67 @@
 #include "PictureDecoder.h"
 
 #include "BitmapStreamReader.h"
+#include "ReadOnlyFile.h"
 
+#include <QIODevice>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <unistd.h>
 
 namespace zanto {
+
+namespace {
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A regular file as a seekable device whose reads fail once the decoding is stopped, so every
+// decoder, ours or Qt's, ends at its next read.
+class PictureFile : public QIODevice {
+public:
+    PictureFile(ReadOnlyFile file, const DecodeStop &stop) : file_(std::move(file)), stop_(stop) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return file_.Size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        if (stop_.IsStopped())
+            return -1;
+        for (;;) {
+            const ssize_t n = ::pread(file_.Handle(), data, size_t(maxSize), off_t(pos()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n;
+        }
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    ReadOnlyFile file_;
+    const DecodeStop &stop_;
+};
+
+} // namespace
+
+void DecodeStop::Start() {
+    if (limitMs_ >= 0)
+        deadlineMs_ = SteadyMs() + limitMs_;
+}
+
+bool DecodeStop::IsStopped() const {
+    if (stopped_)
+        return true;
+    const qint64 deadline = deadlineMs_;
+    return deadline >= 0 && SteadyMs() >= deadline;
+}
 
 QSize FittedSize(QSize picture, QSize screen) {
     if (picture.isEmpty() || screen.isEmpty())
@@ -15,10 +70,12 @@ QSize FittedSize(QSize picture, QSize screen) {
     return {std::max(1, fitted.width()), std::max(1, fitted.height())};
 }
 
-QImage DecodeFittedPicture(const QString &path, QSize screen) {
+QImage DecodeFittedPicture(QIODevice &device, QSize screen) {
     // Uncompressed bitmaps are read row by row: reduced on the way when larger than the screen, and
-    // refused when the file is shorter than its header says.
-    BitmapStreamReader stream(path);
+    // refused when the file is shorter than its header says or its rows would pass the limit.
+    BitmapStreamReader stream(device);
+    if (stream.IsRefused())
+        return {};
     if (stream.CanStream()) {
         const QSize full = stream.Size();
         const QSize target = FittedSize(full, screen);
@@ -28,10 +85,16 @@ QImage DecodeFittedPicture(const QString &path, QSize screen) {
         return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    // Other kinds go through Qt, asked for the shown size.
-    QImageReader reader(path);
+    // Other kinds go through Qt, asked for the shown size; they are decoded whole, so their size
+    // in pixels is bounded first.
+    if (device.size() > MaxPictureBytes || !device.seek(0))
+        return {};
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const QSize target = FittedSize(reader.size(), screen);
+    const QSize full = reader.size();
+    if (qint64(full.width()) * full.height() > MaxPicturePixels)
+        return {};
+    const QSize target = FittedSize(full, screen);
     if (target.isEmpty())
         return {};
     reader.setScaledSize(target);
@@ -41,6 +104,24 @@ QImage DecodeFittedPicture(const QString &path, QSize screen) {
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DecodeFittedPicture(const QString &path, QSize screen) {
+    ReadOnlyFile opened = ReadOnlyFile::Open(path);
+    if (!opened.IsOpen())
+        return {};
+    const DecodeStop never;
+    PictureFile file(std::move(opened), never);
+    return DecodeFittedPicture(file, screen);
+}
+
+QImage DecodePictureInside(const QString &realFolder, const QString &name, QSize screen,
+                           const DecodeStop &stop) {
+    ReadOnlyFile opened = ReadOnlyFile::OpenInside(realFolder, name);
+    if (!opened.IsOpen() || stop.IsStopped())
+        return {};
+    PictureFile file(std::move(opened), stop);
+    return DecodeFittedPicture(file, screen);
 }
 
 } // namespace zanto

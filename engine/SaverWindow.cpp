@@ -9,12 +9,15 @@ namespace zanto {
 namespace {
 
 constexpr int FrameIntervalMs = 15;
+// How often a show that waits for its next picture asks again.
+constexpr int WaitIntervalMs = 30;
 
 } // namespace
 
 SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
                          QWidget *parent)
-    : QWidget(parent), player_(std::move(script), frameSize, seed), clock_(clock) {
+    : QWidget(parent), player_(std::move(script), frameSize, seed, PictureFeed::Mode::Background),
+      clock_(clock) {
     setWindowTitle(QStringLiteral("ZANTO Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -43,6 +46,10 @@ void SaverWindow::paintEvent(QPaintEvent *) {
 void SaverWindow::ScheduleNext() {
     if (player_.IsMoving()) {
         timer_.start(FrameIntervalMs);
+        return;
+    }
+    if (player_.IsWaiting()) {
+        timer_.start(WaitIntervalMs);
         return;
     }
     const qint64 until = player_.StillUntil();

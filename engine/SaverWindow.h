@@ -2,7 +2,8 @@
 // One full-screen window of the running saver: it shows its own ShowPlayer at its screen's size,
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
 // really moving) with InputSeen. It repaints only while a transition runs; while a picture stands
-// still its timer waits for the next change, so it uses no processor time. User-interface thread.
+// still its timer waits for the next change, so it uses no processor time. Pictures are decoded on
+// the player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 

@@ -16,9 +16,24 @@ const QColor CalmTextColor(70, 70, 70);
 
 } // namespace
 
-ShowPlayer::ShowPlayer(ShowScript script, QSize frameSize, quint64 seed)
-    : script_(std::move(script)), frame_(frameSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
-      broken_(size_t(script_.Pictures().size()), false), random_(seed) {
+namespace {
+
+// Reads the script's pictures, each only inside the script's real picture folder.
+PictureFeed::Decoder FileDecoder(const ShowScript &script) {
+    return [folder = script.RealPictureFolder(), pictures = script.Pictures()](int index, QSize size,
+                                                                               const DecodeStop &stop) {
+        return DecodePictureInside(folder, pictures[index].name, size, stop);
+    };
+}
+
+} // namespace
+
+ShowPlayer::ShowPlayer(ShowScript script, QSize frameSize, quint64 seed, PictureFeed::Mode mode,
+                       PictureFeed::Decoder decoder, qint64 timeLimitMs)
+    : script_(std::move(script)),
+      feed_(int(script_.Pictures().size()), frameSize.expandedTo(QSize(1, 1)),
+            decoder ? std::move(decoder) : FileDecoder(script_), mode, timeLimitMs),
+      frame_(frameSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32), random_(seed) {
     frame_.fill(Qt::black);
 }
 
@@ -36,7 +51,9 @@ void ShowPlayer::Advance(qint64 ms) {
     for (;;) {
         switch (phase_) {
         case Phase::Start:
-            BeginChange(0);
+            // A first picture that came late comes in from now on, not part-way through.
+            if (!BeginChange(waiting_ ? ms : 0))
+                return;
             continue;
         case Phase::Moving:
             if (ms < phaseEnd_)
@@ -50,7 +67,8 @@ void ShowPlayer::Advance(qint64 ms) {
         case Phase::Standing:
             if (ms < phaseEnd_)
                 return;
-            BeginChange(ms - phaseEnd_ > CatchUpLimitMs ? ms : phaseEnd_);
+            if (!BeginChange(waiting_ || ms - phaseEnd_ > CatchUpLimitMs ? ms : phaseEnd_))
+                return;
             continue;
         case Phase::Calm:
             return;
@@ -58,23 +76,25 @@ void ShowPlayer::Advance(qint64 ms) {
     }
 }
 
-void ShowPlayer::BeginChange(qint64 at) {
+// False while the next picture is not ready: nothing changes and the show waits for it.
+bool ShowPlayer::BeginChange(qint64 at) {
     QImage picture;
     int index = -1;
-    if (!next_.isNull()) {
-        picture.swap(next_);
-        index = nextIndex_;
-    } else if (!TakeNext(picture, index)) {
+    const PictureFeed::Status status = feed_.Next(picture, index);
+    waiting_ = status == PictureFeed::Status::Pending;
+    if (waiting_)
+        return false;
+    if (status == PictureFeed::Status::Exhausted) {
         stillPainted_ = false;
         if (to_.isNull()) {
             phase_ = Phase::Calm;
-            return;
+            return true;
         }
         // Only the picture on screen is left: it goes on standing.
         phase_ = Phase::Standing;
         phaseStart_ = at;
         phaseEnd_ = at + script_.StandMs();
-        return;
+        return true;
     }
     const TransitionStyle &style = script_.StyleOf(script_.Pictures()[index]);
     from_.swap(to_);
@@ -86,29 +106,12 @@ void ShowPlayer::BeginChange(qint64 at) {
     phase_ = Phase::Moving;
     phaseStart_ = at;
     phaseEnd_ = at + style.lengthMs;
-}
-
-bool ShowPlayer::TakeNext(QImage &picture, int &index) {
-    const int count = int(script_.Pictures().size());
-    for (int tries = 0; tries < count; ++tries) {
-        const int candidate = cursor_;
-        cursor_ = (cursor_ + 1) % count;
-        if (broken_[size_t(candidate)])
-            continue;
-        picture = DecodeFittedPicture(script_.Pictures()[candidate].path, frame_.size());
-        if (!picture.isNull()) {
-            index = candidate;
-            return true;
-        }
-        broken_[size_t(candidate)] = true;
-    }
-    return false;
+    return true;
 }
 
 void ShowPlayer::PreloadNext() {
-    if (phase_ == Phase::Standing && next_.isNull())
-        if (!TakeNext(next_, nextIndex_))
-            next_ = QImage();
+    if (phase_ == Phase::Standing)
+        feed_.Prefetch();
 }
 
 TransitionKind ShowPlayer::PickKind(const TransitionStyle &style) {
@@ -142,7 +145,8 @@ void ShowPlayer::Paint(qint64 ms) {
         PaintTransition(painter, size, from_, to_, kind_, direction_, EaseProgress(linear, smoothness_));
         return;
     }
-    if (stillPainted_)
+    // Waiting for the first picture: the frame stays black.
+    if (stillPainted_ || phase_ == Phase::Start)
         return;
     stillPainted_ = true;
     ++paintCount_;

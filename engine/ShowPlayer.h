@@ -4,9 +4,14 @@
 // the caller in milliseconds of show time and only moves forward, so the same player serves a live
 // window (wall clock) and frame rendering (frame count); the same seed gives the same show.
 //
+// Pictures come from a PictureFeed: decoded at once when frames are rendered to files, or on a
+// worker thread for a live window, where a picture that is not ready yet keeps the screen as it is
+// (black at the start, the standing picture later) and FrameAt never waits for it.
+//
 // Memory: one frame, the picture standing (or the two of a change) and at most one picture decoded
-// ahead. A picture that cannot be decoded is passed over for good; when none can be, the player
-// shows the calm screen: black with the wizard's name, dim. Nothing here throws.
+// ahead. A picture that cannot be decoded, or takes too long, is passed over for good; when none
+// can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here throws.
+#include "PictureFeed.h"
 #include "ShowScript.h"
 #include "Transition.h"
 
@@ -14,18 +19,22 @@
 #include <QSize>
 
 #include <array>
-#include <vector>
 
 namespace zanto {
 
 class ShowPlayer {
 public:
-    ShowPlayer(ShowScript script, QSize frameSize, quint64 seed);
+    // `decoder` stands in for reading the script's picture files (tests); empty: the files.
+    ShowPlayer(ShowScript script, QSize frameSize, quint64 seed,
+               PictureFeed::Mode mode = PictureFeed::Mode::Immediate, PictureFeed::Decoder decoder = {},
+               qint64 timeLimitMs = PictureFeed::DefaultTimeLimitMs);
 
     // The frame at show time `ms` (not before any time asked earlier).
     const QImage &FrameAt(qint64 ms);
     // After FrameAt: whether the frame changes with time right now (a transition runs).
     bool IsMoving() const { return phase_ == Phase::Moving; }
+    // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.
+    bool IsWaiting() const { return waiting_; }
     // After FrameAt, while a picture stands: the show time at which it next changes; -1 otherwise
     // (moving, or the calm screen, which never changes).
     qint64 StillUntil() const;
@@ -43,18 +52,16 @@ private:
     enum class Phase { Start, Moving, Standing, Calm };
 
     void Advance(qint64 ms);
-    void BeginChange(qint64 at);
-    bool TakeNext(QImage &picture, int &index);
+    bool BeginChange(qint64 at);
     TransitionKind PickKind(const TransitionStyle &style);
     quint64 NextRandom();
     void Paint(qint64 ms);
 
     ShowScript script_;
+    PictureFeed feed_;
     QImage frame_;
-    QImage from_, to_, next_;
-    int nextIndex_ = -1;
-    int cursor_ = 0;
-    std::vector<bool> broken_;
+    QImage from_, to_;
+    bool waiting_ = false;
     Phase phase_ = Phase::Start;
     qint64 phaseStart_ = 0;
     qint64 phaseEnd_ = 0;

@@ -1,8 +1,10 @@
 #include "ShowScript.h"
 
 #include "FileSystem.h"
+#include "ReadOnlyFile.h"
 #include "SaverStore.h"
 #include "FileFormat.h"
+#include "SequenceFile.h"
 
 namespace zanto {
 
@@ -10,13 +12,15 @@ ShowScript ShowScript::Load(const QString &engineFolder) {
     ShowScript script;
     const QString folder = WithTrailingSeparator(engineFolder);
     script.pictureFolder_ = WithTrailingSeparator(folder + ReadSaverCurrent(folder + SaverSettingsFileName));
-    const QString sequenceFile = script.pictureFolder_ + SequenceFileName;
+    // The picture folder, links followed, must lie in the engine's folder.
+    const QString realPictures = RealFolderPath(script.pictureFolder_);
+    if (realPictures.isEmpty() || !LiesInside(realPictures, RealFolderPath(folder)))
+        return script;
+    script.realPictureFolder_ = realPictures;
 
     bool speedRead = false;
-    for (const QString &name : ReadSequenceList(sequenceFile)) {
-        Sequence sequence;
-        if (!ReadSequence(sequenceFile, name, sequence))
-            continue;
+    for (const NamedSequence &named : ReadAllSequences(script.pictureFolder_ + SequenceFileName)) {
+        const Sequence &sequence = named.sequence;
         if (!speedRead) {
             script.standMs_ = StandMilliseconds(sequence.speedValue);
             speedRead = true;
@@ -25,7 +29,7 @@ ShowScript ShowScript::Load(const QString &engineFolder) {
         script.styles_.append(ParseEffect(sequence.effect));
         for (const QString &picture : sequence.pictures)
             if (IsPlainName(picture))
-                script.pictures_.append({script.pictureFolder_ + picture, styleIndex});
+                script.pictures_.append({script.pictureFolder_ + picture, picture, styleIndex});
     }
     return script;
 }

@@ -2,8 +2,10 @@
 // What a saver shows, read from the files beside an engine copy: the settings file "ZANTO.INI"
 // names the picture folder ("Current", default "ZANTO"), whose sequence file "ZANTO.SEQ" lists the
 // sequences, their pictures and transitions, and the project speed. Only the store's readers touch
-// the files. A picture name that is not a plain file name ("..", separators) is left out here, so
-// nothing outside the picture folder is ever opened. Missing files give an empty script.
+// the files, and the sequence file is read once. A picture name that is not a plain file name
+// ("..", separators) is left out here, and a picture folder that leads out of the engine's folder
+// (through a link) gives an empty script, so nothing outside is ever opened. Missing files give an
+// empty script.
 #include "TransitionStyle.h"
 
 #include <QString>
@@ -13,6 +15,7 @@ namespace zanto {
 
 struct ShowPicture {
     QString path; // full path inside the picture folder
+    QString name; // the file name in the picture folder
     int styleIndex = 0;
 };
 
@@ -21,6 +24,8 @@ public:
     static ShowScript Load(const QString &engineFolder);
 
     const QString &PictureFolder() const { return pictureFolder_; }
+    // The picture folder with its links resolved; pictures are opened only inside it.
+    const QString &RealPictureFolder() const { return realPictureFolder_; }
     // Every picture of every sequence, in list order, each with its sequence's transition.
     const QVector<ShowPicture> &Pictures() const { return pictures_; }
     const TransitionStyle &StyleOf(const ShowPicture &picture) const { return styles_[picture.styleIndex]; }
@@ -29,6 +34,7 @@ public:
 
 private:
     QString pictureFolder_;
+    QString realPictureFolder_;
     QVector<ShowPicture> pictures_;
     QVector<TransitionStyle> styles_;
     int standMs_ = StandMilliseconds(30);

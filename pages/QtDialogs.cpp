@@ -1,8 +1,10 @@
 #include "QtDialogs.h"
 
+#include "ReadOnlyFile.h"
 #include "WizError.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -46,6 +48,8 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+constexpr qint64 MaxPreviewBytes = qint64(64) << 20;
+
 // Shows the picture under the cursor of a file dialog, scaled into a fixed box.
 class PicturePreview : public QLabel {
 public:
@@ -56,7 +60,11 @@ public:
         setFrameShape(QFrame::StyledPanel);
     }
     void ShowFile(const QString &path) {
-        QImageReader reader(path);
+        // Only a regular file of a sensible size is looked at: a pipe or a device would hold up
+        // the dialog.
+        QByteArray bytes = ReadRegularFile(path, MaxPreviewBytes).value_or(QByteArray());
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
         const QSize full = reader.size();
         if (full.isValid())
             reader.setScaledSize(full.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio));

@@ -5,10 +5,12 @@
 #include "FontUtil.h"
 #include "Handler.h"
 #include "ProfileFile.h"
+#include "ReadOnlyFile.h"
 #include "WizError.h"
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,6 +24,7 @@ namespace zanto {
 namespace {
 constexpr int PanelMargin = 16;
 constexpr int RowGap = 12;
+constexpr qint64 MaxLogoBytes = qint64(64) << 20;
 
 // Every page shows the same logo: it is decoded once and shared while the file stays the same.
 QPixmap LoadLogo(const QString &path) {
@@ -32,7 +35,10 @@ QPixmap LoadLogo(const QString &path) {
         QStringLiteral("%1|%2|%3").arg(path).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
     if (key == cachedKey && !cached.isNull())
         return cached;
-    QImageReader reader(path);
+    // Only a regular file is read, so a pipe or a device in its place cannot hold up the start.
+    QByteArray bytes = ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     const QImage image = reader.read();
     if (image.isNull())
         throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, reader.errorString()));
@@ -111,7 +117,7 @@ void TFormTemplate::LayoutPage() {
 
 void TFormTemplate::LoadPageTexts(const QString &section) {
     const QString catalog = globals_.CatalogPath();
-    if (!FileExists(catalog)) {
+    if (!RegularFileExists(catalog)) {
         BoxRequest box;
         box.caption = QStringLiteral("Error!");
         box.text = QStringLiteral("File \"%1\"\rNot found!").arg(catalog);

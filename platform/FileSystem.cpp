@@ -363,10 +363,12 @@ int RemoveFolder(const QString &path) {
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes) {
     if (FileFaultInjected(FileOp::WriteFile, path))
         return false;
-    const QString into = WriteTarget(path);
+    // The file itself is replaced: a link is never written through, and only a regular file is
+    // replaced (a pipe or a device is no file of ours).
+    const QString into = path;
     struct stat old;
-    bool exists = false;
-    if (!MayReplace(into, old, exists))
+    const bool exists = LstatPath(into, old);
+    if (exists ? !S_ISREG(old.st_mode) || !OwnerMayWrite(old) : errno != ENOENT)
         return false;
     QString tempPath;
     const int fd = CreateTempBeside(into, exists ? (old.st_mode & 0777) : 0666, tempPath);

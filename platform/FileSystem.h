@@ -57,7 +57,8 @@ bool CreateFolder(const QString &path);
 // 5 access denied, 145 not empty, 267 not a folder.
 int RemoveFolder(const QString &path);
 
-// Writes a whole file atomically (temporary beside it, then rename). False on failure.
+// Writes a whole file atomically (temporary beside it, then rename). False on failure, and for a
+// path that is a link or anything but a regular file: it is neither written through nor replaced.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The fault seam. The hook is asked before each disk-changing call; true makes that call fail.

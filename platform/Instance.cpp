@@ -1,6 +1,7 @@
 #include "Instance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -8,6 +9,11 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zanto {
@@ -58,6 +64,23 @@ bool AwaitAcknowledgement(QLocalSocket &socket) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     received += socket.readAll();
     return acknowledged();
+}
+
+constexpr int HandOverMs = 5000;
+
+// A lock file of this user only: made without following a link, and checked to be a plain file
+// that the user owns (in a shared temporary folder someone else could have put one there).
+int OpenLockFile(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -121,6 +144,43 @@ void InstanceListener::AcceptConnections() {
             }
         });
     }
+}
+
+InstanceClaim::InstanceClaim(const QString &windowClass, QObject *parent)
+    : QObject(parent), windowClass_(windowClass) {
+    lock_ = OpenLockFile(InstanceSocketName(windowClass) + QStringLiteral(".lock"));
+    // Without a lock file of our own, listening alone decides, as well as it can.
+    if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock_);
+        lock_ = -1;
+        return;
+    }
+    // The lock is ours: any socket under the name was left by an instance that has ended.
+    if (lock_ >= 0)
+        QLocalServer::removeServer(InstanceSocketName(windowClass));
+    listener_ = std::make_unique<InstanceListener>(windowClass);
+    connect(listener_.get(), &InstanceListener::activateRequested, this, &InstanceClaim::activateRequested);
+}
+
+InstanceClaim::~InstanceClaim() {
+    listener_.reset(); // the socket goes before the lock is let go
+    if (lock_ >= 0)
+        ::close(lock_);
+}
+
+bool InstanceClaim::IsFirst() const {
+    return listener_ && listener_->IsListening();
+}
+
+bool InstanceClaim::HandOver() const {
+    // The first start listens as soon as it holds the lock; a moment may pass before it does.
+    QDeadlineTimer deadline(HandOverMs);
+    while (!InstanceListening(windowClass_)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return SendActivate(windowClass_);
 }
 
 } // namespace zanto

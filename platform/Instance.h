@@ -36,4 +36,28 @@ private:
     std::unique_ptr<QLocalServer> server_;
 };
 
+// The single-instance claim of a start: taking the name and listening under it are one step. A
+// per-user lock file (held while the object lives, released by the system when the process ends,
+// crashed or not) decides which of several starts is the first, whatever their timing; the first
+// listens at once, so a later start always has someone to hand over to.
+class InstanceClaim : public QObject {
+    Q_OBJECT
+public:
+    explicit InstanceClaim(const QString &windowClass, QObject *parent = nullptr);
+    ~InstanceClaim() override;
+    // This start holds the name and listens under it.
+    bool IsFirst() const;
+    // A later start: asks the first to come to the front, waiting a few seconds at most for it to
+    // answer. True when the first took the request.
+    bool HandOver() const;
+
+signals:
+    void activateRequested();
+
+private:
+    QString windowClass_;
+    int lock_ = -1;
+    std::unique_ptr<InstanceListener> listener_;
+};
+
 } // namespace zanto

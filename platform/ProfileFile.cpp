@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "FileSystem.h"
+#include "ReadOnlyFile.h"
 #include "WizError.h"
 
 #include <QByteArrayView>
@@ -210,6 +211,7 @@ struct ProfileFile::Impl {
     QByteArray nativePath; // for the status queries of every write
     QByteArray nativeFolder;
     mutable bool folderSeen = false; // the folder was there at a write
+    bool unusable = false;           // something is there that was not read: never replaced by a save
     bool bom = false;
     End style = End::CrLf; // line end of new lines: the file's own, CRLF for a new file
     bool dirty = false;
@@ -312,10 +314,11 @@ const Line *ProfileFile::Impl::FindKey(const QString &section, const QString &ke
 // was seen once (a folder removed later, before the file exists, is reported by the save).
 void ProfileFile::Impl::RequireWritable() const {
     static const bool root = ::geteuid() == 0;
-    bool ok = !FileFaultInjected(FileOp::WriteFile, path);
+    bool ok = !FileFaultInjected(FileOp::WriteFile, path) && !unusable;
     struct stat st;
-    if (ok && ::stat(nativePath.constData(), &st) == 0) {
-        ok = !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
+    // A link is not written through, and only a regular file is replaced.
+    if (ok && ::lstat(nativePath.constData(), &st) == 0) {
+        ok = S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
              (root || ::access(nativePath.constData(), W_OK) == 0);
     } else if (ok && !folderSeen) {
         ok = errno == ENOENT && ::stat(nativeFolder.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
@@ -447,8 +450,11 @@ QByteArray ProfileFile::Impl::Serialize() const {
             if (line.kind == Kind::Removed)
                 continue;
             bytes += line.text;
-            // The last line of a file gets a line end too.
-            const End end = line.end == End::None ? style : line.end;
+            // The last line of a file gets a line end too; when it ends in a carriage return, a
+            // CRLF keeps that return in the line on the next read.
+            End end = line.end;
+            if (end == End::None)
+                end = line.text.endsWith('\r') ? End::CrLf : style;
             bytes += end == End::Lf ? QByteArrayView("\n") : QByteArrayView("\r\n");
         }
     return bytes;
@@ -458,9 +464,12 @@ ProfileFile::ProfileFile(const QString &path) : d(std::make_unique<Impl>()) {
     d->path = path;
     d->nativePath = QFile::encodeName(path);
     d->nativeFolder = QFile::encodeName(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        d->source = file.readAll();
+    struct stat st;
+    // A pipe, a device, an endless or oversized file reads as missing; it is never saved over.
+    if (std::optional<QByteArray> bytes = ReadRegularFile(path, ProfileFileLimit))
+        d->source = std::move(*bytes);
+    else
+        d->unusable = ::lstat(d->nativePath.constData(), &st) == 0 || errno != ENOENT;
     d->Parse();
 }
 

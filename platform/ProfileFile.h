@@ -12,6 +12,10 @@
 // untouched. DeleteKey never reports. Reads never fail. The destructor saves pending changes and
 // swallows errors.
 //
+// Only a regular file of at most ProfileFileLimit bytes is read; a pipe, a device, a larger file or
+// one that cannot be read gives defaults at once, and writes to it are refused, as are writes to a
+// path that is a symbolic link (a save never writes through a link).
+//
 // Names compare without regard to ASCII case; values are at most 2047 characters on read.
 #include <QString>
 #include <QStringList>

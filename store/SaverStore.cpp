@@ -4,12 +4,10 @@
 
 #include "FileFormat.h"
 #include "FileSystem.h"
-#include "Folders.h"
+#include "FolderRemoval.h"
 #include "Process.h"
 #include "ProfileFile.h"
 #include "WizError.h"
-
-#include <QFileInfo>
 
 namespace zanto {
 
@@ -33,20 +31,6 @@ QString OneLine(const QString &text) {
         if (c.unicode() < 32 || c.unicode() == 127)
             c = QLatin1Char(' ');
     return line;
-}
-
-// A path given with a trailing separator would be looked at through the link, so it is dropped.
-bool IsLink(const QString &path) {
-    QString entry = path;
-    while (entry.size() > 1 && entry.endsWith(QLatin1Char('/')))
-        entry.chop(1);
-    return QFileInfo(entry).isSymLink();
-}
-
-void RemoveFolderOrThrow(const QString &folder) {
-    const int code = RemoveFolder(folder);
-    if (code != 0)
-        throw WizError(InOutErrorText(code));
 }
 
 } // namespace
@@ -123,26 +107,14 @@ QString ReadSaverCurrent(const QString &settingsFile) {
 
 void DeleteSaverProject(const QString &saverRoot, const QString &projectName,
                         const std::function<void()> &processMessages) {
-    const auto between = [&processMessages] {
+    // Files of the picture folder, files of the project folder, the picture folder, the project
+    // folder, with window messages processed between; links are removed as links, never entered.
+    const int code = RemoveProjectFolder(ProjectFolder(saverRoot, projectName), PictureFolderName, [&] {
         if (processMessages)
             processMessages();
-    };
-    const QString projectFolder = ProjectFolder(saverRoot, projectName);
-    const QString pictureFolder = PictureFolderIn(projectFolder);
-
-    // A linked folder is not entered: its files belong to whatever it points at. Removing it
-    // then fails like any folder that cannot be removed.
-    const bool projectLinked = IsLink(projectFolder);
-    if (!projectLinked && !IsLink(pictureFolder))
-        DeleteFilesByMask(pictureFolder, QStringLiteral("*.*"), between);
-    if (!projectLinked)
-        DeleteFilesByMask(projectFolder, QStringLiteral("*.*"), between);
-
-    between();
-    RemoveFolderOrThrow(pictureFolder);
-    between();
-    RemoveFolderOrThrow(projectFolder);
-    between();
+    });
+    if (code != 0)
+        throw WizError(InOutErrorText(code));
 }
 
 QString InOutErrorText(int code) {

@@ -219,17 +219,31 @@ QStringList ReadSequenceList(const QString &path) {
     return ReadList(ProfileFile(path), IndexSection);
 }
 
-bool ReadSequence(const QString &path, const QString &name, Sequence &out) {
+static bool ReadSequenceFrom(const ProfileFile &file, const QString &name, Sequence &out) {
     const QString section = Trimmed(name);
     if (section.isEmpty())
         return false;
-    const ProfileFile file(path);
     out.speedValue = file.ReadInteger(IndexSection, SpeedKey, DefaultSpeedValue);
     out.speed = SpeedFromValue(out.speedValue);
     out.effect = file.ReadString(section, EffectKey, EffectDefault);
     out.method = MethodFromEffect(out.effect);
     out.pictures = ReadList(file, section);
     return true;
+}
+
+bool ReadSequence(const QString &path, const QString &name, Sequence &out) {
+    return !Trimmed(name).isEmpty() && ReadSequenceFrom(ProfileFile(path), name, out);
+}
+
+QList<NamedSequence> ReadAllSequences(const QString &path) {
+    const ProfileFile file(path);
+    QList<NamedSequence> all;
+    for (const QString &name : ReadList(file, IndexSection)) {
+        NamedSequence named{name, {}};
+        if (ReadSequenceFrom(file, name, named.sequence))
+            all.append(std::move(named));
+    }
+    return all;
 }
 
 QStringList ReadPictures(const QString &path, const QString &name) {

@@ -72,6 +72,12 @@ QStringList ReadSequenceList(const QString &path);
 // False (and `out` untouched) when the trimmed name is empty.
 bool ReadSequence(const QString &path, const QString &name, Sequence &out);
 QStringList ReadPictures(const QString &path, const QString &name);
+// Every listed sequence with what ReadSequence gives of it, in list order, from one reading of the file.
+struct NamedSequence {
+    QString name;
+    Sequence sequence;
+};
+QList<NamedSequence> ReadAllSequences(const QString &path);
 UsedPictures GatherUsedPictures(const QString &path);
 
 } // namespace zanto

@@ -31,8 +31,13 @@ int main(int argc, char **argv) {
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
     WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
-    if (ActivateRunningInstance(QStringLiteral("TFormStarting")))
+    // Claiming the name and listening are one step: of starts at the same moment, one goes on and
+    // every other hands over to it (unless a property inspector is up: then no lookup is made).
+    InstanceClaim instance(QStringLiteral("TFormStarting"));
+    if (!instance.IsFirst() && FindRunningInstance(QStringLiteral("TFormStarting")) != -1) {
+        instance.HandOver();
         return 0;
+    }
 
     Wizard wizard(globals);
     try {
@@ -41,9 +46,8 @@ int main(int argc, char **argv) {
         return exit.code;
     }
     wizard.FormStarting->ShowPage();
-    // Listening once the start page shows: a later start asks this one to come to the front.
-    InstanceListener listener(QStringLiteral("TFormStarting"));
-    QObject::connect(&listener, &InstanceListener::activateRequested, &app,
+    // A later start asks this one to come to the front.
+    QObject::connect(&instance, &InstanceClaim::activateRequested, &app,
                      [&wizard] { wizard.BringToFront(); });
     app.exec();
     dialogs->CloseHelp();

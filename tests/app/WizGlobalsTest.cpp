@@ -257,17 +257,14 @@ protected:
 
 TEST_F(RunningInstanceTest, NoneRunning) {
     EXPECT_EQ(FindRunningInstance(starting), 0);
-    EXPECT_FALSE(ActivateRunningInstance(starting));
 }
 
-TEST_F(RunningInstanceTest, RunningInstanceIsFoundAndBroughtToFront) {
+TEST_F(RunningInstanceTest, RunningInstanceIsFound) {
     InstanceListener first(starting);
     ASSERT_TRUE(first.IsListening());
     QSignalSpy spy(&first, &InstanceListener::activateRequested);
     EXPECT_EQ(FindRunningInstance(starting), 1);
-    EXPECT_EQ(spy.count(), 0);
-    EXPECT_TRUE(ActivateRunningInstance(starting));
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.count(), 0); // looking is not asking
 }
 
 TEST_F(RunningInstanceTest, PropertyInspectorStopsTheLookup) {
@@ -277,7 +274,6 @@ TEST_F(RunningInstanceTest, PropertyInspectorStopsTheLookup) {
     ASSERT_TRUE(inspector.IsListening());
     QSignalSpy spy(&first, &InstanceListener::activateRequested);
     EXPECT_EQ(FindRunningInstance(starting), -1);
-    EXPECT_FALSE(ActivateRunningInstance(starting));
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
 }

@@ -2,11 +2,18 @@
 // program with its files beside it.
 #include "SaverFolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <sys/stat.h>
 
 namespace zanto::test {
 namespace {
@@ -118,6 +125,162 @@ TEST(EngineRender, BrokenSaverRendersTheCalmScreen) {
         EXPECT_EQ(DominantColour(frame), QStringLiteral("black")) << n;
         EXPECT_LT(Brightest(frame), 100) << n;
     }
+}
+
+// A file that is not what it seems, in place of one the engine reads: each is passed over at once
+// (no wait on a pipe, no endless read, nothing outside the picture folder), and the show goes on
+// with what is left. The timeout only marks a hang.
+struct NotWhatItSeemsCase {
+    const char *what;
+    std::function<void(SaverFolder &)> spoil;
+    QString shown; // the colour that stands after the first change
+};
+
+class EngineNotWhatItSeems : public ::testing::TestWithParam<NotWhatItSeemsCase> {};
+
+void MakePipe(const QString &path) {
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+}
+
+void MakeLink(const QString &target, const QString &path) {
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(target, path)) << path.toStdString();
+}
+
+TEST_P(EngineNotWhatItSeems, RendersWithoutWaiting) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    GetParam().spoil(saver);
+    const QString engine = PlaceEngine(saver);
+    const QString out = saver.Path() + QStringLiteral("frames");
+    // 4 frames a second: the first picture stands from 1.5 s to 2.5 s.
+    ASSERT_EQ(RunProcess(engine, RenderArguments(out, 9, 4, 1)).code, 0);
+    EXPECT_EQ(DominantColour(QImage(FramePath(out, 9))), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineNotWhatItSeems,
+    ::testing::Values(
+        NotWhatItSeemsCase{"pipe picture",
+                           [](SaverFolder &s) { MakePipe(s.PictureFolder() + QStringLiteral("red.bmp")); },
+                           QStringLiteral("green")},
+        NotWhatItSeemsCase{"picture linked to a device",
+                           [](SaverFolder &s) {
+                               MakeLink(QStringLiteral("/dev/zero"),
+                                        s.PictureFolder() + QStringLiteral("red.bmp"));
+                           },
+                           QStringLiteral("green")},
+        NotWhatItSeemsCase{
+            "picture linked out of the picture folder",
+            [](SaverFolder &s) {
+                SaverFolder::WriteBitmapAt(s.Path() + QStringLiteral("outside.bmp"), {40, 40}, Qt::red);
+                QFile::remove(s.PictureFolder() + QStringLiteral("red.bmp"));
+                MakeLink(s.Path() + QStringLiteral("outside.bmp"),
+                         s.PictureFolder() + QStringLiteral("red.bmp"));
+            },
+            QStringLiteral("green")},
+        NotWhatItSeemsCase{"picture folder linked out of the engine's folder",
+                           [](SaverFolder &s) {
+                               static TempFolder outside;
+                               const QString moved = outside / QStringLiteral("pictures");
+                               QDir().rename(s.PictureFolder(), moved);
+                               MakeLink(moved, s.PictureFolder().chopped(1));
+                           },
+                           QStringLiteral("black")},
+        NotWhatItSeemsCase{"pipe sequence file",
+                           [](SaverFolder &s) { MakePipe(s.PictureFolder() + QStringLiteral("ZANTO.SEQ")); },
+                           QStringLiteral("black")},
+        NotWhatItSeemsCase{"sequence file linked to /dev/zero",
+                           [](SaverFolder &s) {
+                               MakeLink(QStringLiteral("/dev/zero"),
+                                        s.PictureFolder() + QStringLiteral("ZANTO.SEQ"));
+                           },
+                           QStringLiteral("black")},
+        NotWhatItSeemsCase{"settings file linked to /dev/zero",
+                           [](SaverFolder &s) {
+                               MakeLink(QStringLiteral("/dev/zero"), s.Path() + QStringLiteral("ZANTO.INI"));
+                           },
+                           QStringLiteral("red")},
+        NotWhatItSeemsCase{"pipe settings file",
+                           [](SaverFolder &s) { MakePipe(s.Path() + QStringLiteral("ZANTO.INI")); },
+                           QStringLiteral("red")}),
+    [](const ::testing::TestParamInfo<NotWhatItSeemsCase> &row) {
+        std::string name;
+        for (const char *c = row.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
+
+// Thousands of sequences: the file is read once, so the first frames come as for a few.
+TEST(EngineRender, FourThousandSequencesStart) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    saver.WriteBitmap(QStringLiteral("red.bmp"), {40, 30}, Qt::red);
+    saver.WriteBitmap(QStringLiteral("blue.bmp"), {40, 30}, Qt::blue);
+    QList<SequenceText> sequences;
+    for (int i = 1; i <= 4000; ++i)
+        sequences.append({QStringLiteral("S%1").arg(i),
+                          QStringLiteral("Spin|6|1"),
+                          {i % 2 ? QStringLiteral("red.bmp") : QStringLiteral("blue.bmp")}});
+    saver.WriteSequences(sequences);
+    const QString engine = PlaceEngine(saver);
+    const QString out = saver.Path() + QStringLiteral("frames");
+    ASSERT_EQ(
+        RunProcess(engine, RenderArguments(out, 9, 4, 1), QProcessEnvironment::systemEnvironment(), 120000)
+            .code,
+        0);
+    EXPECT_EQ(DominantColour(QImage(FramePath(out, 9))), QStringLiteral("red"));
+}
+
+// A bitmap whose header promises rows far past the limit (a sparse file: it takes no disk), one
+// just within it that is read at length, and a compressed picture of 20000 x 20000 named ".BMP":
+// a key ends the saver while they are being read.
+TEST(EngineSaver, AKeyEndsTheSaverDuringHugePictures) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    QStringList names;
+    auto sparseBitmap = [&](const QString &name, qint32 width, qint32 height, quint16 bits) {
+        QByteArray header(54, '\0');
+        const qint64 rowBytes = ((qint64(width) * bits + 31) / 32) * 4;
+        auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, header.data() + at); };
+        header[0] = 'B';
+        header[1] = 'M';
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, quint32(width));
+        put32(22, quint32(height));
+        qToLittleEndian<quint16>(1, header.data() + 26);
+        qToLittleEndian<quint16>(bits, header.data() + 28);
+        QFile file(saver.PictureFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(header);
+        ASSERT_TRUE(file.resize(54 + rowBytes * height));
+        names.append(name);
+    };
+    MakeFolder(saver.PictureFolder());
+    for (int i = 0; i < 4; ++i)
+        sparseBitmap(QStringLiteral("terabyte%1.bmp").arg(i), 1 << 20, 1 << 20, 8);
+    for (int i = 0; i < 6; ++i)
+        sparseBitmap(QStringLiteral("wide%1.bmp").arg(i), 1 << 18, 1000, 32);
+    QImage strip(20000, 1, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(strip.save(&buffer, "PNG"));
+    }
+    qToBigEndian<quint32>(20000, png.data() + 20); // the header now says 20000 rows
+    WriteBytes(saver.PictureFolder() + QStringLiteral("huge.BMP"), png);
+    names.append(QStringLiteral("huge.BMP"));
+    saver.WriteSequences({{QStringLiteral("Huge"), QStringLiteral("Spin|6|1"), names}});
+    const QString engine = PlaceEngine(saver);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ZANTO_SCR_TEST_KEY_MS"), QStringLiteral("200"));
+    EXPECT_EQ(RunProcess(engine, {QStringLiteral("-s")}, environment, 60000).code, 0);
 }
 
 TEST(EngineSwitches, UnknownSwitchesEndWithOneLineAndCodeZero) {

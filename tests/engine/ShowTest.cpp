@@ -3,9 +3,14 @@
 #include "ShowPlayer.h"
 #include "ShowScript.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <functional>
 #include <numeric>
 
 namespace zanto::test {
@@ -251,6 +256,107 @@ TEST(ShowStill, AStallStartsTheNextChangeAtOnce) {
     player.FrameAt(3'600'000);      // an hour later (a suspended machine)
     EXPECT_TRUE(player.IsMoving()); // green comes in now, not a replay of every missed change
     EXPECT_EQ(DominantColour(player.FrameAt(3'601'500)), QStringLiteral("green"));
+}
+
+// ---- Decoding on the player's worker ----------------------------------------------------------
+
+// A saver of three pictures whose decoding the test holds in its hand: picture 0 waits until it
+// is released (or stopped), the others decode at once; 0 is red, 1 green, 2 blue.
+class HeldDecoding {
+public:
+    HeldDecoding() {
+        saver.WriteSettings();
+        saver.WriteSequences({{QStringLiteral("S"),
+                               QStringLiteral("Spin|2|1"),
+                               {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")}}});
+    }
+    PictureFeed::Decoder Decoder() {
+        return [this](int index, QSize size, const DecodeStop &stop) {
+            ++calls[index];
+            if (index == 0)
+                while (!released && !stop.IsStopped())
+                    QThread::msleep(2);
+            if (stop.IsStopped())
+                return QImage();
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(index == 0 ? Qt::red : index == 1 ? Qt::green : Qt::blue);
+            return image;
+        };
+    }
+    // Asks for frames (show time going on) until `done` holds; false when that never happens.
+    static bool FramesUntil(ShowPlayer &player, qint64 &ms, const std::function<bool()> &done) {
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            player.FrameAt(ms);
+            if (done())
+                return true;
+            ms += 10;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    // The colours that stand, in turn, until `count` of them have stood.
+    static QStringList Standing(ShowPlayer &player, qint64 &ms, int count) {
+        QStringList standing;
+        QDeadlineTimer deadline(30000);
+        while (standing.size() < count && !deadline.hasExpired()) {
+            ms += 100;
+            const QString colour = DominantColour(player.FrameAt(ms));
+            if (!player.IsMoving() && !player.IsWaiting() &&
+                (standing.isEmpty() || standing.last() != colour))
+                standing.append(colour);
+            player.PreloadNext();
+            QThread::msleep(1);
+        }
+        return standing;
+    }
+
+    SaverFolder saver;
+    std::atomic<bool> released{false};
+    std::array<std::atomic<int>, 3> calls{};
+};
+
+TEST(ShowWorker, FramesComeAtOnceWhileAPictureIsStillDecoding) {
+    HeldDecoding held;
+    ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,
+                      held.Decoder());
+    qint64 ms = 0;
+    for (; ms < 5000; ms += 500) {
+        EXPECT_EQ(DominantColour(player.FrameAt(ms)), QStringLiteral("black")) << ms;
+        EXPECT_TRUE(player.IsWaiting());
+        EXPECT_FALSE(player.IsCalm());
+    }
+    held.released = true;
+    // The late picture comes in from when it is ready, the whole change shown.
+    ASSERT_TRUE(HeldDecoding::FramesUntil(player, ms, [&] { return player.IsMoving(); }));
+    EXPECT_FALSE(player.IsWaiting());
+    EXPECT_EQ(DominantColour(player.FrameAt(ms)), QStringLiteral("black"));
+    EXPECT_EQ(HeldDecoding::Standing(player, ms, 4), QStringList({"red", "green", "blue", "red"}));
+}
+
+TEST(ShowWorker, APictureThatTakesTooLongIsPassedOverForGood) {
+    HeldDecoding held;
+    ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,
+                      held.Decoder(), 100);
+    qint64 ms = 0;
+    // Round and round: green, blue, green... and never the red one again.
+    EXPECT_EQ(HeldDecoding::Standing(player, ms, 4), QStringList({"green", "blue", "green", "blue"}));
+    EXPECT_EQ(held.calls[0], 1);
+}
+
+TEST(ShowWorker, EndingTheShowStopsTheDecodingUnderWay) {
+    HeldDecoding held;
+    {
+        ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,
+                          held.Decoder());
+        player.FrameAt(0);
+        QDeadlineTimer deadline(30000);
+        while (held.calls[0] == 0 && !deadline.hasExpired())
+            QThread::msleep(2);
+        ASSERT_EQ(held.calls[0], 1);
+    } // never released: only the stop ends the decoding
+    EXPECT_FALSE(held.released);
 }
 
 } // namespace

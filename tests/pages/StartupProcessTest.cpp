@@ -10,6 +10,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace zanto::test {
 namespace {
 
@@ -36,6 +38,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZANTOWIZ_DIALOG_LOG"), DialogLog());
         env.insert(QStringLiteral("XDG_DATA_HOME"), userData_.Path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.Path());
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(folder_ / QStringLiteral("ZANTOWiz"), {});
@@ -55,6 +58,9 @@ protected:
 
     TempFolder folder_;
     TempFolder userData_;
+    // A runtime folder of the test's own: its wizards meet no other wizard of this user.
+    TempFolder runtime_;
+    ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", QFile::encodeName(runtime_.Path())};
     QProcess first_;
     QProcess second_;
 };
@@ -80,6 +86,72 @@ TEST_F(StartupProcessTest, SecondStartHandsOverAndEndsWithCodeZero) {
     EXPECT_EQ(second_.exitCode(), 0);
     EXPECT_EQ(first_.state(), QProcess::Running);
     EXPECT_TRUE(ReadBytes(DialogLog()).isEmpty()); // no box at all
+}
+
+// A catalogue that is no file (a pipe, a link to an endless device) is missing: the box and code 1,
+// without waiting on it.
+TEST_F(StartupProcessTest, CatalogueThatIsNoFileIsReportedMissing) {
+    const QString catalogue = folder_ / QStringLiteral("ZANTOWiz.MSG");
+    const QString expected = QStringLiteral("Error!\tFile \"%1\"\\rNot found!\n").arg(catalogue);
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/zero");
+        QFile::remove(catalogue);
+        QFile::remove(DialogLog());
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(catalogue).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), catalogue));
+        QProcess process;
+        Start(process);
+        ASSERT_TRUE(process.waitForFinished(30000)) << "hangs";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(DialogLog())), expected);
+    }
+}
+
+// Settings and logo that are no files: the wizard starts (or reports), never waits on them.
+TEST_F(StartupProcessTest, SettingsAndLogoThatAreNoFilesDoNotHoldUpTheStart) {
+    WriteBytes(folder_ / QStringLiteral("ZANTOWiz.MSG"), QByteArray());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder_ / QStringLiteral("ZANTOWiz.INI")));
+    Start(first_);
+    ASSERT_TRUE(WaitUntilListening());
+    first_.kill();
+    first_.waitForFinished(10000);
+
+    const QString logo = folder_ / QStringLiteral("ZANTOWiz.BMP");
+    QFile::remove(logo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(logo).constData(), 0600), 0);
+    Start(second_);
+    QDeadlineTimer deadline(30000);
+    while (!second_.waitForFinished(20) && !InstanceListening(QStringLiteral("TFormStarting")) &&
+           !deadline.hasExpired()) {
+    }
+    EXPECT_FALSE(deadline.hasExpired()) << "hangs";
+}
+
+// Two wizards started at the same moment, twenty times: each time exactly one stays, and the other
+// hands over to it and ends with code 0.
+TEST_F(StartupProcessTest, TwoStartsAtOnceLeaveExactlyOne) {
+    WriteBytes(folder_ / QStringLiteral("ZANTOWiz.MSG"), QByteArray());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QProcess a;
+        QProcess b;
+        Start(a);
+        Start(b);
+        QDeadlineTimer deadline(60000);
+        while (!a.waitForFinished(10) && !b.waitForFinished(10) && !deadline.hasExpired()) {
+        }
+        QProcess &ended = a.state() == QProcess::Running ? b : a;
+        QProcess &stays = a.state() == QProcess::Running ? a : b;
+        ASSERT_EQ(ended.state(), QProcess::NotRunning) << "neither ended";
+        EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ended.exitCode(), 0);
+        EXPECT_EQ(stays.state(), QProcess::Running);
+        EXPECT_TRUE(InstanceListening(QStringLiteral("TFormStarting")));
+        stays.kill();
+        stays.waitForFinished(10000);
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // File routines: masks, attributes, read-only honoured as root, copies that fail leave the old
 // target, folder removal codes, and the fault seam.
 #include "FileSystem.h"
+#include "FolderRemoval.h"
 #include "TestDoubles.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <utility>
@@ -274,6 +276,76 @@ TEST(FileSystem, PlainNamesAndSeparators) {
     EXPECT_EQ(WithTrailingSeparator("/a/b"), "/a/b/");
     EXPECT_EQ(WithTrailingSeparator("/a/b/"), "/a/b/");
     EXPECT_EQ(WithTrailingSeparator("/"), "/");
+}
+
+} // namespace
+} // namespace zanto
+
+namespace zanto {
+namespace {
+
+QStringList NamesIn(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+TEST(FolderRemoval, RemovesFilesThenFoldersWithAStepAfterEach) {
+    TempFolder root;
+    const QString project = root / "P/";
+    WriteBytes(project + "ZANTO/a.bmp", "BM");
+    WriteBytes(project + "ZANTO/.hidden", "x");
+    WriteBytes(project + "ZANTO.INI", "[Zanto]\r\n");
+    QStringList seen; // what was left at each step
+    const int code = RemoveProjectFolder(project, "ZANTO", [&] {
+        seen.append(QString::number(NamesIn(project + "ZANTO").size()) + "/" +
+                    QString::number(NamesIn(project).size()));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(QFileInfo::exists(project));
+    // Two pictures, the settings file, then the picture folder and the project folder go.
+    EXPECT_EQ(seen, QStringList({"1/2", "0/2", "0/1", "0/1", "0/0", "0/0"}));
+}
+
+// The picture folder is swapped for a link to a folder elsewhere while the removal runs (between
+// two of its steps): the folder already opened is the one emptied, and nothing elsewhere goes.
+TEST(FolderRemoval, FolderSwappedForALinkHalfWayLeavesWhatItLeadsTo) {
+    TempFolder root;
+    TempFolder elsewhere;
+    WriteBytes(elsewhere / "keep1.bmp", "1");
+    WriteBytes(elsewhere / "keep2.bmp", "2");
+    const QString project = root / "P/";
+    for (const char *name : {"a.bmp", "b.bmp", "c.bmp"})
+        WriteBytes(project + "ZANTO/" + name, "BM");
+    WriteBytes(project + "ZANTO.INI", "[Zanto]\r\n");
+    int steps = 0;
+    const int code = RemoveProjectFolder(project, "ZANTO", [&] {
+        if (++steps != 1)
+            return;
+        ASSERT_TRUE(QDir().rename(project + "ZANTO", project + "OLD"));
+        ASSERT_TRUE(QFile::link(elsewhere.Path(), project + "ZANTO"));
+    });
+    EXPECT_EQ(code, 145); // the renamed folder is still in the project
+    EXPECT_EQ(NamesIn(elsewhere.Path()), QStringList({"keep1.bmp", "keep2.bmp"}));
+    EXPECT_TRUE(NamesIn(project + "OLD").isEmpty());
+    EXPECT_EQ(NamesIn(project), QStringList{"OLD"});
+}
+
+TEST(FolderRemoval, ErrorCodesOfTheFolderThatStays) {
+    TempFolder root;
+    // No project folder at all; a file in place of the folder; no picture folder; a read-only file.
+    EXPECT_EQ(RemoveProjectFolder(root / "none/", "ZANTO", [] {}), 3);
+    WriteBytes(root / "file", "x");
+    EXPECT_EQ(RemoveProjectFolder(root / "file/", "ZANTO", [] {}), 2);
+    WriteBytes(root / "P/ZANTO.INI", "x");
+    EXPECT_EQ(RemoveProjectFolder(root / "P/", "ZANTO", [] {}), 2);
+    EXPECT_TRUE(NamesIn(root / "P").isEmpty());
+    WriteBytes(root / "P/ZANTO/locked.bmp", "BM");
+    test::SetReadOnly(root / "P/ZANTO/locked.bmp", true);
+    EXPECT_EQ(RemoveProjectFolder(root / "P/", "ZANTO", [] {}), 145);
+    EXPECT_EQ(NamesIn(root / "P/ZANTO"), QStringList{"locked.bmp"});
+    ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::RemoveFolder; });
+    test::SetReadOnly(root / "P/ZANTO/locked.bmp", false);
+    EXPECT_EQ(RemoveProjectFolder(root / "P/", "ZANTO", [] {}), 5);
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // ProfileFile: reading rules, where writes land byte for byte, and saves that fail.
 #include "ProfileFile.h"
 #include "FileSystem.h"
+#include "ReadOnlyFile.h"
 #include "TestDoubles.h"
 #include "TestSupport.h"
 #include "WizError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace zanto {
 namespace {
@@ -201,6 +204,8 @@ void Nothing(ProfileFile &) {}
 INSTANTIATE_TEST_SUITE_P(
     Placement, ProfileWrite,
     ::testing::Values(
+        WriteCase{"a last line ending in a lone return keeps it", "[s]\nk=1\nj=2\r",
+                  [](ProfileFile &p) { p.WriteString("s", "k", "3"); }, "[s]\nk=3\nj=2\r\r\n"},
         WriteCase{"a changed key keeps its place and case", "[S]\r\nKey=old\r\nz=1\r\n",
                   [](ProfileFile &p) { p.WriteString("s", "KEY", "new"); }, "[S]\r\nKey=new\r\nz=1\r\n"},
         WriteCase{"a value is written exactly as given", "[s]\r\nk = old\r\n",
@@ -423,22 +428,109 @@ TEST(ProfileFile, CloseSwallowsAFailedSave) {
     EXPECT_EQ(ReadBytes(path), "[s]\r\nk=old\r\n");
 }
 
-TEST(ProfileFile, SaveKeepsPermissionsAndLinks) {
+TEST(ProfileFile, SaveKeepsPermissions) {
     TempFolder folder;
     const QString real = folder / "real.ini";
-    const QString link = folder / "link.ini";
     WriteBytes(real, "[s]\nk=1\n");
     const auto perms =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(real, perms));
-    ASSERT_TRUE(QFile::link(real, link));
     {
-        ProfileFile profile(link);
+        ProfileFile profile(real);
         profile.WriteString("s", "k", "2");
     }
     EXPECT_EQ(ReadBytes(real), "[s]\nk=2\n");
     EXPECT_EQ(QFile::permissions(real), perms);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A file that is a link, to a file elsewhere or to nothing, is read through but never written
+// through: the write is refused and the link and its target stay as they were.
+TEST(ProfileFile, LinkIsReadButNeverWrittenThrough) {
+    TempFolder folder;
+    TempFolder elsewhere;
+    const QString target = elsewhere / "bashrc";
+    WriteBytes(target, "[s]\nk=1\n");
+    for (const QString &pointsAt : {target, elsewhere / "none.ini"}) {
+        SCOPED_TRACE(pointsAt.toStdString());
+        const QString link = folder / "link.ini";
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(pointsAt, link));
+        {
+            ProfileFile profile(link);
+            EXPECT_EQ(profile.ReadString("s", "k", "d"), pointsAt == target ? "1" : "d");
+            ExpectWriteRefused([&] { profile.WriteString("s", "k", "2"); }, link);
+            ExpectWriteRefused([&] { profile.WriteString("new", "k", "2"); }, link);
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(ReadBytes(target), "[s]\nk=1\n");
+        EXPECT_FALSE(QFile::exists(elsewhere / "none.ini"));
+        EXPECT_FALSE(WriteFileAtomically(link, "[x]\r\n"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+}
+
+// Pipes, devices and endless or oversized files read as missing, at once, and are never saved over.
+TEST(ProfileFile, WhatIsNoRegularFileReadsAsMissingAndIsNotReplaced) {
+    TempFolder folder;
+    const QString pipe = folder / "pipe.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = folder / "zero.ini";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString big = folder / "big.ini";
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[s]\nk=1\n");
+        ASSERT_TRUE(file.resize(ProfileFileLimit + 1)); // a hole: no disk space used
+    }
+    for (const QString &path : {pipe, zero, big, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        ProfileFile profile(path);
+        EXPECT_EQ(profile.ReadString("s", "k", "d"), "d");
+        EXPECT_FALSE(profile.SectionExists("s"));
+        ExpectWriteRefused([&] { profile.WriteString("s", "k", "2"); }, path);
+    }
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+    EXPECT_TRUE(QFileInfo(zero).isSymLink());
+    EXPECT_EQ(QFileInfo(big).size(), ProfileFileLimit + 1);
+}
+
+TEST(ReadOnlyFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    TempFolder folder;
+    const QString plain = folder / "plain.txt";
+    WriteBytes(plain, "12345");
+    const QString pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(ReadRegularFile(plain, 5), std::optional<QByteArray>("12345"));
+    EXPECT_EQ(ReadRegularFile(plain, 4), std::nullopt);
+    EXPECT_EQ(ReadRegularFile(pipe, 100), std::nullopt);
+    EXPECT_EQ(ReadRegularFile(folder.Path(), 100), std::nullopt);
+    EXPECT_EQ(ReadRegularFile(QStringLiteral("/dev/zero"), 100), std::nullopt);
+    EXPECT_TRUE(RegularFileExists(plain));
+    EXPECT_FALSE(RegularFileExists(pipe));
+    EXPECT_FALSE(RegularFileExists(folder.Path()));
+}
+
+TEST(ReadOnlyFile, OpenInsideRefusesLinksThatLeaveTheFolder) {
+    TempFolder folder;
+    TempFolder elsewhere;
+    WriteBytes(folder / "in.bmp", "in");
+    WriteBytes(elsewhere / "out.bmp", "out");
+    ASSERT_TRUE(QFile::link(folder / "in.bmp", folder / "near.bmp"));
+    ASSERT_TRUE(QFile::link(elsewhere / "out.bmp", folder / "far.bmp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../") + QFileInfo(elsewhere.Path() + "x").dir().dirName() +
+                                QStringLiteral("/out.bmp"),
+                            folder / "up.bmp"));
+    const QString real = RealFolderPath(folder.Path());
+    ASSERT_FALSE(real.isEmpty());
+    EXPECT_TRUE(real.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(ReadOnlyFile::OpenInside(real, "in.bmp").ReadAll(10), std::optional<QByteArray>("in"));
+    EXPECT_EQ(ReadOnlyFile::OpenInside(real, "near.bmp").ReadAll(10), std::optional<QByteArray>("in"));
+    for (const char *name : {"far.bmp", "up.bmp", "../x", "", "none.bmp"})
+        EXPECT_FALSE(ReadOnlyFile::OpenInside(real, name).IsOpen()) << name;
+    EXPECT_TRUE(RealFolderPath(folder / "in.bmp").isEmpty());
+    EXPECT_TRUE(LiesInside(real + "a/b", real));
+    EXPECT_FALSE(LiesInside(real.chopped(1) + "x/b", real));
 }
 
 } // namespace

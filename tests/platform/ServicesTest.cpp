@@ -210,6 +210,25 @@ TEST_F(InstanceTest, SocketLeftByCrashedInstanceIsReplaced) {
     EXPECT_TRUE(SendActivate(cls));
 }
 
+TEST_F(InstanceTest, FirstClaimListensAndLaterClaimsHandOver) {
+    const QString cls = ClassName("Claim");
+    auto first = std::make_unique<InstanceClaim>(cls);
+    ASSERT_TRUE(first->IsFirst());
+    EXPECT_TRUE(InstanceListening(cls)); // listening from the claim on
+    QSignalSpy spy(first.get(), &InstanceClaim::activateRequested);
+    {
+        InstanceClaim later(cls);
+        EXPECT_FALSE(later.IsFirst());
+        EXPECT_TRUE(later.HandOver());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 1);
+    first.reset();
+    EXPECT_FALSE(InstanceListening(cls));
+    InstanceClaim next(cls); // the name is free again once the first has ended
+    EXPECT_TRUE(next.IsFirst());
+}
+
 // ---- Program start ----
 
 TEST(ProcessTest, MissingProgramIsReportedNotThrown) {

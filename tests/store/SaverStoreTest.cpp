@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <functional>
 
@@ -183,7 +184,7 @@ TEST_F(SaverStoreTest, DeletionRunsTheCallerBetweenItsSteps) {
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "i");
     int calls = 0;
     DeleteSaverProject(Root(), QStringLiteral("Birds"), [&calls] { ++calls; });
-    EXPECT_EQ(calls, 6); // after each entry found (two files, the picture folder), then around the removals
+    EXPECT_EQ(calls, 5); // after each of the two files, then around the two folder removals
     EXPECT_FALSE(QFileInfo::exists(project));
 }
 
@@ -248,16 +249,70 @@ TEST_F(SaverStoreTest, DeletingDoesNotDescendIntoFurtherFolders) {
     EXPECT_EQ(ReadBytes(project + QStringLiteral("Extra/keep.txt")), "keep");
 }
 
-TEST_F(SaverStoreTest, DeletingDoesNotFollowALinkedPictureFolder) {
+// Files elsewhere that a link in a project leads to: a delete must leave every one of them.
+class LinkTargets {
+public:
+    LinkTargets() {
+        WriteBytes(elsewhere / QStringLiteral("holiday.bmp"), "BM");
+        WriteBytes(elsewhere / QStringLiteral("ZANTO/ZANTO.SEQ"), "[INDEX]\r\n");
+        WriteBytes(elsewhere / QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
+    }
+    void ExpectUntouched() const {
+        EXPECT_EQ(EntriesOf(elsewhere.Path()),
+                  QStringList(
+                      {QStringLiteral("ZANTO"), QStringLiteral("ZANTO.INI"), QStringLiteral("holiday.bmp")}));
+        EXPECT_EQ(EntriesOf(elsewhere / QStringLiteral("ZANTO")), QStringList{QStringLiteral("ZANTO.SEQ")});
+    }
     TempFolder elsewhere;
-    WriteBytes(elsewhere / QStringLiteral("holiday.bmp"), "BM");
+};
+
+TEST_F(SaverStoreTest, DeletingRemovesALinkedPictureFolderAsALink) {
+    LinkTargets targets;
     const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
-    ASSERT_TRUE(QFile::link(elsewhere.Path(), project + QStringLiteral("ZANTO")));
+    ASSERT_TRUE(QFile::link(targets.elsewhere.Path(), project + QStringLiteral("ZANTO")));
 
-    EXPECT_NE(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
-              QStringLiteral("<no error>"));
-    EXPECT_EQ(ReadBytes(elsewhere / QStringLiteral("holiday.bmp")), "BM");
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("<no error>"));
+    EXPECT_FALSE(QFileInfo::exists(root / QStringLiteral("Birds")));
+    targets.ExpectUntouched();
+}
+
+TEST_F(SaverStoreTest, DeletingALinkedProjectRemovesOnlyTheLink) {
+    LinkTargets targets;
+    ASSERT_TRUE(QFile::link(targets.elsewhere.Path(), root / QStringLiteral("Birds")));
+
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("<no error>"));
+    EXPECT_FALSE(QFileInfo(root / QStringLiteral("Birds")).isSymLink());
+    targets.ExpectUntouched();
+}
+
+TEST_F(SaverStoreTest, DeletingFilesThatAreLinksRemovesTheLinks) {
+    LinkTargets targets;
+    const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
+    MakeProject(project);
+    ASSERT_TRUE(QFile::link(targets.elsewhere / QStringLiteral("holiday.bmp"),
+                            project + QStringLiteral("ZANTO/h.bmp")));
+    ASSERT_TRUE(QFile::link(targets.elsewhere / QStringLiteral("ZANTO"), project + QStringLiteral("Other")));
+
+    DeleteSaverProject(Root(), QStringLiteral("Birds"), {});
+    EXPECT_FALSE(QFileInfo::exists(root / QStringLiteral("Birds")));
+    targets.ExpectUntouched();
+}
+
+// A settings file that is a link to a file elsewhere: a comment write is refused with the usual
+// error and the file elsewhere keeps its bytes.
+TEST_F(SaverStoreTest, CommentWriteNeverWritesThroughALinkedSettingsFile) {
+    TempFolder elsewhere;
+    const QString bashrc = elsewhere / QStringLiteral(".bashrc");
+    WriteBytes(bashrc, "alias ll='ls -l'\n");
+    const QString settings = SaverSettingsFile(Root(), QStringLiteral("Birds"));
+    MakeFolder(ProjectFolder(Root(), QStringLiteral("Birds")));
+    ASSERT_TRUE(QFile::link(bashrc, settings));
+
+    EXPECT_EQ(ErrorOf([&] { WriteSaverComment(settings, QStringLiteral("Hello")); }),
+              QStringLiteral("Unable to write to ") + settings);
+    EXPECT_EQ(ReadBytes(bashrc), "alias ll='ls -l'\n");
+    EXPECT_TRUE(QFileInfo(settings).isSymLink());
 }
 
 TEST_F(SaverStoreTest, EngineIsCopiedOnlyIntoAProjectWithoutOne) {

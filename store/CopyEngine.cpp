@@ -95,8 +95,8 @@ CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targe
 }
 
 void CopyEngine::Stop() {
-    if (!copying_)
-        return;
+    if (!copying_ || !keepCopying_)
+        return; // nothing to stop, or already ending
     if (observer_.Ask(CopyBox::StopIt, YesNoQuestion(texts_.MsgSure, texts_.MsgStopIt)) != BoxYes)
         return; // a No never takes back an earlier Yes
     keepCopying_ = false;
@@ -208,8 +208,11 @@ bool CopyEngine::CopyOneFile(int row) {
         // A write-protected file is not replaced; its backup could not be removed afterwards either.
         if (IsReadOnly(target))
             FailAfterRollback(name, qt_error_string(EACCES));
-        if (backupDir_.isEmpty() || !CopyFileReplace(target, backupDir_ + name))
+        if (backupDir_.isEmpty())
             FailAfterRollback(name, QString());
+        const CopyResult saved = TCopyThread::CopyAndWait(target, backupDir_ + name);
+        if (!saved.copied)
+            FailAfterRollback(name, saved.error);
         copied_[static_cast<std::size_t>(entry)].backedUp = true;
     }
     const CopyResult result = RunWorker(name);
@@ -232,8 +235,8 @@ QStringList CopyEngine::Rollback() {
         if (!file.written)
             continue; // a failed copy left the target as it was
         const QString target = targetDir_ + file.name;
-        const bool restored =
-            file.backedUp ? CopyFileReplace(backupDir_ + file.name, target) : DeleteFile(target);
+        const bool restored = file.backedUp ? TCopyThread::CopyAndWait(backupDir_ + file.name, target).copied
+                                            : DeleteFile(target);
         if (!restored)
             notRestored.append(file.name);
         ProcessMessages();

@@ -112,7 +112,7 @@ public:
 
     // The stop button: asks whether to stop; on Yes the copy ends before its next file (the file
     // being copied is completed) and MsgStopped is raised for the page to show. No leaves the copy
-    // as it was. Does nothing while no copy runs.
+    // as it was. Does nothing while no copy runs or once the copy is ending.
     void Stop();
 
     // What the last call gathered and did, for the page and for tests.

@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -269,6 +270,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"Yes during the second", 2, BoxYes, CopyOutcome::Stopped, true},
                       StopCase{"Yes during the last rolls nothing back", 3, BoxYes, CopyOutcome::Completed,
                                false}));
+
+TEST_F(FixedCopy, ASecondPressWhileTheCopyEndsAsksNothingAndCannotUndoTheStop) {
+    for (const char *name : {"a", "b", "c"})
+        WriteBytes(source + name, name);
+    observer.answers = {BoxYes, BoxNo};
+    observer.onFileName = [&](const QString &name) {
+        if (name == "b")
+            QTimer::singleShot(0, [&] {
+                PressStop();
+                PressStop();
+            });
+    };
+    EXPECT_EQ(engine.CopyFiles(source, target, "*"), CopyOutcome::Stopped);
+    EXPECT_EQ(stopErrors, (std::vector<QString>{"Stopped", "<no error>"}));
+    EXPECT_EQ(observer.BoxesOf(CopyBox::StopIt).size(), 1u);
+    EXPECT_TRUE(FilesIn(target).empty());
+}
 
 TEST_F(FixedCopy, StopDoesNothingWhileNoCopyRuns) {
     EXPECT_EQ(PressStop(), "<no error>");

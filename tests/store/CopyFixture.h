@@ -9,15 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zanto::test {
@@ -123,37 +124,43 @@ protected:
 };
 
 // Presses the stop button while a worker is in the middle of copying `target`: at the file's first
-// chunk the worker asks the user-interface thread to press the stop and waits until it has. That can
-// only happen when the engine handles messages while it waits for the worker.
+// chunk the worker raises a flag and waits until the user-interface thread, which looks at the flag
+// on a timer, has pressed the stop. That can only happen when the engine handles messages while it
+// waits for the worker.
 class StopWhileCopying {
 public:
     StopWhileCopying(CopyFixture &fixture, QString target,
                      std::function<bool(FileOp, const QString &)> more = {})
-        : target_(std::move(target)),
-          fault_([this, &fixture, more = std::move(more)](FileOp op, const QString &path) {
+        : target_(std::move(target)), fault_([this, more = std::move(more)](FileOp op, const QString &path) {
               if (op == FileOp::Rename && path == target_)
                   putInPlace = true;
               if (op == FileOp::WriteChunk && path == target_ && !pressed.exchange(true)) {
-                  auto done = std::make_shared<std::promise<void>>();
-                  std::future<void> ran = done->get_future();
-                  QMetaObject::invokeMethod(
-                      qApp,
-                      [&fixture, done] {
-                          fixture.PressStop();
-                          done->set_value();
-                      },
-                      Qt::QueuedConnection);
-                  answeredWhileCopying = ran.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+                  workerWaiting = true;
+                  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                  while (!stopDone && std::chrono::steady_clock::now() < giveUp)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  answeredWhileCopying = stopDone.load();
               }
               return more && more(op, path);
-          }) {}
+          }) {
+        QObject::connect(&look_, &QTimer::timeout, [this, &fixture] {
+            if (workerWaiting && !stopDone) {
+                fixture.PressStop();
+                stopDone = true;
+            }
+        });
+        look_.start(1);
+    }
 
     std::atomic<bool> pressed{false};
     std::atomic<bool> answeredWhileCopying{false};
     std::atomic<bool> putInPlace{false}; // the file was completed after the stop
 
 private:
+    std::atomic<bool> workerWaiting{false};
+    std::atomic<bool> stopDone{false};
     const QString target_;
+    QTimer look_;
     ScopedFileFault fault_;
 };
 

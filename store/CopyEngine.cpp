@@ -85,6 +85,7 @@ CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targe
     } endOfCall{*this};
 
     keepCopying_ = true;
+    stopped_ = false;
     copying_ = true;
     ProcessMessages();
     observer_.BringToFront();
@@ -100,6 +101,7 @@ void CopyEngine::Stop() {
     if (observer_.Ask(CopyBox::StopIt, YesNoQuestion(texts_.MsgSure, texts_.MsgStopIt)) != BoxYes)
         return; // a No never takes back an earlier Yes
     keepCopying_ = false;
+    stopped_ = true;
     throw WizError(texts_.MsgStopped);
 }
 
@@ -176,7 +178,8 @@ CopyOutcome CopyEngine::CopyToFixedDrive() {
             return CopyOutcome::DidNotFit;
         }
     }
-    return CopyOutcome::Completed;
+    // A stop during the last file leaves a complete copy, but the caller should not go on.
+    return stopped_ ? CopyOutcome::Stopped : CopyOutcome::Completed;
 }
 
 bool CopyEngine::CopyOneFile(int row) {

@@ -46,7 +46,7 @@ struct CopyTexts {
 // How a CopyFiles call ended, when it did not raise an error.
 enum class CopyOutcome {
     Completed, // every file is in the target folder, or on a disk
-    Stopped,   // the user stopped it
+    Stopped,   // the user stopped it (during the last file: every file was copied all the same)
     Declined,  // the user declined to copy with too little free space; nothing was copied
     DidNotFit, // a file did not fit the free space left, or was larger than a whole disk
     GaveUp,    // the user cancelled or aborted a disk question
@@ -172,6 +172,7 @@ private:
     std::int64_t totalBytes_ = 0;
     std::int64_t doneBytes_ = 0;
     bool keepCopying_ = false;
+    bool stopped_ = false; // the user confirmed the stop
     bool copying_ = false;
     bool keepBackup_ = false;
     CopyOutcome ending_ = CopyOutcome::Completed; // why the spanning copy ended

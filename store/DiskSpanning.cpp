@@ -47,7 +47,9 @@ CopyOutcome CopyEngine::CopyToRemovableDrive() {
         if (!CopyNextToDisk())
             break;
     }
-    return LargestRemaining(rows_) < 0 ? CopyOutcome::Completed : ending_;
+    if (LargestRemaining(rows_) >= 0)
+        return ending_;
+    return stopped_ ? CopyOutcome::Stopped : CopyOutcome::Completed;
 }
 
 bool CopyEngine::CopyNextToDisk() {

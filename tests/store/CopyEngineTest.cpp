@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"No goes on", 2, BoxNo, CopyOutcome::Completed, false},
                       StopCase{"Yes during the first", 1, BoxYes, CopyOutcome::Stopped, true},
                       StopCase{"Yes during the second", 2, BoxYes, CopyOutcome::Stopped, true},
-                      StopCase{"Yes during the last rolls nothing back", 3, BoxYes, CopyOutcome::Completed,
+                      StopCase{"Yes during the last rolls nothing back", 3, BoxYes, CopyOutcome::Stopped,
                                false}));
 
 TEST_F(FixedCopy, ASecondPressWhileTheCopyEndsAsksNothingAndCannotUndoTheStop) {

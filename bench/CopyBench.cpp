@@ -1,6 +1,7 @@
 // CopyFiles to a fixed drive against `cp -r` of the same files, in the same run: 2,000 files of
-// 100 KiB and 4 files of 500 MiB. Only the copy is timed; between runs the copy is deleted and the
-// disk synced, so every run starts from the same state.
+// 100 KiB and 4 files of 500 MiB. Only the copies are timed; after each the copy is deleted and the
+// disk synced, so every copy starts from the same state. Goals: time_vs_cp at most 2 for the small
+// files, at most 1/0.9 for the large ones.
 #include "CopyEngine.h"
 #include "Drives.h"
 
@@ -65,18 +66,44 @@ void Forget(const QString &folder) {
     ::sync();
 }
 
-template <typename Copy>
-void Measure(benchmark::State &state, const QString &source, qint64 bytes, Copy copy) {
+// Each iteration copies with both, in alternating order, so that both meet the same load on a shared
+// machine; the time reported is the engine's, with cp's time and the ratio beside it.
+template <typename Engine, typename Peer>
+void Measure(benchmark::State &state, const QString &source, qint64 bytes, Engine engine, Peer peer) {
     const QString target = Work().filePath("copy") + '/';
     Forget(target);
-    for (auto _ : state) {
+    auto timed = [&](auto copy) {
         const auto start = std::chrono::steady_clock::now();
         copy(source, target);
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         Forget(target);
+        return seconds;
+    };
+    // One untimed round first: the first copy after the files were made pays for the disk settling.
+    timed(engine);
+    timed(peer);
+    double engineSeconds = 0;
+    double peerSeconds = 0;
+    bool engineFirst = true;
+    for (auto _ : state) {
+        double mine = 0;
+        double theirs = 0;
+        if (engineFirst) {
+            mine = timed(engine);
+            theirs = timed(peer);
+        } else {
+            theirs = timed(peer);
+            mine = timed(engine);
+        }
+        engineFirst = !engineFirst;
+        state.SetIterationTime(mine);
+        engineSeconds += mine;
+        peerSeconds += theirs;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["cp_ms"] = 1000 * peerSeconds / static_cast<double>(state.iterations());
+    state.counters["time_vs_cp"] = engineSeconds / peerSeconds;
 }
 
 void CopyWithEngine(const QString &source, const QString &target) {
@@ -97,23 +124,17 @@ constexpr qint64 SmallSize = 100 * 1024;
 constexpr int LargeCount = 4;
 constexpr qint64 LargeSize = qint64{500} << 20;
 
-void SmallFiles_CopyFiles(benchmark::State &state) {
-    Measure(state, SourceOf("small", SmallCount, SmallSize), SmallCount * SmallSize, CopyWithEngine);
+void SmallFiles(benchmark::State &state) {
+    Measure(state, SourceOf("small", SmallCount, SmallSize), SmallCount * SmallSize, CopyWithEngine,
+            CopyWithCp);
 }
-void SmallFiles_cp(benchmark::State &state) {
-    Measure(state, SourceOf("small", SmallCount, SmallSize), SmallCount * SmallSize, CopyWithCp);
-}
-void LargeFiles_CopyFiles(benchmark::State &state) {
-    Measure(state, SourceOf("large", LargeCount, LargeSize), LargeCount * LargeSize, CopyWithEngine);
-}
-void LargeFiles_cp(benchmark::State &state) {
-    Measure(state, SourceOf("large", LargeCount, LargeSize), LargeCount * LargeSize, CopyWithCp);
+void LargeFiles(benchmark::State &state) {
+    Measure(state, SourceOf("large", LargeCount, LargeSize), LargeCount * LargeSize, CopyWithEngine,
+            CopyWithCp);
 }
 
-BENCHMARK(SmallFiles_cp)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(SmallFiles_CopyFiles)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(LargeFiles_cp)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(LargeFiles_CopyFiles)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallFiles)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

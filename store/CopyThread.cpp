@@ -2,13 +2,37 @@
 
 #include "FileSystem.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <exception>
 #include <memory>
 
 namespace zanto {
+
+namespace {
+
+// The worker runs no event loop of its own, so it needs no event sources; without this, every worker
+// would make and drop a full dispatcher.
+class NoEventsDispatcher : public QAbstractEventDispatcher {
+public:
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    void registerSocketNotifier(QSocketNotifier *) override {}
+    void unregisterSocketNotifier(QSocketNotifier *) override {}
+    void registerTimer(int, qint64, Qt::TimerType, QObject *) override {}
+    bool unregisterTimer(int) override { return false; }
+    bool unregisterTimers(QObject *) override { return false; }
+    QList<TimerInfo> registeredTimers(QObject *) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void wakeUp() override {}
+    void interrupt() override {}
+};
+
+constexpr int DirectWaitMilliseconds = 4;
+
+} // namespace
 
 TCopyThread::TCopyThread(QString sourceFile, QString targetFile)
     : SourceFile(std::move(sourceFile)), TargetFile(std::move(targetFile)) {}
@@ -36,16 +60,25 @@ void TCopyThread::run() {
     }
     result_ = std::move(result);
     finished_.store(true, std::memory_order_release);
+    ended_.Raise();
 }
 
 CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target) {
     const auto worker = std::make_unique<TCopyThread>(source, target);
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->setEventDispatcher(new NoEventsDispatcher);
     worker->start();
     // Without an application object there are no window messages to handle: block on the worker.
-    if (QCoreApplication::instance() != nullptr)
+    // A copy that ends within a few milliseconds costs the window no frame: wait for it directly.
+    if (QCoreApplication::instance() != nullptr && worker->ended_.Valid() &&
+        !worker->ended_.TakeWithin(DirectWaitMilliseconds)) {
+        QEventLoop loop;
+        QSocketNotifier ended(worker->ended_.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&ended, &QSocketNotifier::activated, &loop, [&loop, &worker] {
+            worker->ended_.Take();
+            loop.quit();
+        });
         loop.exec();
+    }
     worker->wait();
     return worker->Result();
 }

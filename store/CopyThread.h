@@ -5,7 +5,9 @@
 // One owner makes it, starts it, waits for it and releases it; the outcome may be read only after
 // the thread finished, and the object is released only after that. CopyAndWait does all of this and
 // waits in a local event loop that ends when the worker signals, so the caller's window repaints
-// and its buttons answer while a long file is copied.
+// and its buttons answer while a long file is copied. The worker runs no event loop of its own.
+#include "WakeUp.h"
+
 #include <QString>
 #include <QThread>
 #include <atomic>
@@ -40,6 +42,7 @@ private:
     const QString TargetFile;
     CopyResult result_;
     std::atomic<bool> finished_{false};
+    WakeUpSignal ended_; // raised as the last step of the copy
 };
 
 } // namespace zanto

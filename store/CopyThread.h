@@ -3,9 +3,10 @@
 // out of its thread: it keeps its outcome (copied, or the reason it failed) for the side that waits.
 //
 // One owner makes it, starts it, waits for it and releases it; the outcome may be read only after
-// the thread finished, and the object is released only after that. CopyAndWait does all of this and
-// waits in a local event loop that ends when the worker signals, so the caller's window repaints
-// and its buttons answer while a long file is copied. The worker runs no event loop of its own.
+// the thread finished, and the object is released only after that. CopyAndWait does all of this: it
+// waits a few milliseconds for the worker directly, then in a local event loop that ends when the
+// worker signals, so the caller's window repaints and its buttons answer while a long file is copied.
+// The worker runs no event loop of its own.
 #include "WakeUp.h"
 
 #include <QString>

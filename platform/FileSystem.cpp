@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zanto {
 
@@ -91,6 +93,41 @@ int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
             return -1;
     }
     return -1;
+}
+
+// The bytes of one open file into another, chunk by chunk, each chunk first offered to the fault seam
+// (with the target's path). The kernel copies when it can; otherwise through a buffer.
+bool CopyContent(int in, int out, const QString &target) {
+    constexpr std::size_t chunk = std::size_t{1} << 20;
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    bool kernelCopies = true;
+    std::vector<char> buffer;
+    while (true) {
+        if (FileFaultInjected(FileOp::WriteChunk, target))
+            return false;
+        if (kernelCopies) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            // Not offered between these files (another file system, an old kernel): copy through memory.
+            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                return false;
+            kernelCopies = false;
+            buffer.resize(chunk);
+        }
+        ssize_t n = 0;
+        do
+            n = ::read(in, buffer.data(), buffer.size());
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return n == 0;
+        if (!WriteAll(out, buffer.data(), n))
+            return false;
+    }
 }
 
 // Gives the temporary file the mode (and, for root, the owner) of the file it replaces.
@@ -289,18 +326,7 @@ bool CopyFileReplace(const QString &source, const QString &target) {
         ::close(in);
         return false;
     }
-    bool ok = true;
-    char buffer[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        ok = WriteAll(out, buffer, n);
-    }
+    bool ok = CopyContent(in, out, into);
     ::close(in);
     ok = ok && ::fchmod(out, src.st_mode & 0777) == 0;
     ok = (::close(out) == 0) && ok;
@@ -330,6 +356,16 @@ bool CreateFolder(const QString &path) {
     if (FileFaultInjected(FileOp::MakeFolder, path))
         return false;
     return ::mkdir(Native(path).constData(), 0777) == 0;
+}
+
+QString CreatePrivateFolder(const QString &parent, const QString &prefix) {
+    const QString base = WithTrailingSeparator(parent) + prefix;
+    if (FileFaultInjected(FileOp::MakeFolder, base))
+        return {};
+    QByteArray pattern = Native(base) + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) // mode 0700
+        return {};
+    return QFile::decodeName(pattern) + QLatin1Char('/');
 }
 
 int RemoveFolder(const QString &path) {

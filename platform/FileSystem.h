@@ -48,11 +48,15 @@ std::int64_t FileSize(const QString &path); // -1 when missing
 // Deletes a file; false for a folder, a read-only file, a missing file or a refusal.
 bool DeleteFile(const QString &path);
 // Copies, replacing the target unless it is read-only; the target is written beside and renamed
-// into place, so a failed copy leaves the old target. False on any failure.
+// into place, so a failed copy leaves the old target and no partial file. False on any failure.
+// Safe to call from a worker thread.
 bool CopyFileReplace(const QString &source, const QString &target);
 bool RenameFile(const QString &from, const QString &to);
 // Makes one folder (the parent must exist). False on failure or when it exists.
 bool CreateFolder(const QString &path);
+// Makes a new folder that only the user may enter, named `prefix` and a random tail, in `parent`
+// (ending with the separator). Returns its path with a trailing separator, or an empty text.
+QString CreatePrivateFolder(const QString &parent, const QString &prefix);
 // Removes an empty folder. Returns 0 or a Windows error code: 2 missing, 3 parent missing,
 // 5 access denied, 145 not empty, 267 not a folder.
 int RemoveFolder(const QString &path);
@@ -62,8 +66,10 @@ int RemoveFolder(const QString &path);
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The fault seam. The hook is asked before each disk-changing call; true makes that call fail.
-// A rename or a copy asks once for each of its two paths (source, then target).
-enum class FileOp { WriteFile, Rename, Copy, Delete, MakeFolder, RemoveFolder, DriveQuery };
+// A rename or a copy asks once for each of its two paths (source, then target). A copy also asks
+// WriteChunk with its target before each chunk it writes, so it can be made to fail half-way; the hook
+// may then be asked on another thread.
+enum class FileOp { WriteFile, Rename, Copy, Delete, MakeFolder, RemoveFolder, DriveQuery, WriteChunk };
 using FileFaultHook = std::function<bool(FileOp op, const QString &path)>;
 void SetFileFaultHook(FileFaultHook hook); // empty hook: no faults
 bool FileFaultInjected(FileOp op, const QString &path);

@@ -28,9 +28,9 @@ struct SectionKeys {
 // Every key a reader of the catalogue asks for, section by section.
 const std::vector<SectionKeys> RequiredKeys = {
     {"COMMON",
-     {"Del", "Sure", "CopyFile", "PrepareFile", "SeqChanged", "DoSave", "NotEnougf", "CopyAnyHow", "ReadOnly",
-      "DirNotExists", "Error", "Insert", "CantCopy", "TooBig", "CantWrite", "Done", "StopIt", "Stopped",
-      "BadSeqName"}},
+     {"Del",        "Sure",     "CopyFile",     "PrepareFile", "SeqChanged", "DoSave",     "NotEnougf",
+      "CopyAnyHow", "ReadOnly", "DirNotExists", "Error",       "Insert",     "CantCopy",   "TooBig",
+      "CantWrite",  "Done",     "StopIt",       "Stopped",     "BadSeqName", "CopyFailed", "NotRestored"}},
     {"HELP", {"Items", "01", "02", "03", "04", "05", "06", "07", "08"}},
     {"STARTING", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06"}},
     {"NEW", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "L06"}},
@@ -120,7 +120,8 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         const char *key;
         int placeholders;
     };
-    const FormatKey formats[] = {{"DirNotExists", 1}, {"TooBig", 1}, {"CantWrite", 2}};
+    const FormatKey formats[] = {
+        {"DirNotExists", 1}, {"TooBig", 1}, {"CantWrite", 2}, {"CopyFailed", 1}, {"NotRestored", 2}};
     for (const QString &path : Catalogues) {
         SCOPED_TRACE(path.toStdString());
         const ProfileFile catalogue(path);
@@ -131,7 +132,8 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         }
         // Every other common text is shown as it stands, so a "%" there is a slip.
         for (const QString &key : RequiredKeys.front().keys) {
-            if (key != "DirNotExists" && key != "TooBig" && key != "CantWrite") {
+            if (key != "DirNotExists" && key != "TooBig" && key != "CantWrite" && key != "CopyFailed" &&
+                key != "NotRestored") {
                 EXPECT_FALSE(catalogue.ReadString("COMMON", key, QString()).contains('%'))
                     << key.toStdString();
             }

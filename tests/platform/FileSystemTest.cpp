@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <utility>
@@ -276,6 +277,41 @@ TEST(FileSystem, PlainNamesAndSeparators) {
     EXPECT_EQ(WithTrailingSeparator("/a/b"), "/a/b/");
     EXPECT_EQ(WithTrailingSeparator("/a/b/"), "/a/b/");
     EXPECT_EQ(WithTrailingSeparator("/"), "/");
+}
+
+// Large copies go chunk by chunk; between two file systems the kernel will not copy, so the bytes go
+// through memory instead. Both give the exact bytes.
+TEST(FileSystem, CopyOfSeveralChunksIsExactWithinAndAcrossFileSystems) {
+    TempFolder dir;
+    QByteArray bytes(5 << 19, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    WriteBytes(dir / "big", bytes);
+    ASSERT_TRUE(CopyFileReplace(dir / "big", dir / "copy"));
+    EXPECT_EQ(ReadBytes(dir / "copy"), bytes);
+
+    const QString memory = QStringLiteral("/dev/shm");
+    if (!QFileInfo(memory).isDir() || !QFileInfo(memory).isWritable())
+        GTEST_SKIP() << "no second file system to copy from";
+    QTemporaryDir other(memory + QStringLiteral("/zanto-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    WriteBytes(other.filePath("big"), bytes);
+    ASSERT_TRUE(CopyFileReplace(other.filePath("big"), dir / "across"));
+    EXPECT_EQ(ReadBytes(dir / "across"), bytes);
+}
+
+TEST(FileSystem, PrivateFoldersAreFreshAndOnlyForTheUser) {
+    TempFolder dir;
+    const QString first = CreatePrivateFolder(dir.Path(), "bak-");
+    const QString second = CreatePrivateFolder(dir.Path(), "bak-");
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.startsWith(dir / "bak-"));
+    EXPECT_TRUE(first.endsWith('/'));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(DirectoryExists(first));
+    EXPECT_EQ(QFile::permissions(first) & 0x0077, QFileDevice::Permissions{});
+    ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::MakeFolder; });
+    EXPECT_EQ(CreatePrivateFolder(dir.Path(), "bak-"), QString());
 }
 
 } // namespace

@@ -1,13 +1,12 @@
-// The wizard started as a process in a temporary program folder.
+// The wizard started as a process in a temporary program folder, with its own runtime folder so that
+// a wizard running on the same machine is neither seen nor disturbed.
 #include "Instance.h"
 #include "TestSupport.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace zanto::test {
@@ -21,6 +20,9 @@ protected:
         QImage logo(640, 480, QImage::Format_RGB32);
         logo.fill(QColor(20, 30, 90));
         EXPECT_TRUE(logo.save(program + QStringLiteral(".BMP"), "BMP"));
+        // The single-instance socket lies in $XDG_RUNTIME_DIR, which must be private to the user.
+        EXPECT_TRUE(
+            QFile::setPermissions(runtime_.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     ~StartupProcessTest() override {
         for (QProcess *process : {&first_, &second_}) {
@@ -36,6 +38,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZANTOWIZ_DIALOG_LOG"), DialogLog());
         env.insert(QStringLiteral("XDG_DATA_HOME"), userData_.Path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.Path());
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(folder_ / QStringLiteral("ZANTOWiz"), {});
@@ -44,17 +47,15 @@ protected:
     QString DialogLog() const { return userData_ / QStringLiteral("boxes.log"); }
 
     static bool WaitUntilListening() {
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            if (InstanceListening(QStringLiteral("TFormStarting")))
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
+        return WaitUntil([] { return InstanceListening(QStringLiteral("TFormStarting")); },
+                         std::chrono::seconds(20));
     }
 
     TempFolder folder_;
     TempFolder userData_;
+    TempFolder runtime_;
+    // This process looks for the wizard's socket in the same private folder.
+    ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", QFile::encodeName(runtime_.Path())};
     QProcess first_;
     QProcess second_;
 };
@@ -70,7 +71,6 @@ TEST_F(StartupProcessTest, MissingCatalogShowsTheBoxAndEndsWithCodeOne) {
 }
 
 TEST_F(StartupProcessTest, SecondStartHandsOverAndEndsWithCodeZero) {
-    ASSERT_FALSE(InstanceListening(QStringLiteral("TFormStarting"))) << "another wizard is running";
     WriteBytes(folder_ / QStringLiteral("ZANTOWiz.MSG"),
                QByteArray()); // empty catalogue: defaults everywhere
     Start(first_);

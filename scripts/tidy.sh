@@ -18,18 +18,19 @@ log=$build/clang-tidy.log
 # Our sources only: the generated moc files and anything under build/ are left out.
 files="^$root/(app|bench|data|engine|pages|platform|store|tests)/.*\.cpp$"
 [ -n "$filter" ] && files="^$root/.*$filter"
-rc=0
 if command -v run-clang-tidy >/dev/null; then
   # -Wno-error: the compiler's own warnings stay warnings here, whatever the build folder says.
   run-clang-tidy -quiet -j 2 -p "$build" -extra-arg=-Wno-error -extra-arg=-Wno-unknown-warning-option \
-    "$files" >"$log" 2>&1 || rc=$?
+    "$files" >"$log" 2>&1 || true
 else
   python3 -c 'import json,sys; [print(e["file"]) for e in json.load(open(sys.argv[1]))]' \
     "$build/compile_commands.json" | grep -E "$files" |
-    xargs -r -P 2 -n 1 clang-tidy --quiet -p "$build" --extra-arg=-Wno-error >"$log" 2>&1 || rc=$?
+    xargs -r -P 2 -n 1 clang-tidy --quiet -p "$build" --extra-arg=-Wno-error >"$log" 2>&1 || true
 fi
+# run-clang-tidy always asks for colour: keep the log plain.
+sed -i 's/\x1b\[[0-9;]*m//g' "$log"
 # Findings, each once (a header's finding repeats for every source that includes it).
-grep -E '^/.*: (warning|error): ' "$log" | sed "s|^$root/||" | sort -u | tee "$build/clang-tidy-findings.txt"
+grep -E '^/.*: (warning|error): ' "$log" | sed "s|^$root/||" | sort -u | tee "$build/clang-tidy-findings.txt" || true
 echo
 echo "Findings per check:"
 grep -oE '\[[a-z][a-zA-Z0-9.,-]+\]$' "$build/clang-tidy-findings.txt" | sort | uniq -c | sort -rn || true

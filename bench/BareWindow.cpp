@@ -12,5 +12,5 @@ int main(int argc, char **argv) {
     window.setStyleSheet(QStringLiteral("background: black"));
     window.showMaximized();
     zanto::InstanceListener listener(QStringLiteral("BareWindow"));
-    return app.exec();
+    return QApplication::exec();
 }

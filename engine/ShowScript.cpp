@@ -1,9 +1,9 @@
 #include "ShowScript.h"
 
+#include "FileFormat.h"
 #include "FileSystem.h"
 #include "ReadOnlyFile.h"
 #include "SaverStore.h"
-#include "FileFormat.h"
 #include "SequenceFile.h"
 
 namespace zanto {

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything (warnings as errors) and runs every test.
+# Checks the format, builds everything (warnings as errors) and runs every test; then builds and runs
+# the tests again under the address and undefined-behaviour sanitizers, which stop at the first report.
+#   ZANTO_TEST_ASAN=0   skips the sanitizer build (about half the time of a fresh run)
+#   ZANTO_JOBS=N        parallel compile and test jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${ZANTO_JOBS:-$(nproc)}
 scripts/deps.sh
+scripts/format-check.sh
 cmake --preset ci
-cmake --build --preset ci
-ctest --preset ci -j2
+cmake --build --preset ci --parallel "$jobs"
+ctest --preset ci -j"$jobs"
+if [ "${ZANTO_TEST_ASAN:-1}" != 0 ]; then
+  cmake --preset asan
+  cmake --build --preset asan --parallel "$jobs"
+  ctest --preset asan -j"$jobs"
+fi

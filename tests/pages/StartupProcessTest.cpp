@@ -1,4 +1,5 @@
-// The wizard started as a process in a temporary program folder.
+// The wizard started as a process in a temporary program folder, with its own runtime folder so that
+// a wizard running on the same machine is neither seen nor disturbed.
 #include "Instance.h"
 #include "TestSupport.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +23,9 @@ protected:
         QImage logo(640, 480, QImage::Format_RGB32);
         logo.fill(QColor(20, 30, 90));
         EXPECT_TRUE(logo.save(program + QStringLiteral(".BMP"), "BMP"));
+        // The single-instance socket lies in $XDG_RUNTIME_DIR, which must be private to the user.
+        EXPECT_TRUE(
+            QFile::setPermissions(runtime_.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     ~StartupProcessTest() override {
         for (QProcess *process : {&first_, &second_}) {
@@ -47,19 +50,14 @@ protected:
     QString DialogLog() const { return userData_ / QStringLiteral("boxes.log"); }
 
     static bool WaitUntilListening() {
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            if (InstanceListening(QStringLiteral("TFormStarting")))
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
+        return WaitUntil([] { return InstanceListening(QStringLiteral("TFormStarting")); },
+                         std::chrono::seconds(20));
     }
 
     TempFolder folder_;
     TempFolder userData_;
-    // A runtime folder of the test's own: its wizards meet no other wizard of this user.
     TempFolder runtime_;
+    // This process looks for the wizard's socket in the same private folder.
     ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", QFile::encodeName(runtime_.Path())};
     QProcess first_;
     QProcess second_;
@@ -76,7 +74,6 @@ TEST_F(StartupProcessTest, MissingCatalogShowsTheBoxAndEndsWithCodeOne) {
 }
 
 TEST_F(StartupProcessTest, SecondStartHandsOverAndEndsWithCodeZero) {
-    ASSERT_FALSE(InstanceListening(QStringLiteral("TFormStarting"))) << "another wizard is running";
     WriteBytes(folder_ / QStringLiteral("ZANTOWiz.MSG"),
                QByteArray()); // empty catalogue: defaults everywhere
     Start(first_);

@@ -10,13 +10,11 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStorageInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,20 +29,6 @@ using zanto::test::ScopedFileFault;
 using zanto::test::ScriptedDialogs;
 using zanto::test::SimulatedDrives;
 using zanto::test::TempFolder;
-
-namespace {
-
-// Polls (processing events) until the condition holds or a generous deadline passes.
-template <typename Condition> bool WaitFor(Condition condition) {
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return condition();
-}
-
-} // namespace
 
 // ---- Dialogs ----
 
@@ -247,7 +231,7 @@ TEST(ProcessTest, ArgumentsReachTheProgramUnparsedInItsWorkingFolder) {
     ASSERT_TRUE(StartProgram(QStringLiteral("/bin/sh"),
                              {QStringLiteral("-c"), script, QStringLiteral("sh"), tricky, out},
                              folder.Path()));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }));
+    ASSERT_TRUE(zanto::test::WaitUntil([&] { return QFileInfo::exists(out); }));
     const QStringList lines = QString::fromUtf8(zanto::test::ReadBytes(out)).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(folder.Path()).canonicalFilePath());

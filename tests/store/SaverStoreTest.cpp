@@ -272,7 +272,8 @@ TEST_F(SaverStoreTest, DeletingRemovesALinkedPictureFolderAsALink) {
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
     ASSERT_TRUE(QFile::link(targets.elsewhere.Path(), project + QStringLiteral("ZANTO")));
 
-    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
+              QStringLiteral("<no error>"));
     EXPECT_FALSE(QFileInfo::exists(root / QStringLiteral("Birds")));
     targets.ExpectUntouched();
 }
@@ -281,7 +282,8 @@ TEST_F(SaverStoreTest, DeletingALinkedProjectRemovesOnlyTheLink) {
     LinkTargets targets;
     ASSERT_TRUE(QFile::link(targets.elsewhere.Path(), root / QStringLiteral("Birds")));
 
-    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
+              QStringLiteral("<no error>"));
     EXPECT_FALSE(QFileInfo(root / QStringLiteral("Birds")).isSymLink());
     targets.ExpectUntouched();
 }

@@ -2,10 +2,12 @@
 
 #include "WizError.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zanto::test {
@@ -58,6 +60,16 @@ void SetReadOnly(const QString &path, bool readOnly) {
     else
         perms |= QFile::WriteOwner | QFile::WriteUser;
     QFile::setPermissions(path, perms);
+}
+
+bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 QString ErrorOf(const std::function<void()> &action) {

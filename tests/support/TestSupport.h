@@ -1,8 +1,10 @@
 #pragma once
-// Small helpers shared by the tests: a temporary folder per test and whole-file reads and writes.
+// Small helpers shared by the tests: a temporary folder per test, whole-file reads and writes, and
+// waiting for something that happens later.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -30,6 +32,11 @@ QByteArray ReadBytes(const QString &path);
 void MakeFolder(const QString &path);
 // Clears or sets the owner write bit.
 void SetReadOnly(const QString &path, bool readOnly);
+
+// Processes events until `condition` holds or `timeout` passes; true when it held. The one way tests
+// wait for something that happens later: a started process, a socket, a timer.
+bool WaitUntil(const std::function<bool()> &condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The text of the WizError that `action` raises, or "<no error>".
 QString ErrorOf(const std::function<void()> &action);

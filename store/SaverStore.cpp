@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zanto {
 
 namespace {
@@ -53,6 +55,13 @@ void RemoveFolderOrThrow(const QString &folder) {
 
 bool IsProjectName(const QString &name) {
     return IsPlainName(name) && !name.contains(QLatin1Char('\\'));
+}
+
+bool IsNewProjectName(const QString &name) {
+    if (!IsProjectName(name))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
 }
 
 QString ProjectFolder(const QString &saverRoot, const QString &projectName) {
@@ -113,6 +122,17 @@ void CreateSaverSettings(const QString &settingsFile) {
     file.Flush();
 }
 
+void CreateSaverSettingsWhenAbsent(const QString &settingsFile) {
+    if (FileAttributes(settingsFile) == 0xFFFFFFFFu)
+        CreateSaverSettings(settingsFile);
+}
+
+bool MakeProjectFolder(const QString &folder) {
+    if (!DirectoryExists(folder))
+        CreateFolder(folder);
+    return DirectoryExists(folder);
+}
+
 QString ReadSaverCurrent(const QString &settingsFile) {
     const QString current =
         Trimmed(ProfileFile(settingsFile)
@@ -130,8 +150,8 @@ void DeleteSaverProject(const QString &saverRoot, const QString &projectName,
     const QString projectFolder = ProjectFolder(saverRoot, projectName);
     const QString pictureFolder = PictureFolderIn(projectFolder);
 
-    // A linked folder is not entered: its files belong to whatever it points at. Removing it
-    // then fails like any folder that cannot be removed.
+    // A linked folder is not entered: its files belong to whatever it points at. A linked picture
+    // folder goes as a file of the project folder; a linked project folder cannot be removed.
     const bool projectLinked = IsLink(projectFolder);
     if (!projectLinked && !IsLink(pictureFolder))
         DeleteFilesByMask(pictureFolder, QStringLiteral("*.*"), between);
@@ -139,7 +159,9 @@ void DeleteSaverProject(const QString &saverRoot, const QString &projectName,
         DeleteFilesByMask(projectFolder, QStringLiteral("*.*"), between);
 
     between();
-    RemoveFolderOrThrow(pictureFolder);
+    // A project whose picture folder is gone can still be removed: it would stay listed for ever.
+    if (const int code = RemoveFolder(pictureFolder); code != 0 && code != 2 && code != 3)
+        throw WizError(InOutErrorText(code));
     between();
     RemoveFolderOrThrow(projectFolder);
     between();

@@ -28,9 +28,9 @@ struct SectionKeys {
 // Every key a reader of the catalogue asks for, section by section.
 const std::vector<SectionKeys> RequiredKeys = {
     {"COMMON",
-     {"Del", "Sure", "CopyFile", "PrepareFile", "SeqChanged", "DoSave", "NotEnougf", "CopyAnyHow", "ReadOnly",
-      "DirNotExists", "Error", "Insert", "CantCopy", "TooBig", "CantWrite", "Done", "StopIt", "Stopped",
-      "BadSeqName"}},
+     {"Del",        "Sure",     "CopyFile",     "PrepareFile", "SeqChanged", "DoSave",      "NotEnougf",
+      "CopyAnyHow", "ReadOnly", "DirNotExists", "Error",       "Insert",     "CantCopy",    "TooBig",
+      "CantWrite",  "Done",     "StopIt",       "Stopped",     "BadSeqName", "BadSaverName"}},
     {"HELP", {"Items", "01", "02", "03", "04", "05", "06", "07", "08"}},
     {"STARTING", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06"}},
     {"NEW", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "L06"}},

@@ -13,6 +13,10 @@
 
 namespace zanto {
 
+namespace {
+constexpr int RowStep = ButtonHeight + 9;
+} // namespace
+
 TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
     : TFormTemplate(wizard, globals, QStringLiteral("TFormDefine"), 5),
       EditComment(new QLineEdit(PanelContainer)),
@@ -34,12 +38,14 @@ TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
     ComboBoxSelect->lineEdit()->installEventFilter(this);
 
     // From top to bottom in the order of the keyboard: the sequence, the comment, then the buttons.
-    LabelSelect->setGeometry(16, 42, 200, 42);
-    ComboBoxSelect->setGeometry(220, 48, 247, 28);
-    LabelComment->setGeometry(16, 84, 451, 22);
-    EditComment->setGeometry(16, 106, 451, 28);
-    PlaceRow(SpeedButtonPlay, LabelPlay, SpeedButtonHelp->y() - ButtonHeight - 12);
-    PlaceRow(SpeedButtonEdit, LabelEdit, SpeedButtonPlay->y() - ButtonHeight - 12);
+    LabelSelect->setGeometry(16, 40, 200, 42);
+    ComboBoxSelect->setGeometry(220, 46, 247, 28);
+    LabelComment->setGeometry(16, 82, 451, 22);
+    EditComment->setGeometry(16, 104, 451, 28);
+    SpeedButtonHelp->move(SpeedButtonHelp->x(), SpeedButtonExit->y() - RowStep);
+    LabelHelp->move(LabelHelp->x(), SpeedButtonHelp->y());
+    PlaceRow(SpeedButtonPlay, LabelPlay, SpeedButtonHelp->y() - RowStep);
+    PlaceRow(SpeedButtonEdit, LabelEdit, SpeedButtonPlay->y() - RowStep);
     LabelSelect->SetLabelFor(ComboBoxSelect);
     // A screen reader names a list by the label that stands for it.
     LabelSelect->setBuddy(ComboBoxSelect);
@@ -83,7 +89,9 @@ void TFormDefine::OpenSaver(TFormTemplate *caller, const QString &projectName) {
     EditComment->home(false);
     LoadSequenceList();
     ShowPage();
+    // A name typed at once replaces the one shown.
     ComboBoxSelect->setFocus();
+    ComboBoxSelect->lineEdit()->selectAll();
     // Last, so that filling the field never counts as a change.
     CommentChanged = false;
 }
@@ -91,6 +99,7 @@ void TFormDefine::OpenSaver(TFormTemplate *caller, const QString &projectName) {
 void TFormDefine::ReturnHere() {
     LoadSequenceList();
     ShowPage();
+    ComboBoxSelect->lineEdit()->selectAll();
 }
 
 void TFormDefine::LoadSequenceList() {

@@ -47,6 +47,7 @@ const CommonMessage CommonMessages[] = {
     {"StopIt", &WizGlobals::MsgStopIt},
     {"Stopped", &WizGlobals::MsgStopped},
     {"BadSeqName", &WizGlobals::MsgBadSeqName},
+    {"BadSaverName", &WizGlobals::MsgBadSaverName},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

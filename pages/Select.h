@@ -1,6 +1,10 @@
 #pragma once
-// The saver selection page: lists the saver projects to open or delete one.
+// The saver selection page: lists the saver projects, shows the comment of the chosen one, and opens
+// it on the definition page or deletes it.
 #include "Template.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace zanto {
 
@@ -12,8 +16,25 @@ public:
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;
 
-    // Lists the saver projects and shows the page.
+    // Lists the saver projects, chooses the first with its comment, and shows the page.
     void ShowSavers();
+    // The user chose another project: shows its comment.
+    void ComboBoxSaverNameClick();
+    void SpeedButtonDefineClick();
+    // Deletes the chosen project after asking, then lists the projects again.
+    void SpeedButtonDelClick();
+
+private:
+    void ShowCommentOfChosen();
+
+    QComboBox *ComboBoxSaverName;
+    PageLabel *LabelSaverName;
+    QLineEdit *EditComment;
+    PageLabel *LabelComment;
+    SpeedButton *SpeedButtonDefine;
+    PageLabel *LabelDefine;
+    SpeedButton *SpeedButtonDel;
+    PageLabel *LabelDelete;
 };
 
 } // namespace zanto

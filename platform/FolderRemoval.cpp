@@ -141,8 +141,9 @@ int RemoveProjectFolder(const QString &projectFolder, const QString &pictureName
     }
     DeleteFilesIn(folder.Get(), projectPath, picture, afterStep);
     afterStep();
+    // A project whose picture folder is gone is still removed: it would otherwise stay listed for ever.
     int code = RemoveEntry(folder.Get(), picture, picturePath);
-    if (code != 0)
+    if (code != 0 && code != 2)
         return code;
     afterStep();
     code = RemoveEntry(parent.Get(), name, projectPath);

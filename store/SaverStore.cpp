@@ -39,6 +39,13 @@ bool IsProjectName(const QString &name) {
     return IsPlainName(name) && !name.contains(QLatin1Char('\\'));
 }
 
+bool IsNewProjectName(const QString &name) {
+    if (!IsProjectName(name))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
 QString ProjectFolder(const QString &saverRoot, const QString &projectName) {
     return WithTrailingSeparator(WithTrailingSeparator(saverRoot) + CheckedProjectName(projectName));
 }
@@ -95,6 +102,17 @@ void CreateSaverSettings(const QString &settingsFile) {
     file.WriteString(QStringLiteral("Zanto"), CommentKey,
                      DefaultCurrent + FieldSeparator + QStringLiteral("No Comment"));
     file.Flush();
+}
+
+void CreateSaverSettingsWhenAbsent(const QString &settingsFile) {
+    if (FileAttributes(settingsFile) == 0xFFFFFFFFu)
+        CreateSaverSettings(settingsFile);
+}
+
+bool MakeProjectFolder(const QString &folder) {
+    if (!DirectoryExists(folder))
+        CreateFolder(folder);
+    return DirectoryExists(folder);
 }
 
 QString ReadSaverCurrent(const QString &settingsFile) {

@@ -19,6 +19,8 @@ inline const QString PictureFolderName = QStringLiteral("ZANTO");
 // A name that can be a project folder directly under the saver root: not empty, not "." or "..",
 // no "/" or backslash.
 bool IsProjectName(const QString &name);
+// A name that a new project may be made under: a project name without control characters.
+bool IsNewProjectName(const QString &name);
 
 // Paths of a project under the saver root. Throw WizError for a name that is not a project name.
 QString ProjectFolder(const QString &saverRoot, const QString &projectName);     // root + name + "/"
@@ -35,7 +37,13 @@ QStringList ListSaverProjects(const QString &saverRoot);
 QString ReadSaverComment(const QString &settingsFile);
 void WriteSaverComment(const QString &settingsFile, const QString &comment);
 void CreateSaverSettings(const QString &settingsFile);
-// Removes a project's files and its two folders; `processMessages` runs between the steps.
+// The initial settings file, only when the project has none; an existing one is not touched.
+void CreateSaverSettingsWhenAbsent(const QString &settingsFile);
+// Makes one folder of a project (its parent must exist) when no folder of that path exists. False,
+// without a message, when there is no folder afterwards (a file in the way, a refusal).
+bool MakeProjectFolder(const QString &folder);
+// Removes a project's files and its two folders; `processMessages` runs between the steps. A
+// project without a picture folder loses its own files and its folder all the same.
 void DeleteSaverProject(const QString &saverRoot, const QString &projectName,
                         const std::function<void()> &processMessages);
 // The picture folder name that the engine uses: "Zanto"/"Current" of the settings file, default "ZANTO".

@@ -368,13 +368,14 @@ TEST(FolderRemoval, FolderSwappedForALinkHalfWayLeavesWhatItLeadsTo) {
 
 TEST(FolderRemoval, ErrorCodesOfTheFolderThatStays) {
     TempFolder root;
-    // No project folder at all; a file in place of the folder; no picture folder; a read-only file.
+    // No project folder at all; a file in place of the folder; a read-only file. A project without a
+    // picture folder is removed all the same.
     EXPECT_EQ(RemoveProjectFolder(root / "none/", "ZANTO", [] {}), 3);
     WriteBytes(root / "file", "x");
     EXPECT_EQ(RemoveProjectFolder(root / "file/", "ZANTO", [] {}), 2);
     WriteBytes(root / "P/ZANTO.INI", "x");
-    EXPECT_EQ(RemoveProjectFolder(root / "P/", "ZANTO", [] {}), 2);
-    EXPECT_TRUE(NamesIn(root / "P").isEmpty());
+    EXPECT_EQ(RemoveProjectFolder(root / "P/", "ZANTO", [] {}), 0);
+    EXPECT_FALSE(QFileInfo::exists(root / "P"));
     WriteBytes(root / "P/ZANTO/locked.bmp", "BM");
     test::SetReadOnly(root / "P/ZANTO/locked.bmp", true);
     EXPECT_EQ(RemoveProjectFolder(root / "P/", "ZANTO", [] {}), 145);

@@ -227,15 +227,64 @@ TEST_F(SaverStoreTest, DeletingWithAReadOnlyPictureFailsOnThePictureFolder) {
     EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Birds")});
 }
 
-TEST_F(SaverStoreTest, DeletingWithoutAPictureFolderFailsTheSameWay) {
+TEST_F(SaverStoreTest, DeletingWithoutAPictureFolderRemovesTheProjectFolderToo) {
+    // Without it the empty project folder would stay listed, failing each deletion the same way.
     const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     WriteBytes(project + QStringLiteral("ZANTO.INI"), "[Zanto]\r\n");
     WriteBytes(project + QStringLiteral("ZANTO.SCR"), "engine");
+    MakeFolder(root / QStringLiteral("Empty"));
 
-    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Birds"), {}); }),
-              QStringLiteral("File not found"));
-    EXPECT_TRUE(EntriesOf(project).isEmpty());
-    EXPECT_EQ(ListSaverProjects(Root()), QStringList{QStringLiteral("Birds")});
+    for (const QString &name : {QStringLiteral("Birds"), QStringLiteral("Empty")})
+        EXPECT_EQ(ErrorOf([&] { DeleteSaverProject(Root(), name, {}); }), QStringLiteral("<no error>"))
+            << name.toStdString();
+    EXPECT_FALSE(QFile::exists(project));
+    EXPECT_EQ(ListSaverProjects(Root()), QStringList());
+}
+
+TEST_F(SaverStoreTest, DeletingAProjectThatIsGoneFails) {
+    // Its picture folder's path does not exist: code 3.
+    EXPECT_EQ(ErrorOf([this] { DeleteSaverProject(Root(), QStringLiteral("Gone"), {}); }),
+              QStringLiteral("Invalid filename"));
+}
+
+TEST_F(SaverStoreTest, NewProjectNamesHoldNoSeparatorDotsOrControlCharacters) {
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("Birds"), true},
+        {QStringLiteral("My Birds"), true},
+        {QStringLiteral("V\u00f6gel"), true},
+        {QStringLiteral("a.b"), true},
+        {QString(), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("a\tb"), false},
+        {QStringLiteral("a\nb"), false},
+        {QString(QStringLiteral("a")) + QChar(127), false},
+    };
+    for (const auto &[name, valid] : cases)
+        EXPECT_EQ(IsNewProjectName(name), valid) << name.toStdString();
+}
+
+TEST_F(SaverStoreTest, ProjectFoldersAreMadeOneLevelOnlyWhenMissing) {
+    const QString project = root / QStringLiteral("Birds/");
+    WriteBytes(project + QStringLiteral("keep.txt"), "keep");
+    EXPECT_TRUE(MakeProjectFolder(project));
+    EXPECT_EQ(ReadBytes(project + QStringLiteral("keep.txt")), "keep");
+    EXPECT_TRUE(MakeProjectFolder(project + QStringLiteral("ZANTO/")));
+    EXPECT_FALSE(MakeProjectFolder(root / QStringLiteral("No/Parent/")));
+    WriteBytes(root / QStringLiteral("File"), "x");
+    EXPECT_FALSE(MakeProjectFolder(root / QStringLiteral("File/")));
+    EXPECT_EQ(ReadBytes(root / QStringLiteral("File")), "x");
+}
+
+TEST_F(SaverStoreTest, SettingsFileIsMadeOnlyWhenAbsent) {
+    const QString file = root / QStringLiteral("ZANTO.INI");
+    CreateSaverSettingsWhenAbsent(file);
+    EXPECT_EQ(ReadSaverComment(file), QStringLiteral("No Comment"));
+    WriteBytes(file, "[Zanto]\r\n01=OWN|kept\r\n");
+    CreateSaverSettingsWhenAbsent(file);
+    EXPECT_EQ(ReadBytes(file), "[Zanto]\r\n01=OWN|kept\r\n");
 }
 
 TEST_F(SaverStoreTest, DeletingDoesNotDescendIntoFurtherFolders) {

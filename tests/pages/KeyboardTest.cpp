@@ -1,0 +1,105 @@
+// The new saver, selection and definition pages by keyboard: Tab visits every control from top to
+// bottom, and each is named for a screen reader by its caption or the label beside it.
+#include "SaverPages.h"
+
+#include "Define.h"
+#include "New.h"
+#include "Select.h"
+#include "Starting.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+namespace zanto::test {
+namespace {
+
+class KeyboardTest : public SaverPageTest {};
+
+// What a screen reader reads for a control. A list is named by the label that stands for it.
+QString ReaderName(QWidget &control) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&control);
+    if (!accessible)
+        return {};
+    if (qobject_cast<QComboBox *>(&control)) {
+        const auto labels = accessible->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
+    }
+    return accessible->text(QAccessible::Name);
+}
+
+QWidget *FocusedControl() {
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && qobject_cast<QComboBox *>(focused->parentWidget()))
+        return focused->parentWidget(); // the text field of a combo box
+    return focused;
+}
+
+TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndEachHasTheNameAPersonReads) {
+    StartWizard();
+    MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
+    struct Control {
+        const char *name;
+        const char *accessibleName;
+    };
+    struct Case {
+        TFormTemplate *page;
+        std::function<void()> open;
+        std::vector<Control> order;
+    };
+    const std::vector<Case> cases = {
+        {wizard_->FormNew,
+         [this] { wizard_->FormNew->ShowBlank(); },
+         {{"EditComment", "Comment:"},
+          {"EditSaverName", "Name of the saver:"},
+          {"SpeedButtonDefine", "Create"},
+          {"SpeedButtonHelp", "Help"},
+          {"SpeedButtonExit", "Back"}}},
+        {wizard_->FormSelectSaver,
+         [this] { wizard_->FormSelectSaver->ShowSavers(); },
+         {{"EditComment", "Its comment:"},
+          {"ComboBoxSaverName", "Saver:"},
+          {"SpeedButtonDefine", "Open"},
+          {"SpeedButtonDel", "Delete"},
+          {"SpeedButtonHelp", "Help"},
+          {"SpeedButtonExit", "Back"}}},
+        {wizard_->FormDefine,
+         [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); },
+         {{"ComboBoxSelect", "Sequence:"},
+          {"EditComment", "Saver comment:"},
+          {"SpeedButtonEdit", "Open sequence"},
+          {"SpeedButtonPlay", "Preview"},
+          {"SpeedButtonHelp", "Help"},
+          {"SpeedButtonExit", "Back"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page->objectName().toStdString());
+        c.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.page));
+        for (const Control &control : c.order) {
+            QWidget *widget = Find<QWidget>(*c.page, control.name);
+            EXPECT_EQ(ReaderName(*widget), QString::fromUtf8(control.accessibleName)) << control.name;
+            if (!qobject_cast<QComboBox *>(widget)) {
+                EXPECT_EQ(FindByAccessibleName(*c.page, QString::fromUtf8(control.accessibleName)), widget)
+                    << control.name;
+            }
+        }
+        // The page opens with its first control focused; Tab goes round the rest and back.
+        QStringList visited;
+        for (std::size_t i = 0; i <= c.order.size(); ++i) {
+            QWidget *focused = FocusedControl();
+            visited << (focused ? focused->objectName() : QStringLiteral("<none>"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QStringList expected;
+        for (const Control &control : c.order)
+            expected << QString::fromLatin1(control.name);
+        expected << expected.front();
+        EXPECT_EQ(visited, expected);
+        c.page->hide();
+    }
+}
+
+} // namespace
+} // namespace zanto::test

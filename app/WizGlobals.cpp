@@ -47,6 +47,8 @@ const CommonMessage CommonMessages[] = {
     {"StopIt", &WizGlobals::MsgStopIt},
     {"Stopped", &WizGlobals::MsgStopped},
     {"BadSeqName", &WizGlobals::MsgBadSeqName},
+    {"CantAddPicture", &WizGlobals::MsgCantAddPicture},
+    {"BadPictureName", &WizGlobals::MsgBadPictureName},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

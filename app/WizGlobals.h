@@ -54,7 +54,7 @@ public:
     // The common texts of the catalogue (section "COMMON").
     QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
-        MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName;
+        MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgCantAddPicture, MsgBadPictureName;
 
     Dialogs &dialogs;
     DriveTable &drives;

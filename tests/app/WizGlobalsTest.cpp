@@ -198,10 +198,12 @@ TEST_F(ProgramFolderTest, StartingAgainWithoutFileResetsEverything) {
 
 TEST_F(ProgramFolderTest, MissingCatalogueGivesQuestionMarks) {
     Start();
-    for (const QString *text : {&g.MsgDel, &g.MsgSure, &g.MsgCopyFile, &g.MsgPrepareFile, &g.MsgSeqChanged,
-                                &g.MsgDoSave, &g.MsgNotEnougf, &g.MsgCopyAnyHow, &g.MsgReadOnly,
-                                &g.MsgDirNotExists, &g.MsgError, &g.MsgInsert, &g.MsgCantCopy, &g.MsgTooBig,
-                                &g.MsgCantWrite, &g.MsgDone, &g.MsgStopIt, &g.MsgStopped, &g.MsgBadSeqName})
+    for (const QString *text :
+         {&g.MsgDel,           &g.MsgSure,      &g.MsgCopyFile,   &g.MsgPrepareFile, &g.MsgSeqChanged,
+          &g.MsgDoSave,        &g.MsgNotEnougf, &g.MsgCopyAnyHow, &g.MsgReadOnly,    &g.MsgDirNotExists,
+          &g.MsgError,         &g.MsgInsert,    &g.MsgCantCopy,   &g.MsgTooBig,      &g.MsgCantWrite,
+          &g.MsgDone,          &g.MsgStopIt,    &g.MsgStopped,    &g.MsgBadSeqName,  &g.MsgCantAddPicture,
+          &g.MsgBadPictureName})
         EXPECT_EQ(*text, QStringLiteral("?"));
 }
 
@@ -226,6 +228,8 @@ TEST_F(ProgramFolderTest, EveryCommonKeyFillsItsOwnText) {
         {"StopIt", &g.MsgStopIt},
         {"Stopped", &g.MsgStopped},
         {"BadSeqName", &g.MsgBadSeqName},
+        {"CantAddPicture", &g.MsgCantAddPicture},
+        {"BadPictureName", &g.MsgBadPictureName},
     };
     QByteArray catalogue = "[common]\r\n";
     for (const auto &[key, text] : keys)

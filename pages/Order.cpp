@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
 
@@ -26,6 +28,22 @@ constexpr int FrameWidth = 161;
 constexpr int FrameHeight = 121;
 constexpr int FrameBorder = 4;
 constexpr std::uint32_t LightCyan = 0xFFFFE0; // 0x00BBGGRR
+
+// A triangle pointing up or down, in the colour of the button captions.
+QIcon ArrowGlyph(bool up, const QColor &color, int size) {
+    QPixmap glyph(size, size);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const qreal top = size * 0.2;
+    const qreal bottom = size * 0.8;
+    const QPointF points[] = {
+        {size / 2.0, up ? top : bottom}, {0.0, up ? bottom : top}, {qreal(size), up ? bottom : top}};
+    painter.drawPolygon(points, 3);
+    return QIcon(glyph);
+}
 
 // The picture of a file, or an error naming the file and why it cannot be loaded.
 QPixmap LoadPicture(const QString &path) {
@@ -51,10 +69,10 @@ TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
     ListBoxBitmaps->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBoxBitmaps->setSortingEnabled(false);
     ListBoxBitmaps->setFocusPolicy(Qt::StrongFocus);
-    SpeedButtonUp->setArrowType(Qt::UpArrow);
-    SpeedButtonDown->setArrowType(Qt::DownArrow);
-    for (SpeedButton *glyph : {SpeedButtonUp, SpeedButtonDown})
+    for (SpeedButton *glyph : {SpeedButtonUp, SpeedButtonDown}) {
         glyph->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        glyph->setIconSize(QSize(GlyphSize - 12, GlyphSize - 12));
+    }
 
     PanelFrame->setObjectName("PanelFrame");
     PanelFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -114,6 +132,8 @@ void TFormOrderBMP::FormCreate() {
     } glyphs[] = {{SpeedButtonUp, "UpButton"}, {SpeedButtonDown, "DownButton"}};
     for (const auto &[button, key] : glyphs) {
         button->setText(QString());
+        button->setIcon(ArrowGlyph(button == SpeedButtonUp, button->palette().color(QPalette::ButtonText),
+                                   button->iconSize().width()));
         const QString name = PipeToLineBreak(
             texts.ReadString(QStringLiteral("ORDER"), QString::fromLatin1(key), QStringLiteral("B ?")));
         button->setToolTip(name);

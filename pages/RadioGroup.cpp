@@ -5,17 +5,19 @@
 namespace zanto {
 
 RadioGroup::RadioGroup(const QString &name, const QStringList &itemNames, QWidget *parent)
-    : QGroupBox(parent), group_(this) {
+    : QGroupBox(parent) {
     setObjectName(name);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(2);
-    group_.setExclusive(true);
     for (const QString &itemName : itemNames) {
         auto *item = new QRadioButton(this);
         item->setObjectName(itemName);
-        item->setFocusPolicy(Qt::StrongFocus);
-        group_.addButton(item, static_cast<int>(items_.size()));
+        item->setAutoExclusive(true); // one chosen among the items of this group
+        // Tab enters the group at the chosen item only; the arrow keys choose another.
+        connect(item, &QRadioButton::toggled, item,
+                [item](bool checked) { item->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
+        item->setFocusPolicy(Qt::ClickFocus);
         layout->addWidget(item);
         items_.push_back(item);
     }
@@ -34,7 +36,10 @@ void RadioGroup::SetItemTexts(const QStringList &texts) {
 }
 
 int RadioGroup::ItemIndex() const {
-    return group_.checkedId();
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->isChecked())
+            return static_cast<int>(i);
+    return -1;
 }
 
 void RadioGroup::SetItemIndex(int index) {

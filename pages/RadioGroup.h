@@ -1,8 +1,7 @@
 #pragma once
 // A framed group of radio buttons of which one is chosen, with a caption and item texts set after
-// creation. The items are reached by keyboard: Tab enters the group at the chosen item, the arrow
-// keys choose another.
-#include <QButtonGroup>
+// creation. The items are reached by keyboard as in any dialog: Tab enters the group at the chosen
+// item, the arrow keys choose another.
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QStringList>
@@ -28,7 +27,6 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
 
 private:
-    QButtonGroup group_;
     std::vector<QRadioButton *> items_;
 };
 

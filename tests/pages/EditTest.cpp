@@ -5,6 +5,7 @@
 #include "Edit.h"
 #include "SequenceFile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QTest>
 #include <atomic>
 
 namespace zanto::test {
@@ -77,17 +79,18 @@ TEST_F(EditTest, ControlsAreNamedAndReachedByKeyboardInOrder) {
     for (const char *above : {"ComboBoxBitmaps", "RadioGroupSpeed", "RadioGroupMethod", "LabelBmp"})
         EXPECT_LE(Find<QWidget>(page, above)->geometry().bottom(), exit->y()) << above;
 
+    // Tab visits each control once; in a radio group only the chosen item (slow, spin).
     QStringList visited;
     QWidget *control = Find<QWidget>(page, "EditName");
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 9; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
-        while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page))
+        while (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"EditName", "ComboBoxBitmaps", "SpeedButtonBrowseBMP", "RadioButtonFast",
-                                    "RadioButtonMedium", "RadioButtonSlow", "RadioButtonSpin",
-                                    "RadioButtonRandom", "SpeedButtonExit", "SpeedButtonSave"}));
+    EXPECT_EQ(visited, QStringList({"EditName", "ComboBoxBitmaps", "SpeedButtonBrowseBMP", "RadioButtonSlow",
+                                    "RadioButtonSpin", "SpeedButtonExit", "SpeedButtonSave",
+                                    "SpeedButtonHelp", "EditName"}));
     for (QWidget *each : page.findChildren<QWidget *>())
         if (each->focusPolicy() != Qt::NoFocus && each->isVisibleTo(&page)) {
             EXPECT_FALSE(AccessibleName(*each).isEmpty()) << each->objectName().toStdString();
@@ -403,6 +406,30 @@ TEST_F(EditTest, TheSpeedSavedWithOneSequenceShowsWithAnother) {
     EXPECT_TRUE(Chosen(page, "RadioButtonFast"));
     EXPECT_TRUE(Chosen(page, "RadioButtonRandom"));
     EXPECT_EQ(Value(QStringLiteral("INDEX"), QStringLiteral("Speed")), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace zanto::test
+
+namespace zanto::test {
+namespace {
+
+TEST_F(EditTest, SpeedAndMethodAreChosenWithTheKeyboard) {
+    TFormEdit &page = Open();
+    QApplication::setActiveWindow(&page);
+    Find<QWidget>(page, "SpeedButtonBrowseBMP")->setFocus();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("RadioButtonSlow"));
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_TRUE(Chosen(page, "RadioButtonFast"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("RadioButtonSpin"));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(Chosen(page, "RadioButtonRandom"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("SpeedButtonExit"));
 }
 
 } // namespace

@@ -62,8 +62,18 @@ TEST_F(OrderTest, GlyphButtonsStandBesideTheListAndAreNamedForScreenReaders) {
     auto *down = Find<QToolButton>(page, "SpeedButtonDown");
     EXPECT_TRUE(up->text().isEmpty());
     EXPECT_TRUE(down->text().isEmpty());
-    EXPECT_EQ(up->arrowType(), Qt::UpArrow);
-    EXPECT_EQ(down->arrowType(), Qt::DownArrow);
+    // Each shows its glyph: a triangle, the tip at the top for up and at the bottom for down.
+    const QImage upGlyph = up->icon().pixmap(up->iconSize()).toImage();
+    const QImage downGlyph = down->icon().pixmap(down->iconSize()).toImage();
+    ASSERT_FALSE(upGlyph.isNull());
+    const int middle = upGlyph.width() / 2;
+    const int nearTop = upGlyph.height() / 4;
+    const int nearBottom = upGlyph.height() * 3 / 4;
+    EXPECT_GT(qAlpha(upGlyph.pixel(middle, nearTop)), 0);
+    EXPECT_EQ(qAlpha(upGlyph.pixel(1, nearTop)), 0);
+    EXPECT_GT(qAlpha(upGlyph.pixel(1, nearBottom)), 0);
+    EXPECT_EQ(qAlpha(downGlyph.pixel(1, nearBottom)), 0);
+    EXPECT_GT(qAlpha(downGlyph.pixel(1, nearTop)), 0);
     EXPECT_EQ(up->x(), down->x());
     EXPECT_LT(up->y() + up->height(), down->y() + 1);
     EXPECT_GE(up->x(), List(page).geometry().right());

@@ -48,6 +48,10 @@ const CommonMessage CommonMessages[] = {
     {"Stopped", &WizGlobals::MsgStopped},
     {"BadSeqName", &WizGlobals::MsgBadSeqName},
     {"BadSaverName", &WizGlobals::MsgBadSaverName},
+    {"CantAddPicture", &WizGlobals::MsgCantAddPicture},
+    {"BadPictureName", &WizGlobals::MsgBadPictureName},
+    {"CopyFailed", &WizGlobals::MsgCopyFailed},
+    {"NotRestored", &WizGlobals::MsgNotRestored},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

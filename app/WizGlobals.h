@@ -54,7 +54,8 @@ public:
     // The common texts of the catalogue (section "COMMON").
     QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
-        MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName;
+        MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
+        MsgBadPictureName, MsgCopyFailed, MsgNotRestored;
 
     Dialogs &dialogs;
     DriveTable &drives;

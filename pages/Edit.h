@@ -1,6 +1,14 @@
 #pragma once
-// The sequence editor page: the pictures, speed and method of one sequence.
+// The sequence editor page: the pictures, speed and method of one sequence. Picked pictures are
+// copied into the project's picture folder at once and appended; the speed (one for the project)
+// and the method are stored by the save button.
+#include "PictureFiles.h"
+#include "RadioGroup.h"
 #include "Template.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <vector>
 
 namespace zanto {
 
@@ -14,9 +22,38 @@ public:
 
     // Opens the page on one sequence of the project in `saverDir`.
     void OpenSequence(const QString &saverDir, const QString &sequenceName);
+    // Reads the sequence from its file and shows it.
+    void LoadSequence();
+    // Chooses the method of an "Effect" value and the speed of a "Speed" number.
+    void ShowSettings(const QString &effect, int speedNumber);
+    // Writes the sequence, its method and the project speed, and shows the Done notice.
+    void SaveSequence();
+
+    void SpeedButtonSaveClick();
+    void SpeedButtonBrowseBMPClick();
 
     QString SaverDir;
     QString SequenceName;
+    QString SeqFile;
+    // Set when pictures were appended since the last load or save.
+    bool Changed = false;
+    // How long copying picked pictures runs before its progress dialog shows.
+    int CopyProgressDelayMs = 500;
+
+private:
+    // Copies the picked files into the picture folder, showing progress when it takes a while.
+    std::vector<PickedPicture> CopyPicked(const QStringList &files);
+    // The error box that names the pictures not appended, one to a line.
+    void ReportPictures(const QString &text, const QStringList &files);
+
+    QLineEdit *EditName;
+    QComboBox *ComboBoxBitmaps;
+    SpeedButton *SpeedButtonBrowseBMP;
+    PageLabel *LabelBmp;
+    RadioGroup *RadioGroupSpeed;
+    RadioGroup *RadioGroupMethod;
+    SpeedButton *SpeedButtonSave;
+    bool copying_ = false;
 };
 
 } // namespace zanto

@@ -1,6 +1,12 @@
 #pragma once
-// The picture order page: reorders and removes the pictures of one sequence.
+// The picture order page: moves the pictures of one sequence up and down and removes them from
+// it, with a preview of the selected picture. Picture files are never deleted here. The changes
+// are written when the page is left and the user agrees.
 #include "Template.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
 
 namespace zanto {
 
@@ -14,9 +20,38 @@ public:
 
     // Opens the page on one sequence of the project in `saverDir`.
     void OpenSequence(const QString &saverDir, const QString &sequenceName);
+    // Reads the sequence's pictures into the list.
+    void LoadPictures();
+    // Previews the selected picture; a missing file leaves the preview as it was.
+    void ListBoxBitmapsClick();
+    // Writes the list as the sequence's pictures and shows the Done notice.
+    void SavePictures();
+
+    void SpeedButtonUpClick();
+    void SpeedButtonDownClick();
+    void SpeedButtonDeleteClick();
 
     QString SaverDir;
     QString SequenceName;
+    QString SeqFile;
+    // How many pictures the list held right after it was read at opening.
+    int LoadedCount = 0;
+    // Set by every move or removal since the opening or the last save.
+    bool Changed = false;
+
+private:
+    // Exchanges the rows `upper` and `upper` + 1 and selects `select`.
+    void ExchangeRows(int upper, int select);
+    void SelectRow(int row);
+
+    QListWidget *ListBoxBitmaps;
+    SpeedButton *SpeedButtonUp;
+    SpeedButton *SpeedButtonDown;
+    PageLabel *LabelUpDown;
+    QFrame *PanelFrame;
+    QLabel *ImageFrame;
+    SpeedButton *SpeedButtonDelete;
+    PageLabel *LabelDelete;
 };
 
 } // namespace zanto

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -78,21 +79,17 @@ public:
     }
 };
 
+// The window that was active before a box takes the keyboard again when the box closes, also
+// where no window manager does it.
+void GiveFocusBack(QWidget *owner) {
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+}
+
 } // namespace
 
 QString HelpFileMissingText(const QString &helpFile) {
     return QStringLiteral("Cannot find the help file \"%1\"").arg(helpFile);
-}
-
-QString CaseInsensitivePattern(const QString &pattern) {
-    QString result;
-    for (const QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        else
-            result += c;
-    }
-    return result;
 }
 
 QtDialogs::QtDialogs() = default;
@@ -102,8 +99,8 @@ QtDialogs::~QtDialogs() {
 }
 
 BoxButton QtDialogs::ShowBox(const BoxRequest &request) {
-    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QWidget *owner = QApplication::activeWindow();
+    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     if (request.systemModal)
@@ -116,6 +113,7 @@ BoxButton QtDialogs::ShowBox(const BoxRequest &request) {
         }
     }
     box.exec();
+    GiveFocusBack(owner);
     const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
     for (const ButtonKind &kind : ButtonKinds) {
         if (kind.standard == chosen)
@@ -125,20 +123,27 @@ BoxButton QtDialogs::ShowBox(const BoxRequest &request) {
 }
 
 QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    QWidget *owner = QApplication::activeWindow();
+    QFileDialog dialog(owner, request.title, request.folder);
+    dialog.setObjectName("OpenPictureDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(
-        QStringLiteral("%1 (%2)").arg(request.filterName, CaseInsensitivePattern(request.filterPattern)));
+    // The filter reads as it is given and matches names in any letter case.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.filterPattern));
     auto *preview = new PicturePreview(&dialog);
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString &path) { preview->ShowFile(path); });
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        dialog.resize(std::min(820, room.width()), std::min(520, room.height()));
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    GiveFocusBack(owner);
+    return accepted ? dialog.selectedFiles() : QStringList();
 }
 
 QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {

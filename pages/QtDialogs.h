@@ -29,7 +29,4 @@ private:
 // The error of the help viewer when the help file is missing.
 QString HelpFileMissingText(const QString &helpFile);
 
-// "*.BMP" becomes "*.[bB][mM][pP]", so a file filter matches without regard to case.
-QString CaseInsensitivePattern(const QString &pattern);
-
 } // namespace zanto

@@ -1,12 +1,59 @@
 #include "SelAction.h"
 
 #include "Define.h"
+#include "Edit.h"
+#include "FontUtil.h"
+#include "Order.h"
+#include "SaverStore.h"
+#include "SequenceFile.h"
 #include "Wizard.h"
 
 namespace zanto {
 
+namespace {
+constexpr int FieldTop = 44;
+constexpr int FieldHeight = 26;
+constexpr int NameLabelWidth = 120;
+constexpr int RowStep = ButtonHeight + 12;
+constexpr std::uint32_t LightCyan = 0xFFFFE0; // 0x00BBGGRR
+} // namespace
+
 TFormSelAction::TFormSelAction(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormSelAction"), 0) {}
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormSelAction"), 0),
+      EditName(new QLineEdit(PanelContainer)), LabelName(new PageLabel("LabelName", 7, PanelContainer)),
+      SpeedButtonEdit(new SpeedButton("SpeedButtonEdit", 4, PanelContainer)),
+      LabelEdit(new PageLabel("LabelEdit", 4, PanelContainer)),
+      SpeedButtonDelete(new SpeedButton("SpeedButtonDelete", 6, PanelContainer)),
+      LabelDelete(new PageLabel("LabelDelete", 6, PanelContainer)),
+      SpeedButtonOrder(new SpeedButton("SpeedButtonOrder", 5, PanelContainer)),
+      LabelOrder(new PageLabel("LabelOrder", 5, PanelContainer)) {
+    EditName->setObjectName("EditName");
+    EditName->setReadOnly(true);
+    EditName->setFocusPolicy(Qt::StrongFocus);
+    QPalette field = EditName->palette();
+    field.setColor(QPalette::Base, ColorFromRgbValue(LightCyan));
+    EditName->setPalette(field);
+    const int margin = SpeedButtonExit->x();
+    LabelName->setGeometry(margin, FieldTop, NameLabelWidth, FieldHeight);
+    EditName->setGeometry(margin + NameLabelWidth + 4, FieldTop, PanelWidth - 2 * margin - NameLabelWidth - 4,
+                          FieldHeight);
+    LabelName->SetLabelFor(EditName);
+
+    // From top to bottom: edit, delete, order, then the template's help and exit.
+    const int helpY = SpeedButtonHelp->y();
+    PlaceRow(SpeedButtonOrder, LabelOrder, helpY - RowStep);
+    PlaceRow(SpeedButtonDelete, LabelDelete, helpY - 2 * RowStep);
+    PlaceRow(SpeedButtonEdit, LabelEdit, helpY - 3 * RowStep);
+    setTabOrder(EditName, SpeedButtonEdit);
+    setTabOrder(SpeedButtonEdit, SpeedButtonDelete);
+    setTabOrder(SpeedButtonDelete, SpeedButtonOrder);
+    setTabOrder(SpeedButtonOrder, SpeedButtonHelp);
+    setTabOrder(SpeedButtonHelp, SpeedButtonExit);
+
+    OnClick(SpeedButtonEdit, &TFormSelAction::SpeedButtonEditClick);
+    OnClick(SpeedButtonOrder, &TFormSelAction::SpeedButtonOrderClick);
+    OnClick(SpeedButtonDelete, &TFormSelAction::SpeedButtonDeleteClick);
+}
 
 void TFormSelAction::FormCreate() {
     TFormTemplate::FormCreate();
@@ -24,9 +71,32 @@ void TFormSelAction::SpeedButtonExitClick() {
 }
 
 void TFormSelAction::OpenSequence(const QString &saverDir, const QString &sequenceName) {
+    EditName->setText(sequenceName);
+    EditName->setCursorPosition(0);
     SaverDir = saverDir;
     SequenceName = sequenceName;
     ShowPage();
+    SpeedButtonEdit->setFocus();
+}
+
+void TFormSelAction::SpeedButtonEditClick() {
+    wizard_.FormEdit->OpenSequence(SaverDir, SequenceName);
+    hide();
+}
+
+void TFormSelAction::SpeedButtonOrderClick() {
+    wizard_.FormOrderBMP->OpenSequence(SaverDir, SequenceName);
+    hide();
+}
+
+void TFormSelAction::SpeedButtonDeleteClick() {
+    if (!globals_.AskYesNo(globals_.MsgSure, globals_.MsgDel))
+        return;
+    if (!DeleteSequence(SequenceFileIn(SaverDir), SequenceName))
+        return; // not listed: the file is as it was and the page stays
+    globals_.ShowDone();
+    wizard_.FormDefine->ReturnHere();
+    hide();
 }
 
 } // namespace zanto

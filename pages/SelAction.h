@@ -1,6 +1,9 @@
 #pragma once
-// The sequence action page: edit, reorder or delete one sequence.
+// The sequence action page: the crossroads for one sequence of a saver project. From here the
+// sequence is edited, its pictures reordered, or the sequence deleted.
 #include "Template.h"
+
+#include <QLineEdit>
 
 namespace zanto {
 
@@ -12,11 +15,25 @@ public:
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;
 
-    // Opens the page on one sequence of the project in `saverDir`.
+    // Opens the page on one sequence of the project in `saverDir` (the name as the caller holds it).
     void OpenSequence(const QString &saverDir, const QString &sequenceName);
+
+    void SpeedButtonEditClick();
+    void SpeedButtonOrderClick();
+    void SpeedButtonDeleteClick();
 
     QString SaverDir;
     QString SequenceName;
+
+private:
+    QLineEdit *EditName;
+    PageLabel *LabelName;
+    SpeedButton *SpeedButtonEdit;
+    PageLabel *LabelEdit;
+    SpeedButton *SpeedButtonDelete;
+    PageLabel *LabelDelete;
+    SpeedButton *SpeedButtonOrder;
+    PageLabel *LabelOrder;
 };
 
 } // namespace zanto

@@ -198,11 +198,30 @@ TEST_F(ProgramFolderTest, StartingAgainWithoutFileResetsEverything) {
 
 TEST_F(ProgramFolderTest, MissingCatalogueGivesQuestionMarks) {
     Start();
-    for (const QString *text :
-         {&g.MsgDel,    &g.MsgSure,      &g.MsgCopyFile,   &g.MsgPrepareFile, &g.MsgSeqChanged,
-          &g.MsgDoSave, &g.MsgNotEnougf, &g.MsgCopyAnyHow, &g.MsgReadOnly,    &g.MsgDirNotExists,
-          &g.MsgError,  &g.MsgInsert,    &g.MsgCantCopy,   &g.MsgTooBig,      &g.MsgCantWrite,
-          &g.MsgDone,   &g.MsgStopIt,    &g.MsgStopped,    &g.MsgBadSeqName,  &g.MsgBadSaverName})
+    for (const QString *text : {&g.MsgDel,
+                                &g.MsgSure,
+                                &g.MsgCopyFile,
+                                &g.MsgPrepareFile,
+                                &g.MsgSeqChanged,
+                                &g.MsgDoSave,
+                                &g.MsgNotEnougf,
+                                &g.MsgCopyAnyHow,
+                                &g.MsgReadOnly,
+                                &g.MsgDirNotExists,
+                                &g.MsgError,
+                                &g.MsgInsert,
+                                &g.MsgCantCopy,
+                                &g.MsgTooBig,
+                                &g.MsgCantWrite,
+                                &g.MsgDone,
+                                &g.MsgStopIt,
+                                &g.MsgStopped,
+                                &g.MsgBadSeqName,
+                                &g.MsgBadSaverName,
+                                &g.MsgCantAddPicture,
+                                &g.MsgBadPictureName,
+                                &g.MsgCopyFailed,
+                                &g.MsgNotRestored})
         EXPECT_EQ(*text, QStringLiteral("?"));
 }
 
@@ -228,6 +247,10 @@ TEST_F(ProgramFolderTest, EveryCommonKeyFillsItsOwnText) {
         {"Stopped", &g.MsgStopped},
         {"BadSeqName", &g.MsgBadSeqName},
         {"BadSaverName", &g.MsgBadSaverName},
+        {"CantAddPicture", &g.MsgCantAddPicture},
+        {"BadPictureName", &g.MsgBadPictureName},
+        {"CopyFailed", &g.MsgCopyFailed},
+        {"NotRestored", &g.MsgNotRestored},
     };
     QByteArray catalogue = "[common]\r\n";
     for (const auto &[key, text] : keys)

@@ -10,7 +10,9 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,10 @@ struct SectionKeys {
 // Every key a reader of the catalogue asks for, section by section.
 const std::vector<SectionKeys> RequiredKeys = {
     {"COMMON",
-     {"Del",        "Sure",     "CopyFile",     "PrepareFile", "SeqChanged", "DoSave",     "NotEnougf",
-      "CopyAnyHow", "ReadOnly", "DirNotExists", "Error",       "Insert",     "CantCopy",   "TooBig",
-      "CantWrite",  "Done",     "StopIt",       "Stopped",     "BadSeqName", "CopyFailed", "NotRestored",
-      "BadSaverName"}},
+     {"Del",        "Sure",       "CopyFile",    "PrepareFile",  "SeqChanged",     "DoSave",
+      "NotEnougf",  "CopyAnyHow", "ReadOnly",    "DirNotExists", "Error",          "Insert",
+      "CantCopy",   "TooBig",     "CantWrite",   "Done",         "StopIt",         "Stopped",
+      "BadSeqName", "CopyFailed", "NotRestored", "BadSaverName", "CantAddPicture", "BadPictureName"}},
     {"HELP", {"Items", "01", "02", "03", "04", "05", "06", "07", "08"}},
     {"STARTING", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06"}},
     {"NEW", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "L06"}},
@@ -41,7 +43,7 @@ const std::vector<SectionKeys> RequiredKeys = {
     {"EDIT",
      {"L01", "B02", "L02", "B03", "L03", "B04", "B05", "L05", "SpeedCaption", "SpeedFast", "SpeedMedium",
       "SpeedSlow", "MethodCaption", "MethodSpin", "MethodRandom"}},
-    {"ORDER", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "B00"}},
+    {"ORDER", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "B00", "UpButton", "DownButton"}},
     {"INSTALL", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "L06", "L07"}},
     {"COPYDIR", {"L01", "B02", "L02", "B03", "L03", "L04", "L00"}},
     {"SELECTDIR", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05"}},
@@ -121,8 +123,9 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         const char *key;
         int placeholders;
     };
-    const FormatKey formats[] = {
-        {"DirNotExists", 1}, {"TooBig", 1}, {"CantWrite", 2}, {"CopyFailed", 1}, {"NotRestored", 2}};
+    const FormatKey formats[] = {{"DirNotExists", 1},  {"TooBig", 1},      {"CantWrite", 2},
+                                 {"CopyFailed", 1},    {"NotRestored", 2}, {"CantAddPicture", 1},
+                                 {"BadPictureName", 1}};
     for (const QString &path : Catalogues) {
         SCOPED_TRACE(path.toStdString());
         const ProfileFile catalogue(path);
@@ -133,8 +136,9 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         }
         // Every other common text is shown as it stands, so a "%" there is a slip.
         for (const QString &key : RequiredKeys.front().keys) {
-            if (key != "DirNotExists" && key != "TooBig" && key != "CantWrite" && key != "CopyFailed" &&
-                key != "NotRestored") {
+            const bool isFormat = std::any_of(std::begin(formats), std::end(formats),
+                                              [&key](const FormatKey &format) { return key == format.key; });
+            if (!isFormat) {
                 EXPECT_FALSE(catalogue.ReadString("COMMON", key, QString()).contains('%'))
                     << key.toStdString();
             }

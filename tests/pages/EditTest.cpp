@@ -1,0 +1,436 @@
+// The sequence editor page: reading a sequence, picking pictures into the project, saving.
+#include "SequencePageTest.h"
+
+#include "Define.h"
+#include "Edit.h"
+#include "SequenceFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QTest>
+#include <atomic>
+
+namespace zanto::test {
+namespace {
+
+class EditTest : public SequencePageTest {
+protected:
+    EditTest() {
+        WriteSequenceFile("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
+                          "[Trees]\nItems=1\nEffect=Random|6|1\n01=old.bmp\n");
+        WriteBitmap(PictureFolder() + QStringLiteral("old.bmp"), Qt::gray);
+    }
+
+    TFormEdit &Open(const QString &name = QStringLiteral("Birds")) {
+        if (!wizard_)
+            StartOnProject();
+        wizard_->FormEdit->OpenSequence(Project(), name);
+        return *wizard_->FormEdit;
+    }
+    // A picked file outside the project.
+    QString Picked(const QString &name, QColor color = Qt::blue) {
+        const QString path = picks_ / name;
+        WriteBitmap(path, color);
+        return path;
+    }
+    static QStringList Pictures(TFormEdit &page) {
+        QStringList items;
+        auto *list = Find<QComboBox>(page, "ComboBoxBitmaps");
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->itemText(i));
+        return items;
+    }
+    static int Selected(TFormEdit &page) { return Find<QComboBox>(page, "ComboBoxBitmaps")->currentIndex(); }
+    static bool Chosen(TFormEdit &page, const char *item) {
+        return Find<QRadioButton>(page, item)->isChecked();
+    }
+    static void Choose(TFormEdit &page, const char *item) { Find<QRadioButton>(page, item)->click(); }
+    static QStringList Entries(const QString &folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempFolder picks_;
+};
+
+TEST_F(EditTest, ControlsAreNamedAndReachedByKeyboardInOrder) {
+    TFormEdit &page = Open();
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "EditName")), QStringLiteral("Name:"));
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "ComboBoxBitmaps")), QStringLiteral("Pictures:"));
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "SpeedButtonBrowseBMP")), QStringLiteral("Add pictures"));
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "RadioGroupSpeed")), QStringLiteral("Speed"));
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(page, "RadioButtonRandom")), QStringLiteral("Random"));
+    // The exit, save and help buttons stand in one row at the bottom, in that order.
+    QWidget *exit = Find<QWidget>(page, "SpeedButtonExit");
+    QWidget *save = Find<QWidget>(page, "SpeedButtonSave");
+    QWidget *help = Find<QWidget>(page, "SpeedButtonHelp");
+    EXPECT_EQ(exit->y(), save->y());
+    EXPECT_EQ(save->y(), help->y());
+    EXPECT_LT(exit->x() + exit->width(), save->x());
+    EXPECT_LT(save->x() + save->width(), help->x());
+    EXPECT_LE(help->x() + help->width(), 483);
+    EXPECT_LE(help->y() + help->height(), 365);
+    for (const char *above : {"ComboBoxBitmaps", "RadioGroupSpeed", "RadioGroupMethod", "LabelBmp"})
+        EXPECT_LE(Find<QWidget>(page, above)->geometry().bottom(), exit->y()) << above;
+
+    // Tab visits each control once; in a radio group only the chosen item (slow, spin).
+    QStringList visited;
+    QWidget *control = Find<QWidget>(page, "EditName");
+    for (int i = 0; i < 9; ++i) {
+        visited << control->objectName();
+        control = control->nextInFocusChain();
+        while (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(&page))
+            control = control->nextInFocusChain();
+    }
+    EXPECT_EQ(visited, QStringList({"EditName", "ComboBoxBitmaps", "SpeedButtonBrowseBMP", "RadioButtonSlow",
+                                    "RadioButtonSpin", "SpeedButtonExit", "SpeedButtonSave",
+                                    "SpeedButtonHelp", "EditName"}));
+    for (QWidget *each : page.findChildren<QWidget *>())
+        if (each->focusPolicy() != Qt::NoFocus && each->isVisibleTo(&page)) {
+            EXPECT_FALSE(AccessibleName(*each).isEmpty()) << each->objectName().toStdString();
+        }
+}
+
+TEST_F(EditTest, RadioGroupTextsStandAsTheyAreInTheCatalogue) {
+    WriteCatalog(
+        CatalogText("[EDIT]\nB05=Add|pictures\nSpeedCaption=Sp|eed\nSpeedFast=Fa|st\n"
+                    "SpeedSlow= slow \nMethodCaption=Me|thod\nMethodSpin=Sp|in\nMethodRandom=Ran|dom\n"));
+    TFormEdit &page = Open();
+    EXPECT_EQ(Find<QGroupBox>(page, "RadioGroupSpeed")->title(), QStringLiteral("Sp|eed"));
+    EXPECT_EQ(Find<QRadioButton>(page, "RadioButtonFast")->text(), QStringLiteral("Fa|st"));
+    EXPECT_EQ(Find<QRadioButton>(page, "RadioButtonMedium")->text(), QString()); // missing: empty
+    EXPECT_EQ(Find<QRadioButton>(page, "RadioButtonSlow")->text(), QStringLiteral("slow"));
+    EXPECT_EQ(Find<QGroupBox>(page, "RadioGroupMethod")->title(), QStringLiteral("Me|thod"));
+    EXPECT_EQ(Find<QRadioButton>(page, "RadioButtonSpin")->text(), QStringLiteral("Sp|in"));
+    EXPECT_EQ(Find<QRadioButton>(page, "RadioButtonRandom")->text(), QStringLiteral("Ran|dom"));
+    // A button caption still breaks at its "|".
+    EXPECT_EQ(TextOf(page, "SpeedButtonBrowseBMP"), QStringLiteral("Add\npictures"));
+}
+
+TEST_F(EditTest, OpensWithTheSequenceAsTheFileHoldsIt) {
+    struct Case {
+        const char *label;
+        const char *file;
+        QStringList pictures;
+        const char *speed;
+        const char *method;
+    };
+    const Case cases[] = {
+        {"just added",
+         "[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n",
+         {},
+         "RadioButtonSlow",
+         "RadioButtonSpin"},
+        {"with pictures",
+         "[INDEX]\nSpeed=9\n[Birds]\nItems=3\n01=a.bmp\n02=\n03=b.bmp\nEffect=spin|2|9\n",
+         {"a.bmp", "b.bmp"},
+         "RadioButtonFast",
+         "RadioButtonSpin"},
+        {"empty effect",
+         "[INDEX]\nSpeed=19\n[Birds]\nItems=1\n01=a.bmp\nEffect=\n",
+         {"a.bmp"},
+         "RadioButtonMedium",
+         "RadioButtonRandom"},
+        {"no file", nullptr, {}, "RadioButtonSlow", "RadioButtonSpin"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.file)
+            WriteSequenceFile(c.file);
+        else
+            QFile::remove(SeqFile());
+        TFormEdit &page = Open();
+        // Another sequence shown before must not linger.
+        Choose(page, "RadioButtonMedium");
+        Choose(page, "RadioButtonRandom");
+        page.OpenSequence(Project(), QStringLiteral("Birds"));
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_EQ(TextOf(page, "EditName"), QStringLiteral("Birds"));
+        EXPECT_EQ(Pictures(page), c.pictures);
+        EXPECT_EQ(Selected(page), c.pictures.isEmpty() ? -1 : 0);
+        EXPECT_TRUE(Chosen(page, c.speed));
+        EXPECT_TRUE(Chosen(page, c.method));
+        EXPECT_FALSE(page.Changed);
+    }
+}
+
+TEST_F(EditTest, BeforeTheFirstOpeningTheFirstItemsAreChosen) {
+    StartOnProject();
+    TFormEdit &page = *wizard_->FormEdit;
+    EXPECT_TRUE(Chosen(page, "RadioButtonFast"));
+    EXPECT_TRUE(Chosen(page, "RadioButtonSpin"));
+}
+
+TEST_F(EditTest, ChangingOnlySpeedOrMethodAndLeavingAsksAndStoresNothing) {
+    const QByteArray before = ReadBytes(SeqFile());
+    TFormEdit &page = Open();
+    Choose(page, "RadioButtonFast");
+    Choose(page, "RadioButtonRandom");
+    Click(page, "SpeedButtonExit");
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    EXPECT_EQ(ReadBytes(SeqFile()), before);
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_TRUE(wizard_->FormDefine->isVisible());
+}
+
+TEST_F(EditTest, CancellingThePictureDialogChangesNothing) {
+    const QByteArray before = ReadBytes(SeqFile());
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    Click(page, "SpeedButtonBrowseBMP");
+    ASSERT_EQ(Dialogs().pictureRequests.size(), 1u);
+    const OpenPicturesRequest &request = Dialogs().pictureRequests[0];
+    EXPECT_EQ(request.filterName, QStringLiteral("Bitmaps"));
+    EXPECT_EQ(request.filterPattern, QStringLiteral("*.BMP"));
+    EXPECT_TRUE(request.title.isEmpty());
+    EXPECT_TRUE(request.folder.isEmpty());
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp"}));
+    EXPECT_FALSE(page.Changed);
+    Click(page, "SpeedButtonExit");
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    EXPECT_EQ(ReadBytes(SeqFile()), before);
+}
+
+TEST_F(EditTest, PickedPicturesAreCopiedAtOnceAndAppendedInOrder) {
+    // "old.bmp" is picked again from elsewhere: it replaces the project's file and is appended again.
+    const QString red = Picked(QStringLiteral("red.bmp"), Qt::red);
+    const QString old = Picked(QStringLiteral("old.bmp"), Qt::green);
+    const QString upper = Picked(QStringLiteral("UPPER.BMP"), Qt::yellow);
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    const QByteArray before = ReadBytes(SeqFile());
+    Dialogs().QueuePictures({red, old, upper});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "red.bmp", "old.bmp", "UPPER.BMP"}));
+    EXPECT_EQ(Selected(page), 3);
+    EXPECT_TRUE(page.Changed);
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    EXPECT_EQ(Entries(PictureFolder()), QStringList({"UPPER.BMP", "ZANTO.SEQ", "old.bmp", "red.bmp"}));
+    for (const QString &name :
+         {QStringLiteral("red.bmp"), QStringLiteral("old.bmp"), QStringLiteral("UPPER.BMP")})
+        EXPECT_EQ(ReadBytes(PictureFolder() + name), ReadBytes(picks_ / name)) << name.toStdString();
+    // Not yet in the sequence file: that waits for a save.
+    EXPECT_EQ(ReadBytes(SeqFile()), before);
+
+    // Leaving asks; No keeps the file as it was and the copied pictures where they are.
+    Dialogs().QueueAnswer(BoxNo);
+    Click(page, "SpeedButtonExit");
+    ASSERT_EQ(Dialogs().boxes.size(), 1u);
+    EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("Changed"));
+    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Save it?"));
+    EXPECT_EQ(ReadBytes(SeqFile()), before);
+    EXPECT_TRUE(QFile::exists(PictureFolder() + QStringLiteral("red.bmp")));
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_TRUE(wizard_->FormDefine->isVisible());
+}
+
+TEST_F(EditTest, PicturesFromThePictureFolderItselfAreAppendedWithoutACopy) {
+    TFormEdit &page = Open();
+    std::atomic<int> copies{0};
+    ScopedFileFault watch([&copies](FileOp op, const QString &) {
+        if (op == FileOp::Copy)
+            ++copies;
+        return false;
+    });
+    const QByteArray before = ReadBytes(PictureFolder() + QStringLiteral("old.bmp"));
+    Dialogs().QueuePictures(
+        {PictureFolder() + QStringLiteral("old.bmp"), PictureFolder() + QStringLiteral("old.bmp")});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(copies.load(), 0);
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "old.bmp"}));
+    EXPECT_EQ(Selected(page), 1);
+    EXPECT_EQ(ReadBytes(PictureFolder() + QStringLiteral("old.bmp")), before);
+    EXPECT_TRUE(page.Changed);
+}
+
+TEST_F(EditTest, PicturesThatCannotBeInTheSequenceAreReportedAndLeftOut) {
+    const QString good = Picked(QStringLiteral("good.bmp"));
+    const QString failing = Picked(QStringLiteral("fails.bmp"));
+    const QString blank = Picked(QStringLiteral(" blank.bmp"));
+    const QString quoted = Picked(QStringLiteral("'quoted'"));
+    const QString last = Picked(QStringLiteral("last.bmp"));
+    ScopedFileFault fault([](FileOp op, const QString &path) {
+        return op == FileOp::Copy && path.endsWith(QStringLiteral("/fails.bmp"));
+    });
+    TFormEdit &page = Open();
+    Dialogs().QueuePictures({good, failing, blank, quoted, last});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Pictures(page), QStringList({"good.bmp", "last.bmp"}));
+    EXPECT_EQ(Selected(page), 1);
+    EXPECT_EQ(Entries(PictureFolder()), QStringList({"ZANTO.SEQ", "good.bmp", "last.bmp", "old.bmp"}));
+    ASSERT_EQ(Dialogs().boxes.size(), 2u);
+    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Bad name:\n%1\n%2").arg(blank, quoted));
+    EXPECT_EQ(Dialogs().boxes[1].text, QStringLiteral("Not copied:\n%1").arg(failing));
+    for (const BoxRequest &box : Dialogs().boxes) {
+        EXPECT_EQ(box.caption, QStringLiteral("Error"));
+        EXPECT_EQ(box.icon, BoxIcon::Error);
+        EXPECT_EQ(box.buttons, unsigned(BoxOk));
+    }
+    // What was appended saves; the file never names a picture that is not there.
+    Dialogs().boxes.clear();
+    Click(page, "SpeedButtonSave");
+    EXPECT_EQ(ReadPictures(SeqFile(), QStringLiteral("Birds")), QStringList({"good.bmp", "last.bmp"}));
+    EXPECT_EQ(BoxTexts(), QStringList({"Done!"}));
+}
+
+TEST_F(EditTest, NothingCopiedSetsNoMark) {
+    const QString failing = Picked(QStringLiteral("fails.bmp"));
+    ScopedFileFault fault([](FileOp op, const QString &) { return op == FileOp::Copy; });
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    Dialogs().QueuePictures({failing});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp"}));
+    EXPECT_EQ(Selected(page), 0);
+    EXPECT_FALSE(page.Changed);
+    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("Not copied:\n%1").arg(failing)}));
+}
+
+TEST_F(EditTest, CancelledCopyAppendsOnlyPicturesCopiedWhole) {
+    const QString a = Picked(QStringLiteral("a.bmp"));
+    const QString b = Picked(QStringLiteral("b.bmp"));
+    const QString c = Picked(QStringLiteral("c.bmp"));
+    TFormEdit &page = Open();
+    page.CopyProgressDelayMs = 0;
+    // While b is copied the user presses Cancel in the progress dialog.
+    std::atomic<bool> pressed{false};
+    ScopedFileFault cancelDuringB([&](FileOp op, const QString &path) {
+        if (op == FileOp::Copy && path == b && !pressed.exchange(true)) {
+            QMetaObject::invokeMethod(
+                &page,
+                [&page] {
+                    auto *progress = page.findChild<QProgressDialog *>();
+                    ASSERT_NE(progress, nullptr);
+                    EXPECT_TRUE(progress->isVisible());
+                    // The activity and the picture: b, or c when b's copy has just ended.
+                    EXPECT_TRUE(progress->labelText().startsWith(QStringLiteral("Copying...\n")))
+                        << progress->labelText().toStdString();
+                    progress->cancel();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    });
+    Dialogs().QueuePictures({a, b, c});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_TRUE(pressed.load());
+    EXPECT_EQ(Pictures(page), QStringList({"a.bmp", "b.bmp"}));
+    EXPECT_EQ(Entries(PictureFolder()), QStringList({"ZANTO.SEQ", "a.bmp", "b.bmp", "old.bmp"}));
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    EXPECT_EQ(page.findChild<QProgressDialog *>(), nullptr);
+    EXPECT_TRUE(Find<QWidget>(page, "SpeedButtonBrowseBMP")->isEnabled());
+    EXPECT_TRUE(page.Changed);
+}
+
+TEST_F(EditTest, SaveWritesTheSequenceAndTheProjectSpeed) {
+    struct Case {
+        const char *label;
+        const char *speed;
+        const char *method;
+        QStringList picked;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"empty list",
+         "RadioButtonSlow",
+         "RadioButtonSpin",
+         {},
+         "[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Trees]\nItems=1\nEffect=Random|6|1\n01=old.bmp\n"
+         "[Birds]\nItems=0\nEffect=Spin|6|1\n"},
+        {"two pictures",
+         "RadioButtonMedium",
+         "RadioButtonRandom",
+         {"a.bmp", "b.bmp"},
+         "[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=15\n[Trees]\nItems=1\nEffect=Random|6|1\n01=old.bmp\n"
+         "[Birds]\nItems=2\nEffect=Random|6|1\n01=a.bmp\n02=b.bmp\n"},
+    };
+    const QByteArray original = ReadBytes(SeqFile());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteBytes(SeqFile(), original);
+        Dialogs().boxes.clear();
+        TFormEdit &page = Open();
+        QStringList picked;
+        for (const QString &name : c.picked)
+            picked.append(Picked(name));
+        if (!picked.isEmpty()) {
+            Dialogs().QueuePictures(picked);
+            Click(page, "SpeedButtonBrowseBMP");
+        }
+        Choose(page, c.speed);
+        Choose(page, c.method);
+        Click(page, "SpeedButtonSave");
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())), QString::fromUtf8(CatalogText(c.expected)));
+        EXPECT_EQ(BoxTexts(), QStringList({"Done!"}));
+        EXPECT_FALSE(page.Changed);
+        // Saved: leaving asks nothing.
+        Click(page, "SpeedButtonExit");
+        EXPECT_EQ(Dialogs().boxes.size(), 1u);
+    }
+}
+
+TEST_F(EditTest, YesOnLeavingSavesAndARefusedSaveKeepsThePage) {
+    const QString a = Picked(QStringLiteral("a.bmp"));
+    TFormEdit &page = Open();
+    Dialogs().QueuePictures({a});
+    Click(page, "SpeedButtonBrowseBMP");
+
+    SetReadOnly(SeqFile(), true);
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    SetReadOnly(SeqFile(), false);
+    ASSERT_EQ(Dialogs().boxes.size(), 2u);
+    EXPECT_TRUE(Dialogs().boxes[1].text.startsWith(QStringLiteral("Unable to write to ")));
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_TRUE(page.Changed);
+    EXPECT_FALSE(wizard_->FormDefine->isVisible());
+
+    Dialogs().boxes.clear();
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(BoxTexts(), QStringList({"Save it?", "Done!"}));
+    EXPECT_EQ(ReadPictures(SeqFile(), QStringLiteral("Birds")), QStringList({"a.bmp"}));
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_TRUE(wizard_->FormDefine->isVisible());
+}
+
+TEST_F(EditTest, TheSpeedSavedWithOneSequenceShowsWithAnother) {
+    TFormEdit &page = Open(QStringLiteral("Birds"));
+    Choose(page, "RadioButtonFast");
+    Click(page, "SpeedButtonSave");
+    Click(page, "SpeedButtonExit");
+    Open(QStringLiteral("Trees"));
+    EXPECT_TRUE(Chosen(page, "RadioButtonFast"));
+    EXPECT_TRUE(Chosen(page, "RadioButtonRandom"));
+    EXPECT_EQ(Value(QStringLiteral("INDEX"), QStringLiteral("Speed")), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace zanto::test
+
+namespace zanto::test {
+namespace {
+
+TEST_F(EditTest, SpeedAndMethodAreChosenWithTheKeyboard) {
+    TFormEdit &page = Open();
+    QApplication::setActiveWindow(&page);
+    Find<QWidget>(page, "SpeedButtonBrowseBMP")->setFocus();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("RadioButtonSlow"));
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_TRUE(Chosen(page, "RadioButtonFast"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("RadioButtonSpin"));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(Chosen(page, "RadioButtonRandom"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("SpeedButtonExit"));
+}
+
+} // namespace
+} // namespace zanto::test

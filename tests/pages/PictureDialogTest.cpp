@@ -1,0 +1,69 @@
+// The real picture-open dialog: its filter as a person reads it, matching names in any letter
+// case, the preview of the highlighted file, and several files chosen at once.
+#include "QtDialogs.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+TEST(PictureDialogTest, ShowsBitmapsOfAnyCaseWithAPreviewAndReturnsTheChosenFiles) {
+    TempFolder folder;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder / QStringLiteral("red.bmp"), "BMP"));
+    ASSERT_TRUE(red.save(folder / QStringLiteral("LOUD.BMP"), "BMP"));
+    WriteBytes(folder / QStringLiteral("notes.txt"), "not a picture");
+
+    QtDialogs dialogs;
+    OpenPicturesRequest request;
+    request.folder = folder.Path();
+    request.filterName = QStringLiteral("Bitmaps");
+    request.filterPattern = QStringLiteral("*.BMP");
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inspected = true;
+        EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->currentText(),
+                  QStringLiteral("Bitmaps (*.BMP)"));
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        QStringList shown;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            shown.clear();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            shown.sort();
+            return shown.size() >= 2;
+        }));
+        EXPECT_EQ(shown, QStringList({"LOUD.BMP", "red.bmp"}));
+        // The highlighted file shows in the preview.
+        auto *preview = dialog->findChild<QLabel *>(QStringLiteral("PicturePreview"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->pixmap().isNull());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_FALSE(preview->pixmap().isNull());
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("\"red.bmp\" \"LOUD.BMP\""));
+        static_cast<QDialog *>(dialog)->accept(); // as the Open button does
+    });
+    QStringList chosen = dialogs.OpenPictures(request);
+    EXPECT_TRUE(inspected);
+    chosen.sort();
+    EXPECT_EQ(chosen, QStringList({folder / QStringLiteral("LOUD.BMP"), folder / QStringLiteral("red.bmp")}));
+}
+
+} // namespace
+} // namespace zanto::test

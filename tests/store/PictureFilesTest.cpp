@@ -1,0 +1,176 @@
+// Picked pictures copied into a picture folder: what is copied, what is refused or fails, and how a
+// stop leaves the folder.
+#include "PictureFiles.h"
+
+#include "FileSystem.h"
+#include "StoreFixture.h"
+#include "TestDoubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <iterator>
+#include <mutex>
+
+namespace zanto::test {
+namespace {
+
+class PictureFilesTest : public StoreFixture {
+protected:
+    PictureFilesTest() { MakeFolder(pictures); }
+
+    QString Picked(const QString &name, const QByteArray &bytes) {
+        const QString path = picks / name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+    static QStringList Entries(const QString &folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempFolder picks;
+    const QString pictures = root / QStringLiteral("Birds/ZANTO/");
+};
+
+TEST_F(PictureFilesTest, EachPickEndsInTheFolderOrSaysWhyNot) {
+    WriteBytes(pictures + QStringLiteral("old.bmp"), "old, already there");
+    WriteBytes(pictures + QStringLiteral("same.bmp"), "previous same");
+    const QString ok = Picked(QStringLiteral("a.BMP"), "picture a");
+    const QString replacing = Picked(QStringLiteral("same.bmp"), "new same");
+    const QString badName = Picked(QStringLiteral(" blank.bmp"), "leading blank");
+    const QString missing = picks / QStringLiteral("missing.bmp");
+    const QString inFolder = pictures + QStringLiteral("old.bmp");
+    // The picture folder reached another way still is the picture folder.
+    const QString inFolderRoundabout = root / QStringLiteral("Birds/ZANTO/../ZANTO/old.bmp");
+
+    std::vector<FileOp> copies;
+    ScopedFileFault watch([&copies](FileOp op, const QString &) {
+        if (op == FileOp::Copy)
+            copies.push_back(op);
+        return false;
+    });
+    const auto result =
+        CopyPicturesInto(pictures, {ok, replacing, badName, missing, inFolder, inFolderRoundabout});
+
+    struct Expected {
+        QString name;
+        PictureCopyOutcome outcome;
+    };
+    const Expected expected[] = {
+        {QStringLiteral("a.BMP"), PictureCopyOutcome::Copied},
+        {QStringLiteral("same.bmp"), PictureCopyOutcome::Copied},
+        {QStringLiteral(" blank.bmp"), PictureCopyOutcome::BadName},
+        {QStringLiteral("missing.bmp"), PictureCopyOutcome::Failed},
+        {QStringLiteral("old.bmp"), PictureCopyOutcome::AlreadyThere},
+        {QStringLiteral("old.bmp"), PictureCopyOutcome::AlreadyThere},
+    };
+    ASSERT_EQ(result.size(), std::size(expected));
+    for (size_t i = 0; i < result.size(); ++i) {
+        EXPECT_EQ(result[i].name, expected[i].name) << i;
+        EXPECT_EQ(result[i].outcome, expected[i].outcome) << i;
+    }
+    EXPECT_EQ(result[0].source, ok);
+    EXPECT_TRUE(result[1].InPictureFolder());
+    EXPECT_FALSE(result[3].InPictureFolder());
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.BMP")), "picture a");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("same.bmp")), "new same");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("old.bmp")), "old, already there");
+    EXPECT_EQ(Entries(pictures), QStringList({"a.BMP", "old.bmp", "same.bmp"}));
+    // Two paths asked for each of the three copies tried (a, same, missing): none for the others.
+    EXPECT_EQ(copies.size(), 6u);
+}
+
+TEST_F(PictureFilesTest, RefusedCopyKeepsTheFileThereAndTheNextGoesOn) {
+    WriteBytes(pictures + QStringLiteral("b.bmp"), "previous b");
+    const QString a = Picked(QStringLiteral("a.bmp"), "a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "new b");
+    const QString c = Picked(QStringLiteral("c.bmp"), "c");
+    ScopedFileFault fault([](FileOp op, const QString &path) {
+        return op == FileOp::Copy && path.endsWith(QStringLiteral("/b.bmp"));
+    });
+    const auto result = CopyPicturesInto(pictures, {a, b, c});
+    ASSERT_EQ(result.size(), 3u);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(result[1].outcome, PictureCopyOutcome::Failed);
+    EXPECT_EQ(result[2].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("b.bmp")), "previous b");
+}
+
+TEST_F(PictureFilesTest, MissingPictureFolderFailsEveryCopy) {
+    const QString a = Picked(QStringLiteral("a.bmp"), "a");
+    const auto result = CopyPicturesInto(root / QStringLiteral("Nowhere/ZANTO/"), {a});
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Failed);
+}
+
+TEST_F(PictureFilesTest, ProgressNamesEachPictureInOrderBeforeItsCopy) {
+    const QString a = Picked(QStringLiteral("a.bmp"), "a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    std::vector<std::pair<qsizetype, QString>> calls;
+    CopyPicturesInto(pictures, {a, b}, [&](qsizetype position, const QString &name) {
+        // Before the first call for a picture, its file is not there yet.
+        if (calls.empty() || calls.back().first != position) {
+            EXPECT_FALSE(QFile::exists(pictures + name)) << name.toStdString();
+        }
+        calls.emplace_back(position, name);
+        return true;
+    });
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), std::make_pair(qsizetype(0), QStringLiteral("a.bmp")));
+    EXPECT_EQ(calls.back().first, 1);
+    EXPECT_EQ(calls.back().second, QStringLiteral("b.bmp"));
+}
+
+TEST_F(PictureFilesTest, StopBeforeACopyLeavesItAndTheRestUntouched) {
+    const QString a = Picked(QStringLiteral("a.bmp"), "a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    const QString c = Picked(QStringLiteral("c.bmp"), "c");
+    const auto result = CopyPicturesInto(pictures, {a, b, c},
+                                         [](qsizetype position, const QString &) { return position < 1; });
+    ASSERT_EQ(result.size(), 3u);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
+    EXPECT_EQ(result[2].outcome, PictureCopyOutcome::NotReached);
+    EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"}));
+}
+
+TEST_F(PictureFilesTest, StopDuringACopyFinishesThatCopyWholeAndReachesNoOther) {
+    const QByteArray big(3 * 1024 * 1024, 'x');
+    const QString a = Picked(QStringLiteral("a.bmp"), big);
+    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    // The copy of a waits in the fault seam until the caller has been asked while it runs.
+    std::mutex lock;
+    bool askedWhileCopying = false;
+    ScopedFileFault slow([&](FileOp op, const QString &path) {
+        if (op == FileOp::Copy && path == a) {
+            for (int i = 0; i < 400; ++i) {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if (askedWhileCopying)
+                        break;
+                }
+                QThread::msleep(5);
+            }
+        }
+        return false;
+    });
+    int callsForA = 0;
+    const auto result = CopyPicturesInto(pictures, {a, b}, [&](qsizetype position, const QString &) {
+        if (position != 0)
+            return true;
+        if (++callsForA < 2)
+            return true; // before the copy
+        std::lock_guard<std::mutex> guard(lock);
+        askedWhileCopying = true;
+        return false; // stop while a is copied
+    });
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_GE(callsForA, 2);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), big);
+    EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"}));
+}
+
+} // namespace
+} // namespace zanto::test

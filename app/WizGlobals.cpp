@@ -82,13 +82,7 @@ int PixelHeight(int points, int pixelsPerInch) {
 } // namespace
 
 bool WizGlobals::AskYesNo(const QString &caption, const QString &question) const {
-    BoxRequest request;
-    request.caption = caption;
-    request.text = question;
-    request.buttons = BoxYes | BoxNo;
-    request.icon = BoxIcon::Question;
-    request.systemModal = true;
-    return dialogs.ShowBox(request) == BoxYes;
+    return dialogs.ShowBox(YesNoQuestion(caption, question)) == BoxYes;
 }
 
 void WizGlobals::ShowDone() const {

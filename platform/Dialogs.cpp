@@ -2,6 +2,16 @@
 
 namespace zanto {
 
+BoxRequest YesNoQuestion(const QString &caption, const QString &question) {
+    BoxRequest request;
+    request.caption = caption;
+    request.text = question;
+    request.buttons = BoxYes | BoxNo;
+    request.icon = BoxIcon::Question;
+    request.systemModal = true;
+    return request;
+}
+
 BoxButton UnattendedAnswer(const BoxRequest &request) {
     const unsigned shown = request.buttons;
     if (request.defaultButton != BoxNoButton && (shown & request.defaultButton) != 0)

@@ -50,6 +50,9 @@ public:
     virtual void CloseHelp() = 0;
 };
 
+// The system-modal yes/no question of the wizard.
+BoxRequest YesNoQuestion(const QString &caption, const QString &question);
+
 // The button a box answers with when nobody chooses: its default, else its safe answer (Cancel,
 // No, Abort), else its first button. Never Yes unless Yes is the default.
 BoxButton UnattendedAnswer(const BoxRequest &request);

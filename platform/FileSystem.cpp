@@ -383,7 +383,11 @@ int RemoveFolder(const QString &path) {
         return 5;
     if (::rmdir(Native(folder).constData()) == 0)
         return 0;
-    switch (errno) {
+    return RemoveFolderErrorCode(errno);
+}
+
+int RemoveFolderErrorCode(int error) {
+    switch (error) {
     case ENOTEMPTY:
     case EEXIST:
         return 145;

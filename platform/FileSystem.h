@@ -60,6 +60,8 @@ QString CreatePrivateFolder(const QString &parent, const QString &prefix);
 // Removes an empty folder. Returns 0 or a Windows error code: 2 missing, 3 parent missing,
 // 5 access denied, 145 not empty, 267 not a folder.
 int RemoveFolder(const QString &path);
+// The Windows error code of a folder removal that failed with the system's `error` (errno).
+int RemoveFolderErrorCode(int error);
 
 // Writes a whole file atomically (temporary beside it, then rename). False on failure, and for a
 // path that is a link or anything but a regular file: it is neither written through nor replaced.

@@ -35,20 +35,6 @@ int OpenFolderAt(int at, const QByteArray &name) {
     return ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-int RemovalErrorCode(int error) {
-    switch (error) {
-    case ENOTEMPTY:
-    case EEXIST:
-        return 145;
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-        return 267;
-    default:
-        return 5;
-    }
-}
-
 std::vector<QByteArray> NamesIn(int folder) {
     std::vector<QByteArray> names;
     const int own = ::dup(folder);
@@ -87,14 +73,14 @@ void DeleteFilesIn(int folder, const QString &folderPath, const QByteArray &skip
 int RemoveEntry(int folder, const QByteArray &name, const QString &path) {
     struct stat st;
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return RemovalErrorCode(errno);
+        return RemoveFolderErrorCode(errno);
     if (!S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
         return 267;
     if (FileFaultInjected(FileOp::RemoveFolder, path))
         return 5;
     if (::unlinkat(folder, name.constData(), S_ISLNK(st.st_mode) ? 0 : AT_REMOVEDIR) == 0)
         return 0;
-    return RemovalErrorCode(errno);
+    return RemoveFolderErrorCode(errno);
 }
 
 } // namespace

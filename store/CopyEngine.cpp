@@ -38,16 +38,6 @@ QString TakeFirst(QString &text, QChar separator) {
     return head;
 }
 
-BoxRequest YesNoQuestion(const QString &caption, const QString &question) {
-    BoxRequest request;
-    request.caption = caption;
-    request.text = question;
-    request.buttons = BoxYes | BoxNo;
-    request.icon = BoxIcon::Question;
-    request.systemModal = true;
-    return request;
-}
-
 } // namespace
 
 ProgressSteps ScaleProgress(std::int64_t doneBytes, std::int64_t totalBytes) {

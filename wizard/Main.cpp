@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
     // A later start asks this one to come to the front.
     QObject::connect(&instance, &InstanceClaim::activateRequested, &app,
                      [&wizard] { wizard.BringToFront(); });
-    app.exec();
+    const int code = QApplication::exec();
     dialogs->CloseHelp();
-    return 0;
+    return code;
 }

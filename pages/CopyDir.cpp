@@ -2,10 +2,30 @@
 
 #include "WizGlobals.h"
 
+#include <algorithm>
+
 namespace zanto {
 
 TFormCopyDir::TFormCopyDir(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormCopyDir"), 0) {}
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormCopyDir"), 0),
+      LabelActivity(new PageLabel("LabelActivity", 4, PanelContainer)),
+      LabelFileName(new PageLabel("LabelFileName", 0, PanelContainer)),
+      ProgressBarFull(new QProgressBar(PanelContainer)) {
+    constexpr int Left = 16;
+    constexpr int Width = PanelWidth - 2 * Left;
+    LabelActivity->setGeometry(Left, 60, Width, 24);
+    LabelActivity->setWordWrap(false);
+    LabelFileName->setGeometry(Left, 92, Width, 24);
+    LabelFileName->setWordWrap(false);
+    ProgressBarFull->setObjectName("ProgressBarFull");
+    ProgressBarFull->setGeometry(Left, 128, Width, 24);
+    ProgressBarFull->setOrientation(Qt::Horizontal);
+    ProgressBarFull->setRange(0, 1);
+    ProgressBarFull->setValue(0);
+    // A screen reader names the bar by the activity line above it.
+    LabelActivity->SetLabelFor(ProgressBarFull);
+    setTabOrder(SpeedButtonHelp, SpeedButtonExit);
+}
 
 void TFormCopyDir::FormCreate() {
     TFormTemplate::FormCreate();
@@ -17,8 +37,69 @@ void TFormCopyDir::FormClose(CloseAction &action) {
 }
 
 void TFormCopyDir::SpeedButtonExitClick() {
-    if (globals_.AskYesNo(globals_.MsgSure, globals_.MsgStopIt))
-        KeepCopying = false;
+    if (engine_ != nullptr)
+        engine_->Stop();
+}
+
+CopyTexts TFormCopyDir::Texts() const {
+    CopyTexts t;
+    t.MsgCopyFile = globals_.MsgCopyFile;
+    t.MsgPrepareFile = globals_.MsgPrepareFile;
+    t.MsgNotEnougf = globals_.MsgNotEnougf;
+    t.MsgCopyAnyHow = globals_.MsgCopyAnyHow;
+    t.MsgReadOnly = globals_.MsgReadOnly;
+    t.MsgDirNotExists = globals_.MsgDirNotExists;
+    t.MsgError = globals_.MsgError;
+    t.MsgInsert = globals_.MsgInsert;
+    t.MsgCantCopy = globals_.MsgCantCopy;
+    t.MsgTooBig = globals_.MsgTooBig;
+    t.MsgCantWrite = globals_.MsgCantWrite;
+    t.MsgStopIt = globals_.MsgStopIt;
+    t.MsgStopped = globals_.MsgStopped;
+    t.MsgSure = globals_.MsgSure;
+    t.MsgCopyFailed = globals_.MsgCopyFailed;
+    t.MsgNotRestored = globals_.MsgNotRestored;
+    return t;
+}
+
+CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &targetDir,
+                                    const QString &masks) {
+    CopyEngine engine(*this, globals_.drives, Texts(), GetTempDir());
+    // The stop button reaches the engine only while this call runs.
+    struct Running {
+        CopyEngine *&slot;
+        ~Running() { slot = nullptr; }
+    } running{engine_};
+    engine_ = &engine;
+    return engine.CopyFiles(sourceDir, targetDir, masks);
+}
+
+void TFormCopyDir::ShowActivity(const QString &text) {
+    LabelActivity->setText(text);
+}
+
+void TFormCopyDir::ShowFileName(const QString &name) {
+    LabelFileName->setText(name);
+}
+
+void TFormCopyDir::ShowProgress(std::int64_t doneBytes, std::int64_t totalBytes) {
+    const ProgressSteps steps = ScaleProgress(doneBytes, totalBytes);
+    // A range of 0 would turn the bar into a busy indicator: nothing to copy shows an empty bar.
+    ProgressBarFull->setRange(0, std::max(steps.maximum, 1));
+    ProgressBarFull->setValue(steps.value);
+}
+
+void TFormCopyDir::BringToFront() {
+    ShowPage();
+    SpeedButtonExit->setFocus();
+}
+
+BoxButton TFormCopyDir::Ask(CopyBox, const BoxRequest &request) {
+    return globals_.dialogs.ShowBox(request);
+}
+
+void TFormCopyDir::ProcessMessages() {
+    zanto::ProcessMessages();
 }
 
 } // namespace zanto

@@ -1,18 +1,42 @@
 #pragma once
-// The copy engine page: copies a project's files and shows the progress.
+// The copy page: runs the copy engine and shows what it does, the activity line, the name of the
+// file being copied and a progress bar of the bytes, with a stop button. It is shown by the install
+// page around its copies and never closes on request.
+#include "CopyEngine.h"
 #include "Template.h"
+
+#include <QProgressBar>
 
 namespace zanto {
 
-class TFormCopyDir : public TFormTemplate {
+class TFormCopyDir : public TFormTemplate, public CopyObserver {
     Q_OBJECT
 public:
     TFormCopyDir(Wizard &wizard, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
+    // The stop: asks whether to stop the running copy.
     void SpeedButtonExitClick() override;
 
-    bool KeepCopying = false;
+    // Copies the files of `sourceDir` matching `masks` into `targetDir` (both ending with the
+    // separator) and tells how the copy ended. Raises the engine's errors.
+    CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks);
+
+    // What the engine shows and asks.
+    void ShowActivity(const QString &text) override;
+    void ShowFileName(const QString &name) override;
+    void ShowProgress(std::int64_t doneBytes, std::int64_t totalBytes) override;
+    void BringToFront() override;
+    BoxButton Ask(CopyBox box, const BoxRequest &request) override;
+    void ProcessMessages() override;
+
+private:
+    CopyTexts Texts() const;
+
+    PageLabel *LabelActivity;
+    PageLabel *LabelFileName;
+    QProgressBar *ProgressBarFull;
+    CopyEngine *engine_ = nullptr; // the running call's, while one runs
 };
 
 } // namespace zanto

@@ -1,13 +1,97 @@
 #include "DirSel.h"
 
+#include "FolderList.h"
+#include "Folders.h"
+#include "SaverStore.h"
+#include "WizError.h"
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QKeyEvent>
+
 namespace zanto {
 
+namespace {
+constexpr int RowStep = ButtonHeight + 9;
+constexpr int ListLeft = 16 + ButtonWidth + 16;
+constexpr int ListWidth = PanelWidth - ListLeft - 16;
+constexpr int NotReady = 21; // the system's "device not ready"
+constexpr int Indent = 2;    // blanks per folder level
+
+QString WithoutFinalSeparator(const QString &folder) {
+    QString path = QDir::cleanPath(folder);
+    return path.isEmpty() ? QStringLiteral("/") : path;
+}
+} // namespace
+
 TFormDirSelect::TFormDirSelect(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormDirSelect"), 8) {}
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormDirSelect"), 8),
+      LabelDrive(new PageLabel("LabelDrive", 6, PanelContainer)),
+      DriveComboBox1(new QComboBox(PanelContainer)),
+      LabelFolders(new PageLabel("LabelFolders", 7, PanelContainer)),
+      DirectoryListBox1(new QListWidget(PanelContainer)),
+      LabelName(new PageLabel("LabelName", 8, PanelContainer)), EditName(new QLineEdit(PanelContainer)),
+      SpeedButtonNew(new SpeedButton("SpeedButtonNew", 5, PanelContainer)),
+      LabelNew(new PageLabel("LabelNew", 5, PanelContainer)),
+      SpeedButtonOk(new SpeedButton("SpeedButtonOk", 4, PanelContainer)),
+      LabelOk(new PageLabel("LabelOk", 4, PanelContainer)),
+      openFolder_(WithoutFinalSeparator(QDir::currentPath())) {
+    DriveComboBox1->setObjectName("DriveComboBox1");
+    DriveComboBox1->setEditable(false);
+    DriveComboBox1->setFocusPolicy(Qt::StrongFocus);
+    DirectoryListBox1->setObjectName("DirectoryListBox1");
+    DirectoryListBox1->setFocusPolicy(Qt::StrongFocus);
+    DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DirectoryListBox1->installEventFilter(this);
+    EditName->setObjectName("EditName");
+    EditName->setFocusPolicy(Qt::StrongFocus);
+
+    // The buttons in a column at the left, the drive, folders and new name at the right. The
+    // buttons' texts are too long to stand beside them here: they are the buttons' tips.
+    SpeedButtonHelp->move(SpeedButtonHelp->x(), SpeedButtonExit->y() - RowStep);
+    PlaceRow(SpeedButtonOk, LabelOk, SpeedButtonHelp->y() - RowStep);
+    PlaceRow(SpeedButtonNew, LabelNew, SpeedButtonOk->y() - RowStep);
+    for (PageLabel *label : {LabelOk, LabelNew, LabelHelp, LabelExit})
+        label->hide();
+    LabelDrive->setGeometry(ListLeft, 44, ListWidth, 20);
+    DriveComboBox1->setGeometry(ListLeft, 64, ListWidth, 26);
+    LabelFolders->setGeometry(ListLeft, 94, ListWidth, 20);
+    DirectoryListBox1->setGeometry(ListLeft, 114, ListWidth, 186);
+    LabelName->setGeometry(ListLeft, 304, ListWidth, 20);
+    EditName->setGeometry(ListLeft, 324, ListWidth, 26);
+    LabelDrive->SetLabelFor(DriveComboBox1);
+    LabelDrive->setBuddy(DriveComboBox1);
+    LabelFolders->SetLabelFor(DirectoryListBox1);
+    LabelFolders->setBuddy(DirectoryListBox1);
+    LabelName->SetLabelFor(EditName);
+    LabelName->setBuddy(EditName);
+    setTabOrder(DriveComboBox1, DirectoryListBox1);
+    setTabOrder(DirectoryListBox1, EditName);
+    setTabOrder(EditName, SpeedButtonNew);
+    setTabOrder(SpeedButtonNew, SpeedButtonOk);
+    setTabOrder(SpeedButtonOk, SpeedButtonHelp);
+    setTabOrder(SpeedButtonHelp, SpeedButtonExit);
+
+    OnClick(SpeedButtonNew, &TFormDirSelect::SpeedButtonNewClick);
+    OnClick(SpeedButtonOk, &TFormDirSelect::SpeedButtonOkClick);
+    connect(DriveComboBox1, &QComboBox::activated, this,
+            [this] { Handle([this] { DriveComboBox1Change(); }); });
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this,
+            [this] { Handle([this] { DirectoryListBox1Open(); }); });
+    // Enter in the name field makes the folder.
+    connect(EditName, &QLineEdit::returnPressed, this, [this] { Handle([this] { SpeedButtonNewClick(); }); });
+
+    FillDriveList();
+    ShowFolderList();
+    ShowDriveOf(openFolder_);
+}
 
 void TFormDirSelect::FormCreate() {
     TFormTemplate::FormCreate();
     LoadPageTexts(QStringLiteral("SELECTDIR"));
+    for (PageLabel *label : {LabelOk, LabelNew, LabelHelp, LabelExit})
+        if (QWidget *button = label->LabelFor())
+            button->setToolTip(label->text());
 }
 
 void TFormDirSelect::FormClose(CloseAction &action) {
@@ -16,11 +100,122 @@ void TFormDirSelect::FormClose(CloseAction &action) {
 }
 
 void TFormDirSelect::SpeedButtonExitClick() {
+    Accepted = false;
     close();
 }
 
 void TFormDirSelect::OpenFor() {
+    Folder.clear();
+    Accepted = false;
     ShowPage();
+    DirectoryListBox1->setFocus();
+}
+
+void TFormDirSelect::SpeedButtonNewClick() {
+    const QString name = EditName->text().trimmed();
+    if (name.isEmpty())
+        return;
+    ForceDirectories(CollapseBackslashes(openFolder_ + QLatin1Char('/') + name + QLatin1Char('/')));
+    ShowFolderList();
+    EditName->clear();
+}
+
+void TFormDirSelect::SpeedButtonOkClick() {
+    Folder = openFolder_;
+    Accepted = true;
+    close();
+}
+
+void TFormDirSelect::hideEvent(QHideEvent *event) {
+    TFormTemplate::hideEvent(event);
+    emit Left();
+}
+
+bool TFormDirSelect::eventFilter(QObject *watched, QEvent *event) {
+    // Enter opens the highlighted folder (the list's own activation key may differ by style).
+    if (watched == DirectoryListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Handle([this] { DirectoryListBox1Open(); });
+            return true;
+        }
+    }
+    return TFormTemplate::eventFilter(watched, event);
+}
+
+void TFormDirSelect::FillDriveList() {
+    DriveComboBox1->clear();
+    const QIcon driveIcon = QFileIconProvider().icon(QFileIconProvider::Drive);
+    for (const Volume &volume : MountedVolumes()) {
+        const QString shown = WithoutFinalSeparator(volume.root);
+        const QString text = volume.name.isEmpty() || volume.name == shown
+                                 ? shown
+                                 : QStringLiteral("%1 [%2]").arg(shown, volume.name);
+        DriveComboBox1->addItem(driveIcon, text, WithoutFinalSeparator(volume.root));
+    }
+}
+
+void TFormDirSelect::ShowDriveOf(const QString &folder) {
+    const QString root = WithoutFinalSeparator(VolumeRootOf(folder));
+    int at = DriveComboBox1->findData(root);
+    if (at < 0) {
+        DriveComboBox1->addItem(QFileIconProvider().icon(QFileIconProvider::Drive), root, root);
+        at = DriveComboBox1->count() - 1;
+    }
+    DriveComboBox1->setCurrentIndex(at);
+}
+
+void TFormDirSelect::ShowFolderList() {
+    DirectoryListBox1->clear();
+    const QIcon folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
+    const QString root = WithoutFinalSeparator(VolumeRootOf(openFolder_));
+    // The path from the drive's root down to the open folder, one row a level.
+    QStringList levels{root};
+    const QString below = openFolder_.mid(root.size());
+    QString path = root;
+    for (const QString &part : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path = CollapseBackslashes(path + QLatin1Char('/') + part);
+        levels.append(path);
+    }
+    int depth = 0;
+    for (const QString &level : levels) {
+        const QString name = depth == 0 ? level : level.section(QLatin1Char('/'), -1);
+        auto *item = new QListWidgetItem(folderIcon, QString(depth * Indent, QLatin1Char(' ')) + name);
+        item->setData(Qt::UserRole, level);
+        DirectoryListBox1->addItem(item);
+        ++depth;
+    }
+    DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
+    for (const QString &name : ListSubfolders(openFolder_)) {
+        auto *item = new QListWidgetItem(folderIcon, QString(depth * Indent, QLatin1Char(' ')) + name);
+        item->setData(Qt::UserRole, CollapseBackslashes(openFolder_ + QLatin1Char('/') + name));
+        DirectoryListBox1->addItem(item);
+    }
+}
+
+void TFormDirSelect::OpenFolderInList(const QString &folder) {
+    const QString path = WithoutFinalSeparator(folder);
+    if (!CanOpenFolder(path)) {
+        ShowDriveOf(openFolder_);
+        throw WizError(InOutErrorText(NotReady));
+    }
+    openFolder_ = path;
+    ShowFolderList();
+    ShowDriveOf(openFolder_);
+}
+
+void TFormDirSelect::DriveComboBox1Change() {
+    const QString root = DriveComboBox1->currentData().toString();
+    if (root.isEmpty() || root == WithoutFinalSeparator(VolumeRootOf(openFolder_)))
+        return;
+    OpenFolderInList(root);
+}
+
+void TFormDirSelect::DirectoryListBox1Open() {
+    QListWidgetItem *item = DirectoryListBox1->currentItem();
+    if (item == nullptr)
+        return;
+    OpenFolderInList(item->data(Qt::UserRole).toString());
 }
 
 } // namespace zanto

@@ -1,12 +1,84 @@
 #include "Install.h"
 
+#include "CopyDir.h"
+#include "DirSel.h"
+#include "SaverStore.h"
 #include "Starting.h"
+#include "SystemFolders.h"
+#include "WindowsActivation.h"
 #include "Wizard.h"
+
+#include <QEventLoop>
 
 namespace zanto {
 
+namespace {
+constexpr int RowStep = ButtonHeight + 9;
+const QString EngineMasks = QStringLiteral("ZANTO.SCR;ZANTO.INI");
+const QString PictureMasks = QStringLiteral("*.BMP;ZANTO.SEQ");
+
+// Puts the install page back in front of the copy page when a copy ends, however it ends.
+class CopyPageShown {
+public:
+    CopyPageShown(TFormTemplate &installPage, TFormTemplate &copyPage, bool hideInstallPage)
+        : installPage_(installPage), copyPage_(copyPage) {
+        copyPage_.ShowPage();
+        if (hideInstallPage)
+            installPage_.hide();
+    }
+    ~CopyPageShown() {
+        installPage_.ShowPage();
+        copyPage_.hide();
+    }
+    CopyPageShown(const CopyPageShown &) = delete;
+    CopyPageShown &operator=(const CopyPageShown &) = delete;
+
+private:
+    TFormTemplate &installPage_;
+    TFormTemplate &copyPage_;
+};
+} // namespace
+
 TFormInstall::TFormInstall(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormInstall"), 7) {}
+    : TFormTemplate(wizard, globals, QStringLiteral("TFormInstall"), 7),
+      LabelName(new PageLabel("LabelName", 7, PanelContainer)),
+      ComboBoxSaverName(new QComboBox(PanelContainer)),
+      LabelComment(new PageLabel("LabelComment", 6, PanelContainer)),
+      EditComment(new QLineEdit(PanelContainer)),
+      SpeedButtonWindows(new SpeedButton("SpeedButtonWindows", 4, PanelContainer)),
+      LabelWin(new PageLabel("LabelWin", 4, PanelContainer)),
+      SpeedButtonDisk(new SpeedButton("SpeedButtonDisk", 5, PanelContainer)),
+      LabelDisk(new PageLabel("LabelDisk", 5, PanelContainer)) {
+    ComboBoxSaverName->setObjectName("ComboBoxSaverName");
+    ComboBoxSaverName->setEditable(false);
+    ComboBoxSaverName->setFocusPolicy(Qt::StrongFocus);
+    EditComment->setObjectName("EditComment");
+    EditComment->setReadOnly(true);
+    EditComment->setFocusPolicy(Qt::StrongFocus);
+
+    // From top to bottom in the order of the keyboard: the list, the comment, then the buttons.
+    LabelName->setGeometry(16, 44, 120, 28);
+    ComboBoxSaverName->setGeometry(140, 44, 327, 28);
+    LabelComment->setGeometry(16, 76, 451, 22);
+    EditComment->setGeometry(16, 98, 451, 28);
+    SpeedButtonHelp->move(SpeedButtonHelp->x(), SpeedButtonExit->y() - RowStep);
+    LabelHelp->move(LabelHelp->x(), SpeedButtonHelp->y());
+    PlaceRow(SpeedButtonDisk, LabelDisk, SpeedButtonHelp->y() - RowStep);
+    PlaceRow(SpeedButtonWindows, LabelWin, SpeedButtonDisk->y() - RowStep);
+    LabelName->SetLabelFor(ComboBoxSaverName);
+    LabelName->setBuddy(ComboBoxSaverName);
+    LabelComment->SetLabelFor(EditComment);
+    setTabOrder(ComboBoxSaverName, EditComment);
+    setTabOrder(EditComment, SpeedButtonWindows);
+    setTabOrder(SpeedButtonWindows, SpeedButtonDisk);
+    setTabOrder(SpeedButtonDisk, SpeedButtonHelp);
+    setTabOrder(SpeedButtonHelp, SpeedButtonExit);
+
+    OnClick(SpeedButtonWindows, &TFormInstall::SpeedButtonWindowsClick);
+    OnClick(SpeedButtonDisk, &TFormInstall::SpeedButtonDiskClick);
+    connect(ComboBoxSaverName, &QComboBox::activated, this,
+            [this] { Handle([this] { ComboBoxSaverNameClick(); }); });
+}
 
 void TFormInstall::FormCreate() {
     TFormTemplate::FormCreate();
@@ -23,7 +95,70 @@ void TFormInstall::SpeedButtonExitClick() {
 }
 
 void TFormInstall::ShowSavers() {
+    ComboBoxSaverName->clear();
+    EditComment->clear();
+    ComboBoxSaverName->addItems(ListSaverProjects(globals_.SaverRoot));
+    if (ComboBoxSaverName->count() > 0) {
+        ComboBoxSaverName->setCurrentIndex(0);
+        ComboBoxSaverNameClick();
+    }
     ShowPage();
+    ComboBoxSaverName->setFocus();
+}
+
+void TFormInstall::ComboBoxSaverNameClick() {
+    EditComment->setText(
+        ReadSaverComment(SaverSettingsFile(globals_.SaverRoot, ComboBoxSaverName->currentText())));
+    EditComment->home(false);
+}
+
+bool TFormInstall::CopyProject(const QString &name, const QString &target, const QString &pictureTarget) {
+    TFormCopyDir &copy = *wizard_.FormCopyDir;
+    if (copy.CopyFiles(ProjectFolder(globals_.SaverRoot, name), target, EngineMasks) !=
+        CopyOutcome::Completed)
+        return false;
+    return copy.CopyFiles(PictureFolder(globals_.SaverRoot, name), pictureTarget, PictureMasks) ==
+           CopyOutcome::Completed;
+}
+
+void TFormInstall::SpeedButtonWindowsClick() {
+    const QString name = ComboBoxSaverName->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    const CopyPageShown shown(*this, *wizard_.FormCopyDir, true);
+    if (!CopyProject(name, globals_.WinDir, globals_.WinDir + PictureFolderName + QLatin1Char('/')))
+        return;
+    if (globals_.ActualizeOnInstall)
+        ActivateInWindows();
+    globals_.ShowDone();
+}
+
+void TFormInstall::SpeedButtonDiskClick() {
+    const QString name = ComboBoxSaverName->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    TFormDirSelect &target = *wizard_.FormDirSelect;
+    target.OpenFor();
+    // Waits, with the pages answering, until the target folder page is left.
+    if (target.isVisible()) {
+        QEventLoop left;
+        connect(&target, &TFormDirSelect::Left, &left, &QEventLoop::quit);
+        left.exec();
+    }
+    if (!target.Accepted) {
+        ShowPage();
+        return;
+    }
+    const QString folder = target.Folder;
+    const CopyPageShown shown(*this, *wizard_.FormCopyDir, false);
+    if (!CopyProject(name, CollapseBackslashes(folder + QLatin1Char('/')),
+                     CollapseBackslashes(folder + QLatin1Char('/') + PictureFolderName + QLatin1Char('/'))))
+        return;
+    globals_.ShowDone();
+}
+
+void TFormInstall::ActivateInWindows() {
+    ActivateSaverInWindows(globals_.WinDir, RegistryFile());
 }
 
 } // namespace zanto

@@ -46,7 +46,7 @@ const std::vector<SectionKeys> RequiredKeys = {
     {"ORDER", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "B00", "UpButton", "DownButton"}},
     {"INSTALL", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "L06", "L07"}},
     {"COPYDIR", {"L01", "B02", "L02", "B03", "L03", "L04", "L00"}},
-    {"SELECTDIR", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05"}},
+    {"SELECTDIR", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "L06", "L07", "L08"}},
 };
 
 // The sequence editor takes these as they stand, so a "|" would show as it is.

@@ -124,19 +124,12 @@ TEST_F(StartingTest, SequencePagesReturnToTheDefinitionPageAndItToItsCaller) {
     EXPECT_TRUE(wizard.FormSelectSaver->isVisible());
 }
 
-TEST_F(StartingTest, CopyPageQuitAsksWhetherToStopAndNeverCloses) {
+TEST_F(StartingTest, CopyPageStopAsksNothingWithoutACopyAndThePageNeverCloses) {
     Wizard &wizard = StartWizard();
     wizard.FormCopyDir->ShowPage();
-    wizard.FormCopyDir->KeepCopying = true;
-    Dialogs().QueueAnswer(BoxNo);
+    // The stop's question while a copy runs is tested with the install pages.
     Click(*wizard.FormCopyDir, "SpeedButtonExit");
-    EXPECT_TRUE(wizard.FormCopyDir->KeepCopying);
-    Dialogs().QueueAnswer(BoxYes);
-    Click(*wizard.FormCopyDir, "SpeedButtonExit");
-    EXPECT_FALSE(wizard.FormCopyDir->KeepCopying);
-    ASSERT_EQ(Dialogs().boxes.size(), 2u);
-    EXPECT_EQ(Dialogs().boxes[0].caption, globals_.MsgSure);
-    EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Question);
+    EXPECT_TRUE(Dialogs().boxes.empty());
     wizard.FormCopyDir->close();
     EXPECT_TRUE(wizard.FormCopyDir->isVisible());
 }

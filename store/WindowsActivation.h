@@ -1,0 +1,16 @@
+#pragma once
+// Making an installed saver the system's screen saver.
+#include <QString>
+
+namespace zanto {
+
+// The system settings file of the Windows folder.
+QString SystemIniFile(const QString &winDir);
+
+// Names winDir + "ZANTO.SCR" as "SCRNSAVE.EXE" in section "boot" of winDir + "System.ini", and sets
+// "ScreenSaveActive" = "1" under "Control Panel\desktop" in the registry stand-in `registryFile`
+// (the key is made when missing; when its folder cannot be made nothing more is written).
+// Errors: "Unable to write to <System.ini>"; "Failed to set data for 'ScreenSaveActive'".
+void ActivateSaverInWindows(const QString &winDir, const QString &registryFile);
+
+} // namespace zanto

@@ -1,0 +1,498 @@
+// The install, copy and target folder pages on a simulated Windows folder and simulated drives.
+#include "SaverPages.h"
+
+#include "CopyDir.h"
+#include "Dialogs.h"
+#include "DirSel.h"
+#include "FileSystem.h"
+#include "Install.h"
+#include "ProfileFile.h"
+#include "SaverStore.h"
+#include "SequenceFile.h"
+#include "Starting.h"
+#include "SystemFolders.h"
+#include "WindowsActivation.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStorageInfo>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace zanto::test {
+namespace {
+
+constexpr std::int64_t Plenty = std::int64_t{1} << 40;
+
+class InstallPageTest : public SaverPageTest {
+protected:
+    InstallPageTest() {
+        WriteCatalog(CatalogText(
+            "[COMMON]\n"
+            "Sure=Are you sure?\nStopIt=Stop copying?\nStopped=Copy stopped\n"
+            "Done=Done\nCopyFile=Copying\nPrepareFile=Preparing\nReadOnly=Read only\n"
+            "NotEnougf=Not enough space\nCopyAnyHow=Copy anyhow?\nError=Error\n"
+            "DirNotExists=No folder %s\nCopyFailed=Could not copy %s\n"
+            "[INSTALL]\nL01=Install\nL07=Saver:\nL06=Comment:\nB04=Install\nL04=Into the system.\n"
+            "B05=To folder\nL05=Into a folder.\nB03=Help\nL03=Help.\nB02=Back\nL02=Go back.\n"
+            "[COPYDIR]\nL01=Copying\nL04=Wait\nL00=File\nB03=Help\nL03=Help.\nB02=Stop\n"
+            "L02=Stop it.\n"
+            "[SELECTDIR]\nL01=Target\nL06=Drive:\nL07=Folders:\nL08=New name:\nB04=OK\n"
+            "L04=Take it.\nB05=New\nL05=Make it.\nB03=Help\nL03=Help.\nB02=Cancel\nL02=Back.\n"));
+        drives_.drives[QStringLiteral("/")] = {DriveType::Fixed, Plenty, Plenty};
+        StartWizard();
+    }
+
+    QString WinDir() const { return Globals().WinDir; }
+    WizGlobals &Globals() const { return const_cast<WizGlobals &>(globals_); }
+    TFormInstall &Install() { return *wizard_->FormInstall; }
+    TFormCopyDir &CopyPage() { return *wizard_->FormCopyDir; }
+    TFormDirSelect &Target() { return *wizard_->FormDirSelect; }
+    QComboBox &List() { return *Find<QComboBox>(Install(), "ComboBoxSaverName"); }
+
+    // A project whose one sequence uses `used`; `unused` bitmaps lie beside them.
+    void MakeSaver(const QString &name, const QStringList &used, const QStringList &unused = {}) {
+        MakeProject(name, "comment of " + name, {QStringLiteral("Show")});
+        const QString pictures = PictureFolder(Root(), name);
+        for (const QString &bitmap : used + unused)
+            WriteBytes(pictures + bitmap, "bitmap " + bitmap.toUtf8() + " of " + name.toUtf8());
+        SaveSequence(SequenceFileIn(Project(name)), QStringLiteral("Show"), used, Method::Spin, Speed::Slow);
+    }
+    void OpenInstall() {
+        wizard_->FormStarting->ShowPage();
+        Click(*wizard_->FormStarting, "SpeedButtonInstall");
+    }
+    void Choose(const QString &name) {
+        const int at = List().findText(name);
+        ASSERT_GE(at, 0);
+        List().setCurrentIndex(at);
+        emit List().activated(at);
+    }
+    int DoneBoxes() const {
+        int count = 0;
+        for (const BoxRequest &box : dialogs_.boxes)
+            count += box.text == QStringLiteral("Done");
+        return count;
+    }
+    // Runs `onTarget` once the target folder page is shown (the install page waits for it then).
+    void WhenTargetShown(std::function<void(TFormDirSelect &)> onTarget) {
+        auto *look = new QTimer(&Install());
+        QObject::connect(look, &QTimer::timeout, look, [this, look, onTarget] {
+            if (!Target().isVisible())
+                return;
+            look->stop();
+            look->deleteLater();
+            onTarget(Target());
+        });
+        look->start(1);
+    }
+    // Copies the chosen project to `folder` through the target folder page and its Ok button.
+    void CopyTo(const QString &folder) {
+        WhenTargetShown([folder](TFormDirSelect &target) {
+            target.Folder = folder; // as Ok would take it
+            target.Accepted = true;
+            target.close();
+        });
+        Click(Install(), "SpeedButtonDisk");
+    }
+    bool SettingsUntouched() const {
+        return !QFileInfo::exists(SystemIniFile(WinDir())) && !QFileInfo::exists(RegistryFile());
+    }
+};
+
+// Presses the copy page's stop button while the worker is in the middle of `target`: at the file's
+// first chunk the worker waits until the user-interface thread, which can only act when the page
+// handles messages during the copy, has pressed the stop.
+class StopDuringCopy {
+public:
+    StopDuringCopy(TFormCopyDir &page, QString target)
+        : target_(std::move(target)), fault_([this](FileOp op, const QString &path) {
+              if (op == FileOp::WriteChunk && path == target_ && !reached_.exchange(true)) {
+                  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                  while (!pressed_ && std::chrono::steady_clock::now() < giveUp)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  pressedWhileCopying = pressed_.load();
+              }
+              return false;
+          }) {
+        QObject::connect(&look_, &QTimer::timeout, [this, &page] {
+            if (reached_ && !pressed_) {
+                page.findChild<QAbstractButton *>("SpeedButtonExit")->click();
+                pressed_ = true;
+            }
+        });
+        look_.start(1);
+    }
+    std::atomic<bool> pressedWhileCopying{false};
+
+private:
+    const QString target_;
+    std::atomic<bool> reached_{false};
+    std::atomic<bool> pressed_{false};
+    QTimer look_;
+    ScopedFileFault fault_;
+};
+
+TEST_F(InstallPageTest, ListsProjectsInStoreOrderWithTheCommentOfEach) {
+    for (const char *name : {"delta", "Bravo", "alpha"})
+        MakeProject(QString::fromLatin1(name), QStringLiteral("comment of ") + QString::fromLatin1(name));
+    MakeFolder(Root() + QStringLiteral("echo")); // no settings file
+    // The comment comes from the project's folder whatever the current folder is.
+    const QString before = QDir::currentPath();
+    TempFolder elsewhere;
+    QDir::setCurrent(elsewhere.Path());
+    OpenInstall();
+    QDir::setCurrent(before);
+
+    QStringList listed;
+    for (int i = 0; i < List().count(); ++i)
+        listed.append(List().itemText(i));
+    EXPECT_EQ(listed, ListSaverProjects(Root()));
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(wizard_->FormStarting->isVisible());
+    EXPECT_EQ(TextOf(Install(), "EditComment"), "comment of " + listed.front());
+    QDir::setCurrent(elsewhere.Path());
+    Choose(QStringLiteral("echo"));
+    EXPECT_EQ(TextOf(Install(), "EditComment"), QString());
+    Choose(QStringLiteral("Bravo"));
+    EXPECT_EQ(TextOf(Install(), "EditComment"), QStringLiteral("comment of Bravo"));
+    QDir::setCurrent(before);
+
+    Click(Install(), "SpeedButtonExit");
+    EXPECT_FALSE(Install().isVisible());
+    EXPECT_TRUE(wizard_->FormStarting->isVisible());
+}
+
+TEST_F(InstallPageTest, NoProjectMeansButtonsDoNothing) {
+    OpenInstall();
+    Click(Install(), "SpeedButtonWindows");
+    Click(Install(), "SpeedButtonDisk");
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(Target().isVisible());
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(InstallPageTest, InstallWithoutActivationCopiesTheFilesAndLeavesTheSettingsAlone) {
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")}, {QStringLiteral("crow.bmp")});
+    OpenInstall();
+    Click(Install(), "SpeedButtonWindows");
+
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.SCR"), "engine of Birds");
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.INI"), ReadBytes(Project("Birds") + "ZANTO.INI"));
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/ZANTO.SEQ"), ReadBytes(SequenceFileIn(Project("Birds"))));
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/robin.bmp"), "bitmap robin.bmp of Birds");
+    EXPECT_FALSE(QFileInfo::exists(WinDir() + "ZANTO/crow.bmp")) << "no sequence uses it";
+    EXPECT_EQ(DoneBoxes(), 1);
+    EXPECT_TRUE(ErrorTexts().isEmpty());
+    EXPECT_TRUE(SettingsUntouched());
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(CopyPage().isVisible());
+    EXPECT_EQ(Find<QProgressBar>(CopyPage(), "ProgressBarFull")->value(),
+              Find<QProgressBar>(CopyPage(), "ProgressBarFull")->maximum());
+}
+
+TEST_F(InstallPageTest, InstallWithActivationMakesItTheScreenSaverAndASecondReplacesTheFirst) {
+    Globals().ActualizeOnInstall = true;
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp"), QStringLiteral("owl.bmp")});
+    MakeSaver(QStringLiteral("Cats"), {QStringLiteral("tom.bmp")});
+    OpenInstall();
+    Choose(QStringLiteral("Birds"));
+    Click(Install(), "SpeedButtonWindows");
+    EXPECT_EQ(ProfileFile(SystemIniFile(WinDir())).ReadString("boot", "SCRNSAVE.EXE", {}),
+              WinDir() + "ZANTO.SCR");
+    EXPECT_EQ(ProfileFile(RegistryFile()).ReadString("Control Panel\\desktop", "ScreenSaveActive", {}), "1");
+
+    Choose(QStringLiteral("Cats"));
+    Click(Install(), "SpeedButtonWindows");
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.SCR"), "engine of Cats");
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.INI"), ReadBytes(Project("Cats") + "ZANTO.INI"));
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/ZANTO.SEQ"), ReadBytes(SequenceFileIn(Project("Cats"))));
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/tom.bmp"), "bitmap tom.bmp of Cats");
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/robin.bmp"), "bitmap robin.bmp of Birds")
+        << "the first's bitmaps stay";
+    EXPECT_EQ(DoneBoxes(), 2);
+    EXPECT_TRUE(ErrorTexts().isEmpty());
+}
+
+TEST_F(InstallPageTest, AStoppedFirstStepRunsNothingFurther) {
+    Globals().ActualizeOnInstall = true;
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    WriteBytes(Project("Birds") + "ZANTO.SCR", QByteArray(256 * 1024, 'e'));
+    WriteBytes(WinDir() + "ZANTO.SCR", "old engine");
+    OpenInstall();
+    dialogs_.QueueAnswer(BoxYes); // stop copying? Yes
+    StopDuringCopy stop(CopyPage(), WinDir() + "ZANTO.SCR");
+    Click(Install(), "SpeedButtonWindows");
+
+    EXPECT_TRUE(stop.pressedWhileCopying);
+    EXPECT_EQ(ErrorTexts(), QStringList({"Copy stopped."}));
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.SCR"), "old engine") << "rolled back";
+    EXPECT_FALSE(QFileInfo::exists(WinDir() + "ZANTO.INI"));
+    EXPECT_FALSE(QFileInfo::exists(WinDir() + "ZANTO")) << "the second step did not run";
+    EXPECT_EQ(DoneBoxes(), 0);
+    EXPECT_TRUE(SettingsUntouched());
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(CopyPage().isVisible());
+}
+
+TEST_F(InstallPageTest, CopyToAFolderWritesNoActivationAndADriveRootGetsSingleSeparators) {
+    Globals().ActualizeOnInstall = true;
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    TempFolder drive;
+    drives_.drives[drive.Path()] = {DriveType::Fixed, Plenty, Plenty};
+    std::mutex lock;
+    QStringList written;
+    ScopedFileFault record([&](FileOp op, const QString &path) {
+        if (op == FileOp::WriteChunk) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!written.contains(path))
+                written.append(path);
+        }
+        return false;
+    });
+    OpenInstall();
+    CopyTo(drive.Path()); // a drive's root keeps its final separator
+
+    EXPECT_EQ(written, QStringList({drive / "ZANTO.SCR", drive / "ZANTO.INI", drive / "ZANTO/robin.bmp",
+                                    drive / "ZANTO/ZANTO.SEQ"}));
+    EXPECT_EQ(ReadBytes(drive / "ZANTO/robin.bmp"), "bitmap robin.bmp of Birds");
+    EXPECT_EQ(DoneBoxes(), 1);
+    EXPECT_TRUE(SettingsUntouched());
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(CopyPage().isVisible());
+    EXPECT_FALSE(Target().isVisible());
+}
+
+TEST_F(InstallPageTest, LeavingTheTargetPageWithExitCopiesNothing) {
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    TempFolder drive;
+    OpenInstall();
+    WhenTargetShown([&](TFormDirSelect &target) { Click(target, "SpeedButtonExit"); });
+    Click(Install(), "SpeedButtonDisk");
+
+    EXPECT_FALSE(Target().Accepted);
+    EXPECT_FALSE(Target().isVisible());
+    EXPECT_FALSE(CopyPage().isVisible());
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_TRUE(QDir(drive.Path()).isEmpty());
+}
+
+TEST_F(InstallPageTest, ACdRomTargetShowsTheErrorAfterThePagesAreBack) {
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    TempFolder cd;
+    drives_.drives[cd.Path()] = {DriveType::CdRom, Plenty, 0};
+    OpenInstall();
+    CopyTo(cd / "saver");
+
+    EXPECT_EQ(ErrorTexts(), QStringList({"Read only."}));
+    EXPECT_EQ(DoneBoxes(), 0);
+    EXPECT_FALSE(QFileInfo::exists(cd / "saver/ZANTO.SCR"));
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(CopyPage().isVisible());
+}
+
+// The copy page alone: its labels and bar follow the engine; it never closes on request.
+TEST_F(InstallPageTest, CopyPageShowsProgressAndCompletes) {
+    TempFolder source, target;
+    WriteBytes(source / "a.dat", QByteArray(1000, 'a'));
+    WriteBytes(source / "b.dat", QByteArray(3000, 'b'));
+    CopyPage().ShowPage();
+    EXPECT_EQ(CopyPage().CopyFiles(source.Path(), target.Path(), "*.dat"), CopyOutcome::Completed);
+    EXPECT_EQ(ReadBytes(target / "b.dat"), QByteArray(3000, 'b'));
+    auto *bar = Find<QProgressBar>(CopyPage(), "ProgressBarFull");
+    EXPECT_EQ(bar->maximum(), 4000);
+    EXPECT_EQ(bar->value(), 4000);
+    EXPECT_EQ(TextOf(CopyPage(), "LabelActivity"), "Copying");
+    EXPECT_TRUE(TextOf(CopyPage(), "LabelFileName").endsWith(".dat"));
+
+    CopyPage().close();
+    EXPECT_TRUE(CopyPage().isVisible()) << "a close request leaves it open";
+    Click(CopyPage(), "SpeedButtonExit"); // no copy runs: no question
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    CopyPage().hide();
+}
+
+TEST_F(InstallPageTest, CopyPageStopButtonStopsALargeCopyAndRollsBack) {
+    TempFolder source, target;
+    WriteBytes(source / "1.dat", "new one");
+    WriteBytes(source / "2.dat", QByteArray(4 * 1024 * 1024, 'x'));
+    WriteBytes(source / "3.dat", "new three");
+    WriteBytes(target / "1.dat", "old one");
+    CopyPage().ShowPage();
+    dialogs_.QueueAnswer(BoxYes);
+    StopDuringCopy stop(CopyPage(), target / "2.dat");
+    EXPECT_EQ(CopyPage().CopyFiles(source.Path(), target.Path(), "*.dat"), CopyOutcome::Stopped);
+    EXPECT_TRUE(stop.pressedWhileCopying);
+    EXPECT_EQ(ErrorTexts(), QStringList({"Copy stopped."}));
+    EXPECT_EQ(ReadBytes(target / "1.dat"), "old one");
+    EXPECT_FALSE(QFileInfo::exists(target / "2.dat"));
+    EXPECT_FALSE(QFileInfo::exists(target / "3.dat"));
+    CopyPage().hide();
+}
+
+TEST_F(InstallPageTest, CopyPageStopAnsweredNoGoesOn) {
+    TempFolder source, target;
+    WriteBytes(source / "1.dat", QByteArray(1024 * 1024, 'x'));
+    WriteBytes(source / "2.dat", "two");
+    CopyPage().ShowPage();
+    dialogs_.QueueAnswer(BoxNo);
+    StopDuringCopy stop(CopyPage(), target / "1.dat");
+    EXPECT_EQ(CopyPage().CopyFiles(source.Path(), target.Path(), "*.dat"), CopyOutcome::Completed);
+    EXPECT_TRUE(stop.pressedWhileCopying);
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].caption, "Are you sure?");
+    EXPECT_EQ(dialogs_.boxes[0].text, "Stop copying?");
+    EXPECT_EQ(dialogs_.boxes[0].buttons, unsigned{BoxYes | BoxNo});
+    EXPECT_EQ(ReadBytes(target / "2.dat"), "two");
+    CopyPage().hide();
+}
+
+class TargetPageTest : public InstallPageTest {
+protected:
+    QListWidget &Folders() { return *Find<QListWidget>(Target(), "DirectoryListBox1"); }
+    QLineEdit &Name() { return *Find<QLineEdit>(Target(), "EditName"); }
+    // Opens a folder in the list the way a person does: highlight it, press Enter.
+    void OpenByEnter(const QString &folder) {
+        for (int i = 0; i < Folders().count(); ++i)
+            if (Folders().item(i)->data(Qt::UserRole).toString() == folder) {
+                Folders().setCurrentRow(i);
+                QTest::keyClick(&Folders(), Qt::Key_Return);
+                return;
+            }
+        ADD_FAILURE() << "not listed: " << folder.toStdString();
+    }
+    // Picks the folder's drive in the drive list, then opens the folders from its root down.
+    void OpenThrough(const QString &folder) {
+        auto &drives = *Find<QComboBox>(Target(), "DriveComboBox1");
+        const QString root = QStorageInfo(folder).rootPath();
+        const int at = drives.findData(root);
+        ASSERT_GE(at, 0) << root.toStdString();
+        drives.setCurrentIndex(at);
+        emit drives.activated(at);
+        if (Target().OpenFolder() != root) {
+            Folders().setCurrentRow(0);
+            QTest::keyClick(&Folders(), Qt::Key_Return);
+        }
+        ASSERT_EQ(Target().OpenFolder(), root);
+        QString path = root == "/" ? QString() : root;
+        for (const QString &part : folder.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
+            path += '/' + part;
+            OpenByEnter(path);
+        }
+    }
+    QStringList Listed() {
+        QStringList rows;
+        for (int i = 0; i < Folders().count(); ++i)
+            rows.append(Folders().item(i)->text().trimmed());
+        return rows;
+    }
+    static QString NoFinal(const QString &folder) { return folder.chopped(1); }
+};
+
+TEST_F(TargetPageTest, OkRightAfterOpeningTakesTheFolderOpenAtStartThenKeepsItsPlace) {
+    const QString atStart = QDir::currentPath();
+    Target().OpenFor();
+    EXPECT_TRUE(Target().isVisible());
+    Click(Target(), "SpeedButtonOk");
+    EXPECT_TRUE(Target().Accepted);
+    EXPECT_EQ(Target().Folder, QDir::cleanPath(atStart));
+    EXPECT_FALSE(Target().isVisible());
+
+    TempFolder place;
+    MakeFolder(place / "inner");
+    Target().OpenFor();
+    EXPECT_TRUE(Target().Folder.isEmpty());
+    EXPECT_FALSE(Target().Accepted);
+    Find<QWidget>(Target(), "DirectoryListBox1")->setFocus();
+    // Open the temporary folder level by level from the root, the last by double click.
+    OpenThrough(NoFinal(place.Path()));
+    ASSERT_EQ(Target().OpenFolder(), NoFinal(place.Path()));
+    EXPECT_EQ(Listed().back(), "inner");
+    EXPECT_EQ(Listed().at(Listed().size() - 2), QFileInfo(NoFinal(place.Path())).fileName());
+    // A single click only highlights: the open folder stays.
+    Folders().setCurrentRow(Folders().count() - 1);
+    Click(Target(), "SpeedButtonExit");
+    EXPECT_FALSE(Target().Accepted) << "exit leaves it not accepted";
+    EXPECT_TRUE(Target().Folder.isEmpty());
+
+    Target().OpenFor();
+    EXPECT_EQ(Target().OpenFolder(), NoFinal(place.Path())) << "the list keeps its place";
+    Click(Target(), "SpeedButtonOk");
+    EXPECT_EQ(Target().Folder, NoFinal(place.Path()));
+    // A double click opens too.
+    Target().OpenFor();
+    const QRect row = Folders().visualItemRect(Folders().item(Folders().count() - 1));
+    QTest::mouseClick(Folders().viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(Folders().viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(Target().OpenFolder(), place / "inner");
+    Click(Target(), "SpeedButtonExit");
+}
+
+TEST_F(TargetPageTest, NewMakesNestedFoldersInTheOpenFolderAndEmptiesTheField) {
+    TempFolder place;
+    MakeFolder(place / "exists/keep");
+    Target().OpenFor();
+    // Open the temporary folder through the drive's root.
+    OpenThrough(NoFinal(place.Path()));
+    ASSERT_EQ(Target().OpenFolder(), NoFinal(place.Path()));
+
+    TypeInto(Target(), "EditName", "   ");
+    Click(Target(), "SpeedButtonNew");
+    EXPECT_EQ(Name().text(), "   ") << "a blank name does nothing";
+    EXPECT_EQ(QDir(place.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"exists"}));
+
+    Name().clear();
+    TypeInto(Target(), "EditName", " outer/inner ");
+    Click(Target(), "SpeedButtonNew");
+    EXPECT_TRUE(QFileInfo(place / "outer/inner").isDir());
+    EXPECT_EQ(Name().text(), QString());
+    EXPECT_EQ(Target().OpenFolder(), NoFinal(place.Path())) << "the new folder is not opened";
+    EXPECT_TRUE(Listed().contains("outer"));
+
+    TypeInto(Target(), "EditName", "exists");
+    QTest::keyClick(&Name(), Qt::Key_Return);
+    EXPECT_EQ(Name().text(), QString());
+    EXPECT_TRUE(QFileInfo(place / "exists/keep").isDir());
+
+    // A name that cannot be made: silent, the field emptied all the same.
+    WriteBytes(place / "file", "x");
+    TypeInto(Target(), "EditName", "file/sub");
+    Click(Target(), "SpeedButtonNew");
+    EXPECT_EQ(Name().text(), QString());
+    EXPECT_TRUE(ErrorTexts().isEmpty());
+    Click(Target(), "SpeedButtonExit");
+}
+
+TEST_F(TargetPageTest, EveryControlOfTheThreePagesIsReachableAndNamed) {
+    for (TFormTemplate *page :
+         {static_cast<TFormTemplate *>(&Install()), static_cast<TFormTemplate *>(&CopyPage()),
+          static_cast<TFormTemplate *>(&Target())}) {
+        for (QWidget *control : page->findChildren<QWidget *>()) {
+            const bool interactive =
+                qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control) ||
+                qobject_cast<QLineEdit *>(control) || qobject_cast<QListWidget *>(control);
+            if (!interactive || control->isHidden() || control->parent() == nullptr ||
+                qobject_cast<QComboBox *>(control->parent()))
+                continue;
+            EXPECT_NE(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
+            EXPECT_FALSE(AccessibleName(*control).isEmpty()) << control->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(Target(), "DirectoryListBox1")), "Folders:");
+    // A list that only offers its entries is read by its current entry, and named by its label.
+    EXPECT_EQ(Find<QWidget>(Target(), "DriveComboBox1")->accessibleName(), "Drive:");
+    EXPECT_EQ(AccessibleName(*Find<QWidget>(Target(), "EditName")), "New name:");
+    EXPECT_EQ(Find<QWidget>(Install(), "ComboBoxSaverName")->accessibleName(), "Saver:");
+}
+
+} // namespace
+} // namespace zanto::test

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzz::Require(one.pictures == named.sequence.pictures && one.effect == named.sequence.effect &&
                       one.speedValue == named.sequence.speedValue);
         fuzz::Require(ReadPictures(path, named.name) == named.sequence.pictures);
-        // The gathering (R4) looks sections up by the listed name as it stands, the other readers
+        // The gathering looks sections up by the listed name as it stands, the other readers
         // by the name trimmed: they agree on names without control characters or blanks at an end.
         const bool trimmed = named.name.front().unicode() > 32 && named.name.back().unicode() > 32;
         for (const QString &picture : named.sequence.pictures)

@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QStringList names = ReadSequenceList(path);
     const QList<NamedSequence> all = ReadAllSequences(path);
     fuzz::Require(all.size() <= names.size());
-    QSet<QString> used;
-    for (const QString &picture : GatherUsedPictures(path))
-        used.insert(picture.toLower());
+    const UsedPictures used = GatherUsedPictures(path);
     for (const NamedSequence &named : all) {
         Sequence one;
         fuzz::Require(ReadSequence(path, named.name, one));
@@ -27,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // by the name trimmed: they agree on names without control characters or blanks at an end.
         const bool trimmed = named.name.front().unicode() > 32 && named.name.back().unicode() > 32;
         for (const QString &picture : named.sequence.pictures)
-            fuzz::Require(!trimmed || used.contains(picture.toLower()));
+            fuzz::Require(!trimmed || used.Contains(picture));
     }
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "Controls.h"
 
+#include "ReadOnlyFile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
 namespace zanto {
 
 SpeedButton::SpeedButton(const QString &name, int tag, QWidget *parent) : QToolButton(parent), tag_(tag) {
@@ -23,6 +28,28 @@ void DescribeControl(QWidget &control, const QString &caption, bool asName) {
         control.setAccessibleName(text);
     else
         control.setAccessibleDescription(text);
+}
+
+namespace {
+// Larger picture files are not shown.
+constexpr qint64 MaxPictureBytes = qint64(64) << 20;
+} // namespace
+
+QImage ReadPicture(const QString &path, const QSize &box, bool keepAspect, QString &error) {
+    std::optional<QByteArray> bytes = ReadRegularFile(path, MaxPictureBytes);
+    if (!bytes) {
+        error = QStringLiteral("Not a readable picture file");
+        return {};
+    }
+    QBuffer buffer(&*bytes);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (full.isValid() && box.isValid())
+        reader.setScaledSize(full.scaled(box, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        error = reader.errorString();
+    return image;
 }
 
 bool ListBoxHasSelection(const QListWidget &list) {

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -46,12 +45,12 @@ QIcon ArrowGlyph(bool up, const QColor &color, int size) {
 }
 
 // The picture of a file, or an error naming the file and why it cannot be loaded.
-QPixmap LoadPicture(const QString &path) {
-    QImageReader reader(path);
-    const QImage image = reader.read();
+QPixmap LoadPicture(const QString &path, const QSize &box) {
+    QString error;
+    const QImage image = ReadPicture(path, box, false, error);
     if (image.isNull())
-        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), reader.errorString()));
+        throw WizError(
+            QStringLiteral("Cannot load the picture \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
     return QPixmap::fromImage(image);
 }
 } // namespace
@@ -189,7 +188,7 @@ void TFormOrderBMP::ListBoxBitmapsClick() {
     const QString file = PictureFolderIn(SaverDir) + ListBoxBitmaps->item(row)->text();
     if (!FileExists(file))
         return; // the preview stays as it was
-    ImageFrame->setPixmap(LoadPicture(file));
+    ImageFrame->setPixmap(LoadPicture(file, ImageFrame->size()));
     ImageFrame->show();
 }
 

@@ -1,15 +1,13 @@
 #include "QtDialogs.h"
 
-#include "ReadOnlyFile.h"
+#include "Controls.h"
 #include "WizError.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,8 +47,6 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-constexpr qint64 MaxPreviewBytes = qint64(64) << 20;
-
 // Shows the picture under the cursor of a file dialog, scaled into a fixed box.
 class PicturePreview : public QLabel {
 public:
@@ -61,15 +57,8 @@ public:
         setFrameShape(QFrame::StyledPanel);
     }
     void ShowFile(const QString &path) {
-        // Only a regular file of a sensible size is looked at: a pipe or a device would hold up
-        // the dialog.
-        QByteArray bytes = ReadRegularFile(path, MaxPreviewBytes).value_or(QByteArray());
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        const QSize full = reader.size();
-        if (full.isValid())
-            reader.setScaledSize(full.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio));
-        const QImage image = reader.read();
+        QString error;
+        const QImage image = ReadPicture(path, size() - QSize(8, 8), true, error);
         if (image.isNull()) {
             setPixmap({});
             setText(QString());

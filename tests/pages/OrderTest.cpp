@@ -5,10 +5,13 @@
 #include "Order.h"
 #include "SequenceFile.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace zanto::test {
 namespace {
@@ -219,6 +222,17 @@ TEST_F(OrderTest, AnUnreadableBitmapShowsTheLoadingErrorAndKeepsThePreview) {
     EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("ZANTO Wizard"));
     EXPECT_TRUE(Dialogs().boxes[0].text.contains(PictureFolder() + QStringLiteral("green.bmp")))
         << Dialogs().boxes[0].text.toStdString();
+    EXPECT_EQ(Preview(page), QStringLiteral("#ff0000"));
+}
+
+TEST_F(OrderTest, APipeNamedLikeABitmapIsReportedWithoutHoldingUpThePage) {
+    const QString pipe = PictureFolder() + QStringLiteral("green.bmp");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    TFormOrderBMP &page = Open();
+    ClickRow(page, 1); // a blocking open would never return here
+    ASSERT_EQ(Dialogs().boxes.size(), 1u);
+    EXPECT_TRUE(Dialogs().boxes[0].text.contains(pipe)) << Dialogs().boxes[0].text.toStdString();
     EXPECT_EQ(Preview(page), QStringLiteral("#ff0000"));
 }
 

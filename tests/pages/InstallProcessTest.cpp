@@ -1,0 +1,175 @@
+// The real wizard on a real X server along the whole road of a typical saver: a new project, a
+// sequence filled through the real picture dialog and saved, then installed into the Windows folder
+// through the copy page. Checks the installed files on disk.
+#include "SaverStore.h"
+#include "SequenceFile.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+// Screen positions on a 1024 x 768 screen with the 640 x 480 logo: the panel's buttons are centred at
+// x 332; on the start page New stands at y 314, Install at 428, Exit at 542.
+const char *const Script = R"(#!/bin/sh
+WIZ=$1; GRAB=$2; SHOTS=$3; PICS=$4; WIN=$5; ROOT=$(dirname "$WIZ")
+"$WIZ" & pid=$!
+fail() { echo "step $1 failed" >&2; kill $pid 2>/dev/null; exit $1; }
+shot() { "$GRAB" "$SHOTS/$1.png"; return 0; }
+# Waits for the one window shown that is not the window given, and prints it.
+waitpage() {
+  for i in $(seq 150); do
+    w=$(xdotool search --onlyvisible --name '^ZANTO Wizard$' 2>/dev/null | tail -n1)
+    [ -n "$w" ] && [ "$w" != "$1" ] && { sleep 0.3; echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+waitfile() { for i in $(seq 300); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
+click() { xdotool mousemove "$1" "$2" click 1; }
+key() { xdotool key --delay 120 "$@"; sleep 0.4; }
+start=$(waitpage none) || fail 10
+click 332 314                                   # start page: New
+new=$(waitpage "$start") || fail 11
+xdotool type --delay 20 'Birds in the garden'   # the comment field has the focus
+key Tab
+xdotool type --delay 20 'Birds'
+key Return
+waitfile "$ROOT/Birds/ZANTO/ZANTO.SEQ" || fail 12
+def=$(waitpage "$new") || fail 13
+xdotool type --delay 20 'Garden'                # the sequence name has the focus
+key Tab Tab space                               # Open sequence
+action=$(waitpage "$def") || fail 14
+key space                                       # the action page's Edit button has the focus
+edit=$(waitpage "$action") || fail 15
+key space                                       # browse: the picture dialog, in its file name field
+sleep 1.5
+xdotool type --delay 30 "$PICS/"
+key Return
+key alt+n
+xdotool type --delay 30 '"big.bmp" "small.bmp"'
+shot dialog
+key Return
+waitfile "$ROOT/Birds/ZANTO/small.bmp" || fail 16
+waitfile "$ROOT/Birds/ZANTO/big.bmp" || fail 17
+sleep 1
+key Tab Tab Tab Tab space                       # past speed, method and Back to Save
+sleep 1
+shot saved
+key Return                                      # the Done box
+key shift+Tab space                             # Back to the definition page
+def=$(waitpage "$edit") || fail 18
+click 332 542                                   # Back to the new saver page
+new=$(waitpage "$def") || fail 19
+click 332 542                                   # Back to the start page
+start=$(waitpage "$new") || fail 20
+click 332 428                                   # Install
+install=$(waitpage "$start") || fail 21
+shot install
+# The list has the focus with the only project chosen; the Windows button is two fields on.
+key Tab Tab
+# Pictures of the screen from just before the copy, through the copy page, to the Done notice.
+"$GRAB" --burst 120 "$SHOTS/copy" &
+grabber=$!
+sleep 0.5
+xdotool key space
+waitfile "$WIN/ZANTO/ZANTO.SEQ" || fail 22
+wait $grabber
+sleep 1.5
+shot done
+key Return                                      # the Done notice
+install=$(waitpage "$start") || fail 23
+click 332 542                                   # Back to the start page
+start=$(waitpage "$install") || fail 24
+click 332 542                                   # Quit
+for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+kill -0 $pid 2>/dev/null && fail 25
+wait $pid
+)";
+
+TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFolder) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // The program folder as built, with the engine.
+    TempFolder folder;
+    TempFolder userData;
+    const QDir stage(qEnvironmentVariable("ZANTO_STAGE_DIR"));
+    for (const QString &name :
+         {QStringLiteral("ZANTOWiz"), QStringLiteral("ZANTOWiz.MSG"), QStringLiteral("ZANTOWiz.INI"),
+          QStringLiteral("ZANTOWiz.BMP"), QStringLiteral("ZANTO.HLP"), EngineFileName})
+        ASSERT_TRUE(QFile::copy(stage.filePath(name), folder / name)) << name.toStdString();
+    // A stand-in Windows folder with its system settings.
+    const QString windows = userData / QStringLiteral("ZANTOWiz/Windows/");
+    MakeFolder(windows);
+    const QByteArray systemIni = "[boot]\r\nSCRNSAVE.EXE=C:\\WINDOWS\\OLD.SCR\r\n";
+    WriteBytes(windows + QStringLiteral("System.ini"), systemIni);
+    // The pictures: a large one, so the copy page stays a moment, and a small one.
+    const QString pictures = userData / QStringLiteral("My pictures");
+    MakeFolder(pictures);
+    QImage big(8000, 5000, QImage::Format_RGB32);
+    big.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(big.save(pictures + QStringLiteral("/big.bmp"), "BMP"));
+    QImage small(320, 240, QImage::Format_RGB32);
+    small.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(small.save(pictures + QStringLiteral("/small.bmp"), "BMP"));
+    const QString shots = userData / QStringLiteral("shots");
+    MakeFolder(shots);
+    WriteBytes(userData / QStringLiteral("run.sh"), Script);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("ZANTOWIZ_DIALOG_LOG"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.Path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), userData / QStringLiteral("config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
+    environment.insert(QStringLiteral("HOME"), userData.Path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
+                            userData / QStringLiteral("run.sh"), folder / QStringLiteral("ZANTOWiz"),
+                            QStringLiteral(SCREENGRAB_BINARY), shots, pictures, windows});
+    const bool finished = process.waitForFinished(240000);
+    // Screenshots for a person to look at, when asked for.
+    const QString shotDir = qEnvironmentVariable("ZANTO_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        for (const QString &shot : QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files))
+            QFile::copy(shots + QLatin1Char('/') + shot,
+                        QDir(shotDir).filePath(QStringLiteral("issue13-") + shot));
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    ASSERT_TRUE(finished) << "the wizard hung";
+    ASSERT_EQ(process.exitCode(), 0) << "the step that failed:\n"
+                                     << process.readAllStandardError().toStdString();
+
+    // The project as made on the pages.
+    const QString project = folder / QStringLiteral("Birds/");
+    EXPECT_EQ(ReadSaverComment(project + SaverSettingsFileName), QStringLiteral("Birds in the garden"));
+    Sequence garden;
+    ASSERT_TRUE(ReadSequence(SequenceFileIn(project), QStringLiteral("Garden"), garden));
+    EXPECT_EQ(garden.pictures, QStringList({"big.bmp", "small.bmp"}));
+    // Installed into the Windows folder: the engine, the settings, the sequence file and the pictures.
+    EXPECT_EQ(ReadBytes(windows + EngineFileName), ReadBytes(stage.filePath(EngineFileName)));
+    EXPECT_EQ(ReadBytes(windows + SaverSettingsFileName), ReadBytes(project + SaverSettingsFileName));
+    EXPECT_EQ(ReadBytes(windows + QStringLiteral("ZANTO/ZANTO.SEQ")), ReadBytes(SequenceFileIn(project)));
+    for (const char *name : {"big.bmp", "small.bmp"})
+        EXPECT_EQ(ReadBytes(windows + QStringLiteral("ZANTO/") + QString::fromLatin1(name)),
+                  ReadBytes(pictures + QLatin1Char('/') + QString::fromLatin1(name)))
+            << name;
+    // Activation is off in the shipped settings: the system settings and the registry stay as they were.
+    EXPECT_EQ(ReadBytes(windows + QStringLiteral("System.ini")), systemIni);
+    EXPECT_FALSE(QFile::exists(userData / QStringLiteral("config/ZANTOWiz/registry.ini")));
+}
+
+} // namespace
+} // namespace zanto::test

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "FontUtil.h"
 #include "ReadOnlyFile.h"
 
 #include <QBuffer>
@@ -50,6 +51,14 @@ QImage ReadPicture(const QString &path, const QSize &box, bool keepAspect, QStri
     if (image.isNull())
         error = reader.errorString();
     return image;
+}
+
+void MakeReadOnlyField(QLineEdit &field) {
+    field.setReadOnly(true);
+    field.setFocusPolicy(Qt::StrongFocus);
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, ColorFromRgbValue(LightCyan));
+    field.setPalette(palette);
 }
 
 bool ListBoxHasSelection(const QListWidget &list) {

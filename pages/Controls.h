@@ -3,8 +3,10 @@
 // catalogue section ("B"/"L" + the tag in two digits).
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
+#include <cstdint>
 
 namespace zanto {
 
@@ -32,6 +34,12 @@ private:
     int tag_;
     QWidget *for_ = nullptr;
 };
+
+// The light cyan of read-only fields and picture frames on the panel (0x00BBGGRR).
+inline constexpr std::uint32_t LightCyan = 0xFFFFE0;
+
+// A field that shows a text the page sets: read-only, reachable by keyboard, on light cyan.
+void MakeReadOnlyField(QLineEdit &field);
 
 // Gives a control the accessible name or description that a caption provides (line breaks as blanks).
 void DescribeControl(QWidget &control, const QString &caption, bool asName);

@@ -26,7 +26,6 @@ constexpr int GlyphSize = 32;
 constexpr int FrameWidth = 161;
 constexpr int FrameHeight = 121;
 constexpr int FrameBorder = 4;
-constexpr std::uint32_t LightCyan = 0xFFFFE0; // 0x00BBGGRR
 
 // A triangle pointing up or down, in the colour of the button captions.
 QIcon ArrowGlyph(bool up, const QColor &color, int size) {

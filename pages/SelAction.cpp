@@ -15,7 +15,6 @@ constexpr int FieldTop = 44;
 constexpr int FieldHeight = 26;
 constexpr int NameLabelWidth = 120;
 constexpr int RowStep = ButtonHeight + 12;
-constexpr std::uint32_t LightCyan = 0xFFFFE0; // 0x00BBGGRR
 } // namespace
 
 TFormSelAction::TFormSelAction(Wizard &wizard, WizGlobals &globals)
@@ -28,11 +27,7 @@ TFormSelAction::TFormSelAction(Wizard &wizard, WizGlobals &globals)
       SpeedButtonOrder(new SpeedButton("SpeedButtonOrder", 5, PanelContainer)),
       LabelOrder(new PageLabel("LabelOrder", 5, PanelContainer)) {
     EditName->setObjectName("EditName");
-    EditName->setReadOnly(true);
-    EditName->setFocusPolicy(Qt::StrongFocus);
-    QPalette field = EditName->palette();
-    field.setColor(QPalette::Base, ColorFromRgbValue(LightCyan));
-    EditName->setPalette(field);
+    MakeReadOnlyField(*EditName);
     const int margin = SpeedButtonExit->x();
     LabelName->setGeometry(margin, FieldTop, NameLabelWidth, FieldHeight);
     EditName->setGeometry(margin + NameLabelWidth + 4, FieldTop, PanelWidth - 2 * margin - NameLabelWidth - 4,

@@ -33,11 +33,7 @@ TFormSelectSaver::TFormSelectSaver(Wizard &wizard, WizGlobals &globals)
     ComboBoxSaverName->setEditable(false);
     ComboBoxSaverName->setFocusPolicy(Qt::StrongFocus);
     EditComment->setObjectName("EditComment");
-    EditComment->setReadOnly(true);
-    EditComment->setFocusPolicy(Qt::StrongFocus);
-    QPalette lightCyan = EditComment->palette();
-    lightCyan.setColor(QPalette::Base, QColor(224, 255, 255));
-    EditComment->setPalette(lightCyan);
+    MakeReadOnlyField(*EditComment);
 
     // From top to bottom in the order of the keyboard: the comment, the list, then the buttons.
     LabelComment->setGeometry(16, 44, 451, 22);

@@ -309,9 +309,8 @@ TEST(EngineSaver, StartedWithSwitchEndsWithCodeZeroOnAKey) {
 
 // The same on a real X server with a real key press, where the tools for it are installed.
 TEST(EngineSaver, EndsOnARealKeyUnderXvfb) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+    const QString xvfbRun = XvfbRunWithXdotool();
+    if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     SaverFolder saver;
     saver.WriteThreeColours(QStringLiteral("Spin|6|1"));

@@ -12,9 +12,8 @@ namespace zanto::test {
 namespace {
 
 TEST(BoxCaptionProcessTest, MissingCatalogueBoxIsCaptionedErrorAloneUnderXvfb) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+    const QString xvfbRun = XvfbRunWithXdotool();
+    if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     TempFolder folder;
     TempFolder userData;

@@ -94,18 +94,15 @@ wait $pid
 )";
 
 TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFolder) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+    const QString xvfbRun = XvfbRunWithXdotool();
+    if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // The program folder as built, with the engine.
     TempFolder folder;
     TempFolder userData;
-    const QDir stage(qEnvironmentVariable("ZANTO_STAGE_DIR"));
-    for (const QString &name :
-         {QStringLiteral("ZANTOWiz"), QStringLiteral("ZANTOWiz.MSG"), QStringLiteral("ZANTOWiz.INI"),
-          QStringLiteral("ZANTOWiz.BMP"), QStringLiteral("ZANTO.HLP"), EngineFileName})
-        ASSERT_TRUE(QFile::copy(stage.filePath(name), folder / name)) << name.toStdString();
+    StageProgramFiles(folder.Path(), {QStringLiteral("ZANTOWiz"), QStringLiteral("ZANTOWiz.MSG"),
+                                      QStringLiteral("ZANTOWiz.INI"), QStringLiteral("ZANTOWiz.BMP"),
+                                      QStringLiteral("ZANTO.HLP"), EngineFileName});
     // A stand-in Windows folder with its system settings.
     const QString windows = userData / QStringLiteral("ZANTOWiz/Windows/");
     MakeFolder(windows);
@@ -159,7 +156,7 @@ TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFol
     ASSERT_TRUE(ReadSequence(SequenceFileIn(project), QStringLiteral("Garden"), garden));
     EXPECT_EQ(garden.pictures, QStringList({"big.bmp", "small.bmp"}));
     // Installed into the Windows folder: the engine, the settings, the sequence file and the pictures.
-    EXPECT_EQ(ReadBytes(windows + EngineFileName), ReadBytes(stage.filePath(EngineFileName)));
+    EXPECT_EQ(ReadBytes(windows + EngineFileName), ReadBytes(folder / EngineFileName));
     EXPECT_EQ(ReadBytes(windows + SaverSettingsFileName), ReadBytes(project + SaverSettingsFileName));
     EXPECT_EQ(ReadBytes(windows + QStringLiteral("ZANTO/ZANTO.SEQ")), ReadBytes(SequenceFileIn(project)));
     for (const char *name : {"big.bmp", "small.bmp"})

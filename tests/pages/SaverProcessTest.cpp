@@ -76,18 +76,15 @@ QByteArray Reference(const char *name) {
 }
 
 TEST(SaverProcessTest, AProjectWithTwoSequencesMadeByKeyboardAndMouse) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+    const QString xvfbRun = XvfbRunWithXdotool();
+    if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // The program folder as built: the wizard, its catalogue, settings, logo and help file.
     TempFolder folder;
     TempFolder userData;
-    const QDir stage(qEnvironmentVariable("ZANTO_STAGE_DIR"));
-    for (const QString &name :
-         {QStringLiteral("ZANTOWiz"), QStringLiteral("ZANTOWiz.MSG"), QStringLiteral("ZANTOWiz.INI"),
-          QStringLiteral("ZANTOWiz.BMP"), QStringLiteral("ZANTO.HLP")})
-        ASSERT_TRUE(QFile::copy(stage.filePath(name), folder / name)) << name.toStdString();
+    StageProgramFiles(folder.Path(), {QStringLiteral("ZANTOWiz"), QStringLiteral("ZANTOWiz.MSG"),
+                                      QStringLiteral("ZANTOWiz.INI"), QStringLiteral("ZANTOWiz.BMP"),
+                                      QStringLiteral("ZANTO.HLP")});
     // An engine that records how it was started.
     const QString record = userData / QStringLiteral("engine.log");
     const QByteArray engine =

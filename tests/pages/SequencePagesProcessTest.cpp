@@ -28,9 +28,8 @@ QString MiddleColour(const QImage &frame) {
 }
 
 TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXvfb) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+    const QString xvfbRun = XvfbRunWithXdotool();
+    if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     const QString stage = qEnvironmentVariable("ZANTO_STAGE_DIR");
     ASSERT_FALSE(stage.isEmpty());

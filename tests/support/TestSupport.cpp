@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,19 @@ ScopedEnv::~ScopedEnv() {
         qputenv(name_, old_);
     else
         qunsetenv(name_);
+}
+
+QString XvfbRunWithXdotool() {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return {};
+    return xvfbRun;
+}
+
+void StageProgramFiles(const QString &folder, const QStringList &names) {
+    const QDir stage(qEnvironmentVariable("ZANTO_STAGE_DIR"));
+    for (const QString &name : names)
+        ASSERT_TRUE(QFile::copy(stage.filePath(name), QDir(folder).filePath(name))) << name.toStdString();
 }
 
 } // namespace zanto::test

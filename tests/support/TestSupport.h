@@ -38,6 +38,12 @@ void SetReadOnly(const QString &path, bool readOnly);
 bool WaitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// The path of xvfb-run when it and xdotool are installed, for tests on a real X server; else empty.
+QString XvfbRunWithXdotool();
+// Copies the named files of the build's staged program folder ($ZANTO_STAGE_DIR) into `folder`;
+// fails the test when one cannot be copied.
+void StageProgramFiles(const QString &folder, const QStringList &names);
+
 // The text of the WizError that `action` raises, or "<no error>".
 QString ErrorOf(const std::function<void()> &action);
 

@@ -18,18 +18,6 @@
 namespace zanto::test {
 namespace {
 
-QString StagedEngine() {
-    return qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR");
-}
-
-// Copies the engine into the saver's folder, where it looks for its files.
-QString PlaceEngine(const SaverFolder &saver) {
-    const QString engine = saver.Path() + QStringLiteral("ZANTO.SCR");
-    EXPECT_TRUE(QFile::copy(StagedEngine(), engine)) << StagedEngine().toStdString();
-    QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner);
-    return engine;
-}
-
 struct Finished {
     int code = -1;
     QByteArray errors;

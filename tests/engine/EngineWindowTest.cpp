@@ -21,13 +21,6 @@ namespace {
 // The colour of the window that the engine is given: it must not be seen once the engine draws.
 const QColor HostColour(255, 0, 255);
 
-QString PlaceEngine(const SaverFolder &saver) {
-    const QString staged = qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR");
-    const QString engine = saver.Path() + QStringLiteral("ZANTO.SCR");
-    EXPECT_TRUE(QFile::copy(staged, engine)) << staged.toStdString();
-    return engine;
-}
-
 QImage Grab(WId window) {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
 }

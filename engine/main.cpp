@@ -36,13 +36,15 @@ int main(int argc, char **argv) {
                          platform.constData());
             return 3;
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (platform.isEmpty())
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        // From here on a daemon's signal ends the engine cleanly, even while it starts.
+        zanto::CatchEndSignals();
         host = zanto::FindHostWindow(options.window);
         if (!host.error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(host.error));
             return 3;
         }
-        zanto::CatchEndSignals();
         break;
     }
     case zanto::EngineOptions::Mode::Saver:

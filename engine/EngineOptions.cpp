@@ -36,12 +36,21 @@ bool ParseSize(const QString &text, QSize &size) {
     return true;
 }
 
+bool IsRenderOption(const QString &name) {
+    static const QStringList names{QStringLiteral("--render"), QStringLiteral("--frames"),
+                                   QStringLiteral("--size"), QStringLiteral("--fps"),
+                                   QStringLiteral("--seed")};
+    return names.contains(name);
+}
+
 EngineOptions ParseRender(const QStringList &arguments) {
     EngineOptions options;
     options.mode = EngineOptions::Mode::Render;
     RenderOptions &render = options.render;
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
         const QString &name = arguments[i];
+        if (!IsRenderOption(name))
+            return Unknown(name);
         if (i + 1 >= arguments.size())
             return BadValue(name, QString());
         const QString &value = arguments[i + 1];
@@ -57,10 +66,8 @@ EngineOptions ParseRender(const QStringList &arguments) {
         } else if (name == QLatin1String("--fps")) {
             render.fps = value.toDouble(&ok);
             ok = ok && render.fps >= 1.0 && render.fps <= 1000.0;
-        } else if (name == QLatin1String("--seed")) {
-            render.seed = value.toULongLong(&ok);
         } else {
-            return Unknown(name);
+            render.seed = value.toULongLong(&ok);
         }
         if (!ok)
             return BadValue(name, value);
@@ -70,20 +77,71 @@ EngineOptions ParseRender(const QStringList &arguments) {
     return options;
 }
 
+EngineOptions InWindow(quint32 id) {
+    EngineOptions options;
+    options.mode = EngineOptions::Mode::Window;
+    options.window.id = id;
+    return options;
+}
+
+// "--window-id ID", "/p ID": the switch and exactly one id after it.
+EngineOptions ParseGivenWindow(const QStringList &arguments) {
+    if (arguments.size() < 2)
+        return BadValue(arguments.first(), QString());
+    if (arguments.size() > 2)
+        return Unknown(arguments[2]);
+    quint32 id = 0;
+    if (!ParseWindowId(arguments[1], id))
+        return BadValue(arguments.first(), arguments[1]);
+    return InWindow(id);
+}
+
+// "--root": the daemon's window when it names one, else the root window.
+EngineOptions ParseRoot(const QStringList &arguments, const QString &daemonWindow) {
+    if (arguments.size() > 1)
+        return Unknown(arguments[1]);
+    if (daemonWindow.isEmpty())
+        return InWindow(WindowTarget::RootWindow);
+    quint32 id = 0;
+    if (!ParseWindowId(daemonWindow, id))
+        return BadValue(QString::fromLatin1(DaemonWindowVariable), daemonWindow);
+    return InWindow(id);
+}
+
 } // namespace
 
-EngineOptions ParseEngineOptions(const QStringList &arguments) {
+bool ParseWindowId(const QString &text, quint32 &id) {
+    static const QRegularExpression pattern(QStringLiteral("^(?:0[xX]([0-9a-fA-F]{1,8})|([0-9]{1,10}))$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    const qulonglong value = match.hasCaptured(1) ? match.captured(1).toULongLong(&ok, 16)
+                                                  : match.captured(2).toULongLong(&ok, 10);
+    if (!ok || value == 0 || value > 0xFFFFFFFFull)
+        return false;
+    id = quint32(value);
+    return true;
+}
+
+EngineOptions ParseEngineOptions(const QStringList &arguments, const QString &daemonWindow) {
     if (arguments.isEmpty())
         return {};
-    const QString first = arguments.first().toLower();
-    if (first == QLatin1String("-s") || first == QLatin1String("/s")) {
+    const QString &name = arguments.first();
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("-s") || lower == QLatin1String("/s")) {
         if (arguments.size() > 1)
             return Unknown(arguments[1]);
         return {};
     }
-    if (first.startsWith(QLatin1String("--")))
+    if (lower == QLatin1String("-p") || lower == QLatin1String("/p") ||
+        name == QLatin1String("--window-id") || name == QLatin1String("-window-id"))
+        return ParseGivenWindow(arguments);
+    if (name == QLatin1String("--root") || name == QLatin1String("-root"))
+        return ParseRoot(arguments, daemonWindow);
+    if (IsRenderOption(name))
         return ParseRender(arguments);
-    return Unknown(arguments.first());
+    return Unknown(name);
 }
 
 } // namespace zanto

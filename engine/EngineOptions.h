@@ -1,8 +1,11 @@
 #pragma once
 // The engine's command line. No switch, "-s" or "/s" (any letter case) run the saver full screen;
-// "--render DIR --frames N --size WxH --fps F --seed S" writes frames to files instead. Anything
-// else is an unknown switch: the engine says so on one line and ends with code 0, as a screen
-// saver that Windows starts with a switch it does not offer ("/c", "/p <window>") should.
+// "--render DIR --frames N --size WxH --fps F --seed S" writes frames to files instead.
+// "--root" / "-root" draw into the window that a screen saver daemon names in XSCREENSAVER_WINDOW,
+// or else into the root window; "--window-id ID" / "-window-id ID" and the preview switch "/p ID"
+// ("-p ID", any letter case) draw into the window ID. Anything else is an unknown switch: the engine
+// says so on one line and ends with code 0, as a screen saver that Windows starts with a switch it
+// does not offer ("/c") should.
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -17,14 +20,28 @@ struct RenderOptions {
     quint64 seed = 1;
 };
 
+// The X window named by `--root` and its kin.
+struct WindowTarget {
+    static constexpr quint32 RootWindow = 0;
+    quint32 id = RootWindow; // RootWindow: the root window of the display's default screen
+};
+
 struct EngineOptions {
-    enum class Mode { Saver, Render, Unknown, BadValue };
+    enum class Mode { Saver, Render, Window, Unknown, BadValue };
     Mode mode = Mode::Saver;
     RenderOptions render;
+    WindowTarget window;
     QString message; // for Unknown and BadValue: the one line to print
 };
 
-// `arguments` without the program name.
-EngineOptions ParseEngineOptions(const QStringList &arguments);
+// The variable in which a screen saver daemon names the window to draw in.
+inline constexpr char DaemonWindowVariable[] = "XSCREENSAVER_WINDOW";
+
+// `arguments` without the program name; `daemonWindow` is the value of XSCREENSAVER_WINDOW, empty
+// when it is not set.
+EngineOptions ParseEngineOptions(const QStringList &arguments, const QString &daemonWindow = {});
+
+// An X window id written in decimal or as hexadecimal after "0x": 1 to 0xFFFFFFFF.
+bool ParseWindowId(const QString &text, quint32 &id);
 
 } // namespace zanto

@@ -1,5 +1,6 @@
 #include "EngineRun.h"
 
+#include "EndSignals.h"
 #include "SaverWindow.h"
 #include "ShowClock.h"
 #include "ShowPlayer.h"
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -67,6 +69,48 @@ int RunSaver(const QString &engineFolder) {
             QCoreApplication::postEvent(first,
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
         });
+    return QApplication::exec();
+}
+
+int RunInWindow(const QString &engineFolder, const HostWindow &host) {
+    // The window may have gone since it was looked up.
+    HostWindowWatch watch(host.id);
+    std::unique_ptr<QWindow> foreignHost;
+    if (!host.isRoot)
+        foreignHost.reset(QWindow::fromWinId(host.id));
+    if (!watch.IsWatching() || (!host.isRoot && !foreignHost)) {
+        PrintLine(QStringLiteral("ZANTO.SCR: no window %1 to draw in").arg(WindowIdText(host.id)));
+        return 3;
+    }
+    LiveClock clock;
+    SaverWindow window(ShowScript::Load(engineFolder), host.size, QRandomGenerator::global()->generate64(),
+                       clock);
+    // The program that owns the window answers the user; the show only draws.
+    window.setFocusPolicy(Qt::NoFocus);
+    window.setMouseTracking(false);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    Qt::WindowFlags flags =
+        Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
+    // On the root window it stands below every other window, as a picture on the desktop.
+    if (host.isRoot)
+        flags |= Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnBottomHint;
+    window.setWindowFlags(flags);
+    window.winId();
+    if (foreignHost)
+        window.windowHandle()->setParent(foreignHost.get());
+    window.setGeometry(QRect(QPoint(), host.size));
+
+    auto end = [&window] {
+        window.hide();
+        QCoreApplication::exit(0);
+    };
+    QObject::connect(&watch, &HostWindowWatch::Resized, &window,
+                     [&window](QSize size) { window.setGeometry(QRect(QPoint(), size)); });
+    QObject::connect(&watch, &HostWindowWatch::Gone, &window, end);
+    OnEndSignal(&window, end);
+    window.show();
+    if (host.isRoot)
+        window.lower();
     return QApplication::exec();
 }
 

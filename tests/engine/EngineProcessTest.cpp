@@ -18,18 +18,6 @@
 namespace zanto::test {
 namespace {
 
-QString StagedEngine() {
-    return qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR");
-}
-
-// Copies the engine into the saver's folder, where it looks for its files.
-QString PlaceEngine(const SaverFolder &saver) {
-    const QString engine = saver.Path() + QStringLiteral("ZANTO.SCR");
-    EXPECT_TRUE(QFile::copy(StagedEngine(), engine)) << StagedEngine().toStdString();
-    QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner);
-    return engine;
-}
-
 struct Finished {
     int code = -1;
     QByteArray errors;
@@ -283,16 +271,49 @@ TEST(EngineSaver, AKeyEndsTheSaverDuringHugePictures) {
     EXPECT_EQ(RunProcess(engine, {QStringLiteral("-s")}, environment, 60000).code, 0);
 }
 
-TEST(EngineSwitches, UnknownSwitchesEndWithOneLineAndCodeZero) {
+// What the engine cannot act on ends it with one line on standard error and its exit code.
+struct SwitchCase {
+    QStringList arguments;
+    int code;
+    const char *says;
+    QString daemonWindow{}; // XSCREENSAVER_WINDOW
+    QString platform{};     // QT_QPA_PLATFORM; "none": unset, with a DISPLAY that names no display
+};
+
+class EngineSwitches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(EngineSwitches, EndWithOneLineAndTheirCode) {
+    const SwitchCase &row = GetParam();
     SaverFolder saver;
     const QString engine = PlaceEngine(saver);
-    for (const QStringList &arguments : {QStringList{"/c"}, QStringList{"/p", "4711"}, QStringList{"-x"}}) {
-        const Finished finished = RunProcess(engine, arguments);
-        EXPECT_EQ(finished.code, 0) << arguments.join(u' ').toStdString();
-        EXPECT_EQ(finished.errors.count('\n'), 1) << finished.errors.toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+    if (!row.daemonWindow.isEmpty())
+        environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), row.daemonWindow);
+    if (row.platform == QStringLiteral("none")) {
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":31999"));
+    } else if (!row.platform.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), row.platform);
     }
-    EXPECT_EQ(RunProcess(engine, {QStringLiteral("--render")}).code, 2);
+    const Finished finished = RunProcess(engine, row.arguments, environment);
+    const std::string shown = row.arguments.join(u' ').toStdString() + ": " + finished.errors.toStdString();
+    EXPECT_EQ(finished.code, row.code) << shown;
+    EXPECT_EQ(finished.errors.count('\n'), 1) << shown;
+    EXPECT_TRUE(finished.errors.contains(row.says)) << shown;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineSwitches,
+    ::testing::Values(
+        SwitchCase{{"/c"}, 0, "unknown switch"}, SwitchCase{{"/c", "4711"}, 0, "unknown switch"},
+        SwitchCase{{"-x"}, 0, "unknown switch"}, SwitchCase{{"--rabbit"}, 0, "unknown switch"},
+        SwitchCase{{"-rabbit", "7"}, 0, "unknown switch"}, SwitchCase{{"--render"}, 2, "bad value"},
+        SwitchCase{{"--window-id", "zebra"}, 2, "bad value \"zebra\""}, SwitchCase{{"/p"}, 2, "bad value"},
+        SwitchCase{{"--root"}, 2, "bad value \"zebra\" for XSCREENSAVER_WINDOW", "zebra"},
+        SwitchCase{{"--window-id", "0x60000c"}, 3, "needs an X display", {}, "offscreen"},
+        SwitchCase{{"--root"}, 3, "needs an X display", "0x60000c", "offscreen"},
+        SwitchCase{{"/p", "4711"}, 3, "cannot open the X display", {}, "none"}));
 
 // The saver full screen on the offscreen platform, ended by a key press delivered to its window.
 TEST(EngineSaver, StartedWithSwitchEndsWithCodeZeroOnAKey) {

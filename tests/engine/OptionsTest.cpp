@@ -12,16 +12,26 @@ using Mode = EngineOptions::Mode;
 struct ArgumentsCase {
     QStringList arguments;
     Mode mode;
+    quint32 windowId = 0;   // for Mode::Window; 0 is the root window
+    QString daemonWindow{}; // the value of XSCREENSAVER_WINDOW
 };
 
 class CommandLine : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(CommandLine, ChoosesTheMode) {
-    const EngineOptions options = ParseEngineOptions(GetParam().arguments);
-    EXPECT_EQ(options.mode, GetParam().mode) << GetParam().arguments.join(u' ').toStdString();
+    const ArgumentsCase &row = GetParam();
+    const EngineOptions options = ParseEngineOptions(row.arguments, row.daemonWindow);
+    const std::string shown =
+        (row.arguments.join(u' ') + QStringLiteral(" [") + row.daemonWindow + u']').toStdString();
+    EXPECT_EQ(options.mode, row.mode) << shown;
+    if (options.mode == Mode::Window) {
+        EXPECT_EQ(options.window.id, row.windowId) << shown;
+    }
     if (options.mode == Mode::Unknown || options.mode == Mode::BadValue) {
-        EXPECT_FALSE(options.message.isEmpty());
         EXPECT_FALSE(options.message.contains(u'\n'));
+        EXPECT_TRUE(options.message.contains(options.mode == Mode::Unknown ? QStringLiteral("unknown switch")
+                                                                           : QStringLiteral("bad value")))
+            << options.message.toStdString();
     }
 }
 
@@ -29,12 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, CommandLine,
     ::testing::Values(ArgumentsCase{{}, Mode::Saver}, ArgumentsCase{{"-s"}, Mode::Saver},
                       ArgumentsCase{{"/s"}, Mode::Saver}, ArgumentsCase{{"/S"}, Mode::Saver},
-                      ArgumentsCase{{"/c"}, Mode::Unknown}, ArgumentsCase{{"/p", "1234"}, Mode::Unknown},
+                      ArgumentsCase{{"/c"}, Mode::Unknown}, ArgumentsCase{{"/c", "1234"}, Mode::Unknown},
                       ArgumentsCase{{"/a"}, Mode::Unknown}, ArgumentsCase{{"-x"}, Mode::Unknown},
                       ArgumentsCase{{"DEBUG"}, Mode::Unknown}, ArgumentsCase{{"-s", "extra"}, Mode::Unknown},
+                      ArgumentsCase{{"--rabbit"}, Mode::Unknown}, ArgumentsCase{{"-rabbit"}, Mode::Unknown},
+                      ArgumentsCase{{"--rabbit", "3"}, Mode::Unknown},
+                      ArgumentsCase{{"--RENDER", "out"}, Mode::Unknown},
                       ArgumentsCase{{"--render", "out"}, Mode::Render},
                       ArgumentsCase{{"--frames", "3", "--render", "out"}, Mode::Render},
                       ArgumentsCase{{"--render", "out", "--colour", "red"}, Mode::Unknown},
+                      ArgumentsCase{{"--render", "out", "--rabbit"}, Mode::Unknown},
+                      ArgumentsCase{{"--render", "out", "--root"}, Mode::Unknown},
                       ArgumentsCase{{"--frames", "3"}, Mode::BadValue},
                       ArgumentsCase{{"--render", "out", "--frames", "0"}, Mode::BadValue},
                       ArgumentsCase{{"--render", "out", "--frames"}, Mode::BadValue},
@@ -42,6 +57,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{{"--render", "out", "--size", "0x10"}, Mode::BadValue},
                       ArgumentsCase{{"--render", "out", "--fps", "0"}, Mode::BadValue},
                       ArgumentsCase{{"--render", "out", "--seed", "-1"}, Mode::BadValue}));
+
+// The window that a screen saver daemon, a preview or the user names.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, CommandLine,
+    ::testing::Values(
+        ArgumentsCase{{"--root"}, Mode::Window, 0}, ArgumentsCase{{"-root"}, Mode::Window, 0},
+        ArgumentsCase{{"--root"}, Mode::Window, 0x60000C, "0x60000C"},
+        ArgumentsCase{{"-root"}, Mode::Window, 6291468, "6291468"},
+        ArgumentsCase{{"--root"}, Mode::BadValue, 0, "zebra"},
+        ArgumentsCase{{"--root"}, Mode::BadValue, 0, "0x"}, ArgumentsCase{{"--root", "-s"}, Mode::Unknown},
+        ArgumentsCase{{"--ROOT"}, Mode::Unknown}, ArgumentsCase{{"--window-id", "0x1f"}, Mode::Window, 0x1f},
+        ArgumentsCase{{"-window-id", "0X60000c"}, Mode::Window, 0x60000C},
+        ArgumentsCase{{"--window-id", "42"}, Mode::Window, 42, "0x99"},
+        ArgumentsCase{{"--window-id", "0xFFFFFFFF"}, Mode::Window, 0xFFFFFFFF},
+        ArgumentsCase{{"--window-id", "4294967295"}, Mode::Window, 0xFFFFFFFF},
+        ArgumentsCase{{"--window-id", "0x100000000"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "4294967296"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "99999999999999999999"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "0"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "-5"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", " 12"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "zebra"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "0xg1"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", ""}, Mode::BadValue}, ArgumentsCase{{"--window-id"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "12", "x"}, Mode::Unknown},
+        ArgumentsCase{{"/p", "1234"}, Mode::Window, 1234}, ArgumentsCase{{"/P", "0x4d2"}, Mode::Window, 1234},
+        ArgumentsCase{{"-p", "1234"}, Mode::Window, 1234}, ArgumentsCase{{"-P", "1234"}, Mode::Window, 1234},
+        ArgumentsCase{{"/p"}, Mode::BadValue}, ArgumentsCase{{"/p", "abc"}, Mode::BadValue},
+        ArgumentsCase{{"/p", "1234", "/s"}, Mode::Unknown}));
 
 TEST(CommandLine, ReadsTheRenderValues) {
     const EngineOptions options = ParseEngineOptions(

@@ -1,10 +1,11 @@
 #pragma once
 // A saver laid out by hand in a temporary folder, as the wizard leaves it beside an engine copy:
-// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and bitmaps.
-// Also tells which plain colour fills most of a rendered frame.
+// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and bitmaps; the
+// built engine copied in beside them. Also tells which plain colour fills most of a rendered frame.
 #include "TestSupport.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -82,6 +83,15 @@ public:
 private:
     TempFolder temp_;
 };
+
+// Copies the built engine ($ZANTO_STAGE_DIR) into the saver's folder, where it looks for its files.
+inline QString PlaceEngine(const SaverFolder &saver) {
+    const QString staged = qEnvironmentVariable("ZANTO_STAGE_DIR") + QStringLiteral("/ZANTO.SCR");
+    QString engine = saver.Path() + QStringLiteral("ZANTO.SCR");
+    EXPECT_TRUE(QFile::copy(staged, engine)) << staged.toStdString();
+    QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner);
+    return engine;
+}
 
 // "red", "green" or "blue" when that pure colour covers at least a third of the frame; "black"
 // when nearly all of it is dark; "mixed" otherwise.

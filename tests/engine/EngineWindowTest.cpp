@@ -1,0 +1,199 @@
+// The built ZANTO.SCR drawing into another program's window on a real X server, as a screen saver
+// daemon or a preview starts it: it covers the window with the show, follows the window's size,
+// takes no input, and a signal ends it at once with code 0. Runs under xvfb-run.
+#include "SaverFolder.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace zanto::test {
+namespace {
+
+// The colour of the window that the engine is given: it must not be seen once the engine draws.
+const QColor HostColour(255, 0, 255);
+
+QImage Grab(WId window) {
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+}
+
+// How many pixels show the host window's own colour.
+qint64 HostPixels(const QImage &grab) {
+    const QImage image = grab.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += QColor(line[x]) == HostColour;
+    }
+    return count;
+}
+
+// Every pixel of the window shows the first picture: a red one of the window's proportions. Neither
+// the host's colour nor an area that nobody has drawn yet passes.
+bool CoveredInRed(WId window, QSize size) {
+    const QImage grab = Grab(window).convertToFormat(QImage::Format_RGB32);
+    if (grab.size() != size)
+        return false;
+    for (int y = 0; y < grab.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(grab.constScanLine(y));
+        for (int x = 0; x < grab.width(); ++x)
+            if (qRed(line[x]) < 200 || qGreen(line[x]) > 50 || qBlue(line[x]) > 50)
+                return false;
+    }
+    return true;
+}
+
+class EngineInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X server: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+        // The first picture (red, 4:3) is cut in at once and then stands for 30 s.
+        saver.WriteThreeColours(QStringLiteral("Spin|0|1"), QStringLiteral("30"));
+        engine = PlaceEngine(saver);
+    }
+
+    // A plain window of another program, shown on the screen.
+    std::unique_ptr<QWidget> ShowHost(QSize size) {
+        auto host = std::make_unique<QWidget>();
+        host->setWindowTitle(QStringLiteral("host"));
+        QPalette palette = host->palette();
+        palette.setColor(QPalette::Window, HostColour);
+        host->setPalette(palette);
+        host->setAutoFillBackground(true);
+        host->setGeometry(QRect(QPoint(40, 40), size));
+        host->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return HostPixels(Grab(host->winId())) == qint64(size.width()) * size.height(); }));
+        return host;
+    }
+
+    void Start(QProcess &process, const QStringList &arguments, const QString &daemonWindow = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+        if (!daemonWindow.isEmpty())
+            environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), daemonWindow);
+        process.setProcessEnvironment(environment);
+        process.start(engine, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // Sends `signal` and waits for the end; the limit only marks a hang.
+    static void EndsOnSignal(QProcess &process, int signal) {
+        // A process id of 0 would signal the whole process group.
+        ASSERT_EQ(process.state(), QProcess::Running);
+        ASSERT_GT(process.processId(), 0);
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(WaitUntil([&] { return process.state() == QProcess::NotRunning; }))
+            << "still running 10 s after signal " << signal;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    SaverFolder saver;
+    QString engine;
+};
+
+struct HostCase {
+    const char *what;
+    QStringList arguments; // "ID" stands for the host window's id
+    bool idInDaemonVariable;
+    bool decimal;
+    int signal;
+};
+
+void PrintTo(const HostCase &row, std::ostream *os) {
+    *os << row.what;
+}
+
+class EngineInGivenWindow : public EngineInWindow, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(EngineInGivenWindow, CoversItFollowsItsSizeAndEndsOnASignal) {
+    const HostCase &row = GetParam();
+    const std::unique_ptr<QWidget> host = ShowHost({320, 240});
+    const WId id = host->winId();
+    const QString idText = row.decimal ? QString::number(id) : QStringLiteral("0x%1").arg(id, 0, 16);
+    QStringList arguments = row.arguments;
+    arguments.replaceInStrings(QStringLiteral("ID"), idText);
+    QProcess process;
+    Start(process, arguments, row.idInDaemonVariable ? idText : QString());
+
+    ASSERT_TRUE(WaitUntil([&] {
+        return CoveredInRed(id, {320, 240});
+    })) << process.readAllStandardError().toStdString();
+    host->resize(480, 360);
+    EXPECT_TRUE(WaitUntil([&] { return CoveredInRed(id, {480, 360}); }));
+
+    // The window's owner gets the user's input; the show goes on.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (!xdotool.isEmpty()) {
+        const QPoint centre = host->mapToGlobal(host->rect().center());
+        QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                    QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1"),
+                                    QStringLiteral("mousemove_relative"), QStringLiteral("60"),
+                                    QStringLiteral("60"), QStringLiteral("key"), QStringLiteral("space")});
+        QTest::qWait(800);
+        EXPECT_EQ(process.state(), QProcess::Running);
+    }
+    EndsOnSignal(process, row.signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineInGivenWindow,
+    ::testing::Values(HostCase{"WindowIdHex", {"--window-id", "ID"}, false, false, SIGTERM},
+                      HostCase{"WindowIdDecimal", {"-window-id", "ID"}, false, true, SIGHUP},
+                      HostCase{"DaemonWindow", {"--root"}, true, false, SIGTERM},
+                      HostCase{"DaemonWindowDecimal", {"-root"}, true, true, SIGINT},
+                      HostCase{"Preview", {"/P", "ID"}, false, true, SIGTERM}),
+    [](const ::testing::TestParamInfo<HostCase> &row) { return std::string(row.param.what); });
+
+TEST_F(EngineInWindow, RootWithoutDaemonWindowDrawsOnTheRootWindow) {
+    QProcess process;
+    Start(process, {QStringLiteral("--root")});
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage grab = Grab(0);
+        return grab.size() == screen && DominantColour(grab) == QStringLiteral("red");
+    })) << process.readAllStandardError().toStdString();
+    EndsOnSignal(process, SIGTERM);
+}
+
+TEST_F(EngineInWindow, EndsWhenTheWindowGoes) {
+    std::unique_ptr<QWidget> host = ShowHost({160, 120});
+    const WId id = host->winId();
+    QProcess process;
+    Start(process, {QStringLiteral("--window-id"), QString::number(id)});
+    ASSERT_TRUE(WaitUntil([&] { return CoveredInRed(id, {160, 120}); }));
+    host.reset();
+    ASSERT_TRUE(WaitUntil([&] { return process.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST_F(EngineInWindow, AnIdThatNamesNoWindowEndsWithAMessage) {
+    for (const bool viaDaemon : {false, true}) {
+        QProcess process;
+        if (viaDaemon)
+            Start(process, {QStringLiteral("--root")}, QStringLiteral("0x7ffffff0"));
+        else
+            Start(process, {QStringLiteral("--window-id"), QStringLiteral("0x7ffffff0")});
+        ASSERT_TRUE(WaitUntil([&] { return process.state() == QProcess::NotRunning; }));
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), 3) << viaDaemon;
+        EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains("0x7ffffff0")) << errors.toStdString();
+    }
+}
+
+} // namespace
+} // namespace zanto::test

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig
   xvfb xauth xdotool
+  xscreensaver desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

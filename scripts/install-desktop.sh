@@ -27,7 +27,7 @@ fail() {
 [ -n "${HOME:-}" ] || fail "HOME is not set."
 # An XDG base folder counts only when it is an absolute path.
 data_home=${XDG_DATA_HOME:-}
-[[ "$data_home" == /* ]] || data_home=$HOME/.local/share
+[[ "$data_home" == /* ]] || data_home=${HOME%/}/.local/share
 data_home=${data_home%/}
 program_dir=$data_home/zantowiz-program
 entry_file=$data_home/applications/zantowiz.desktop

@@ -103,7 +103,7 @@ TEST_F(DesktopInstallTest, InstallsUpdatesAndUninstallsKeepingTheSavers) {
         EXPECT_EQ(ReadBytes(program + name), ReadBytes(stage + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo(program + "ZANTOWiz").isExecutable());
     EXPECT_TRUE(QFileInfo(program + "ZANTO.SCR").isExecutable());
-    EXPECT_EQ(ExecProgram(EntryValue(entry, "Exec")), program + "ZANTOWiz");
+    EXPECT_EQ(ExecProgram(EntryValue(entry, "Exec")).toStdString(), (program + "ZANTOWiz").toStdString());
     EXPECT_EQ(EntryValue(entry, "Icon"), "zantowiz");
     EXPECT_EQ(QImage(icons + "256x256/apps/zantowiz.png").size(), QSize(256, 256));
     EXPECT_EQ(QImage(icons + "48x48/apps/zantowiz.png").size(), QSize(48, 48));

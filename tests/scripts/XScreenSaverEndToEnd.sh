@@ -12,7 +12,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-  [ $# -ge 3 ] || { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
+  [ $# -ge 3 ] || { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
   for tool in xvfb-run xauth xscreensaver xscreensaver-command; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed" >&2; exit 2; }
   done
@@ -89,8 +89,8 @@ sleep "$wait_seconds"
 
 echo "--- The daemon's settings (mode, selected):"
 grep -E '^(mode|selected):' "$home/.xscreensaver" || true
-echo "--- What the daemon launched:"
-grep -E 'forked|error' "$log" | grep -v 'forked "xscreensaver-' || true
+echo "--- What the daemon launched, and what the saver said:"
+grep -v -E 'xscreensaver-(auth|systemd|gl-visual)' "$log" | grep -E 'forked|child pid|ZANTO|error' || true
 if [ -n "$user" ]; then
   echo "--- The saver's processes:"
   pgrep -a -u "$user" | grep -v -E ' xscreensaver' || true

@@ -72,7 +72,7 @@ TEST(XScreenSaverEndToEnd, TheDaemonRunsTheRegisteredEngineAndItsPictureFillsThe
     CreateSequenceFile(sequences);
     AddSequence(sequences, {QStringLiteral("Magenta")}, QStringLiteral("bad name"));
     SaveSequence(sequences, QStringLiteral("Magenta"), {QStringLiteral("magenta.bmp")}, Method::Spin,
-                 Speed::Fast);
+                 Speed::Slow);
     QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(QColor(255, 0, 255));
     ASSERT_TRUE(picture.save(PictureFolderIn(winDir) + QStringLiteral("magenta.bmp"), "BMP"));

@@ -172,7 +172,34 @@ QList<QByteArray> Entries(const QByteArray &value) {
     return entries;
 }
 
-// The command of an entry without its disabling dash, its visual and its label, blanks made single.
+// A command with each run of blanks between its words made one space; blanks inside quotes are part of
+// a word and stay as they are.
+QByteArray WordsOf(const QByteArray &command) {
+    QByteArray words;
+    char quote = 0;
+    bool blank = false;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (quote == 0 && IsBlank(c)) {
+            blank = !words.isEmpty();
+            continue;
+        }
+        if (blank)
+            words += ' ';
+        blank = false;
+        words += c;
+        if (c == '\\' && quote != '\'' && i + 1 < command.size()) {
+            words += command[++i]; // an escaped character, blank or quote, is part of the word
+        } else if (quote == 0 && (c == '\'' || c == '"')) {
+            quote = c;
+        } else if (c == quote) {
+            quote = 0;
+        }
+    }
+    return words;
+}
+
+// The command of an entry without its disabling dash, its visual and its label, as its words.
 QByteArray CommandOf(QByteArray entry) {
     const auto skipBlanks = [&entry] { entry = TrimmedBlanks(entry); };
     if (entry.startsWith('-'))
@@ -193,8 +220,7 @@ QByteArray CommandOf(QByteArray entry) {
         if (close > 0)
             entry.remove(0, close + 1);
     }
-    skipBlanks();
-    return entry.simplified();
+    return WordsOf(entry);
 }
 
 // Text after the last line break holds more than blanks: an entry that is not ended yet.
@@ -247,7 +273,7 @@ std::optional<QByteArray> WithSaverSelected(const QByteArray &settings, const QB
     qsizetype index = -1;
     if (layout.programs) {
         const Setting &programs = *layout.programs;
-        const QByteArray wanted = command.simplified();
+        const QByteArray wanted = WordsOf(command);
         const QList<QByteArray> entries = Entries(ValueText(layout, programs, programs.last + 1));
         for (qsizetype i = 0; i < entries.size() && index < 0; ++i) {
             if (CommandOf(entries[i]) == wanted)

@@ -16,8 +16,10 @@ namespace {
 
 const QByteArray Command = "'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR' --root";
 // The saver's line as the file holds it, without the marks that end it.
-const QByteArray Entry =
-    "  \"ZANTO Wizard saver\"\t'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR' --root\t";
+QByteArray EntryText(QByteArray command) {
+    return "  \"ZANTO Wizard saver\"\t" + command.replace("\\", "\\\\") + "\t";
+}
+const QByteArray Entry = EntryText(Command);
 
 // As xscreensaver-settings writes it: tabs, a disabled entry, visuals, a label, an entry continued
 // over two lines, and a blank line that ends the list.
@@ -70,6 +72,13 @@ const EditCase EditCases[] = {
      "'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'   --root \\n\\\n  deco --root \\n\\\n\n",
      "mode: one\nselected: 1\nprograms: \\\n  maze --root \\n\\\n- \"Mine\"  "
      "'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'   --root \\n\\\n  deco --root \\n\\\n\n"},
+    {"rewrapped by the settings program between its words: still found, nothing to change",
+     "mode: one\nselected: 0\nprograms: \\\n  \"ZANTO Wizard saver\" "
+     "\t'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'"
+     "\t\t      \\\n\t\t\t\t  --root\t\t    \\n\\\n\n",
+     "mode: one\nselected: 0\nprograms: \\\n  \"ZANTO Wizard saver\" "
+     "\t'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'"
+     "\t\t      \\\n\t\t\t\t  --root\t\t    \\n\\\n\n"},
     {"a last entry not ended by a line break: the new line starts with one",
      "programs: \\\n  maze --root \\\n\nmode: blank\nselected: 7\n",
      "programs: \\\n  maze --root \\\n\\n" + Entry + "\\n\\\n\nmode: one\nselected: 1\n"},
@@ -139,6 +148,19 @@ TEST(XScreenSaverSettings, AnyEnginePathReachesTheShellAsOneWordAndSurvivesTheFi
     }
     EXPECT_TRUE(DaemonCommandFor(QStringLiteral("/home/line\nbreak/ZANTO.SCR")).isEmpty());
     EXPECT_TRUE(DaemonCommandFor(QStringLiteral("/home/tab\there/ZANTO.SCR")).isEmpty());
+}
+
+TEST(XScreenSaverSettings, AnEntryBrokenInsideItsQuotesIsNotTakenForTheSaver) {
+    // The settings program wraps long lines at any blank, also one inside the quoted path; joined
+    // again the path holds the wrap's blanks, so that entry no longer starts the engine.
+    const QByteArray command = DaemonCommandFor(QStringLiteral("/home/my saver/ZANTO.SCR"));
+    QByteArray broken = EntryText(command);
+    broken.replace("my saver", "my\t\t      \\\n\t\t\t\t  saver");
+    const std::optional<QByteArray> registered =
+        WithSaverSelected("mode: one\nselected: 0\nprograms: \\\n" + broken + "\\n\\\n\n", command);
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_TRUE(registered->startsWith("mode: one\nselected: 1\n")) << registered->toStdString();
+    EXPECT_TRUE(registered->contains(EntryText(command))) << registered->toStdString();
 }
 
 class DaemonFileTest : public ::testing::Test {

@@ -52,6 +52,7 @@ const CommonMessage CommonMessages[] = {
     {"BadPictureName", &WizGlobals::MsgBadPictureName},
     {"CopyFailed", &WizGlobals::MsgCopyFailed},
     {"NotRestored", &WizGlobals::MsgNotRestored},
+    {"CantRegister", &WizGlobals::MsgCantRegister},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -116,6 +117,7 @@ void InitPaths(WizGlobals &state, const QString &programFile, const QStringList 
     state.AppDir = WithTrailingSeparator(QFileInfo(state.ProgramFile).absolutePath());
     state.WinDir = state.DebugMode ? DebugWindowsFolder() : WindowsFolder();
     state.SaverRoot = state.AppDir;
+    state.SaverDaemonFile = XScreenSaverSettingsFile();
 }
 
 void LoadAppearance(WizGlobals &state, int pixelsPerInch) {

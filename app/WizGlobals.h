@@ -47,6 +47,8 @@ public:
     QString SaverRoot;
     QString WinDir;
     QString PictureDir;
+    // The screen saver daemon's settings file, where an activated install is registered too.
+    QString SaverDaemonFile;
     bool DebugMode = false;
     bool ActualizeOnInstall = false;
     FontDescription TitleFont, LabelFont, ButtonFont, DefaultFont;
@@ -55,7 +57,7 @@ public:
     QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
-        MsgBadPictureName, MsgCopyFailed, MsgNotRestored;
+        MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister;
 
     Dialogs &dialogs;
     DriveTable &drives;

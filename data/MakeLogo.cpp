@@ -6,8 +6,13 @@
 // fade into the black window. The drawing is fixed (its own pseudo-random stars), so every build
 // gives the same picture.
 //
-// Usage: MakeLogo <output.bmp>. Needs a Qt GUI platform for its fonts; run it with
-// QT_QPA_PLATFORM=offscreen. Exit code 0 when the picture was written, 1 otherwise.
+// With "--icons <folder>" it also writes the desktop menu's icon in the freedesktop icon theme layout,
+// <folder>/hicolor/<N>x<N>/apps/zantowiz.png: the logo's four sample pictures on its night sky, within
+// its gold rim, so the menu shows the same picture family as the wizard's pages.
+//
+// Usage: MakeLogo <output.bmp> [--icons <folder>]. Needs a Qt GUI platform for its fonts; run it with
+// QT_QPA_PLATFORM=offscreen. Exit code 0 when every picture was written, 1 otherwise.
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -349,18 +354,77 @@ QImage DrawLogo() {
     return logo;
 }
 
+// The menu icon at its largest size: the four sample pictures in a square of night sky.
+QImage DrawIcon(int size) {
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double unit = size / 256.0;
+    const QRectF square(8 * unit, 8 * unit, 240 * unit, 240 * unit);
+    QLinearGradient sky(square.topLeft(), square.bottomLeft());
+    sky.setColorAt(0.0, QColor(8, 14, 48));
+    sky.setColorAt(0.55, QColor(22, 34, 96));
+    sky.setColorAt(1.0, QColor(52, 18, 78));
+    QLinearGradient rim(square.topLeft(), square.bottomRight());
+    rim.setColorAt(0.0, QColor(255, 236, 150));
+    rim.setColorAt(0.5, DeepGold);
+    rim.setColorAt(1.0, QColor(255, 236, 150));
+    p.setPen(QPen(QBrush(rim), 8 * unit));
+    p.setBrush(sky);
+    p.drawRoundedRect(square, 36 * unit, 36 * unit);
+
+    using Painter = void (*)(QPainter &, const QRectF &);
+    const Painter pictures[] = {DrawSunset, DrawMountains, DrawFlower, DrawSpiral};
+    const double cell = 96 * unit;
+    const double gap = 16 * unit;
+    const double left = (size - 2 * cell - gap) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF frame(left + (i % 2) * (cell + gap), left + (i / 2) * (cell + gap), cell, cell);
+        p.save();
+        p.setClipRect(frame);
+        // The sample pictures are drawn for the film strip's frames; scaled to fill the cell.
+        p.translate(frame.topLeft());
+        p.scale(cell / 40.0, cell / 40.0);
+        pictures[i](p, QRectF(0, 0, 40, 40));
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(230, 230, 215), 3 * unit));
+        p.drawRect(frame);
+    }
+    p.end();
+    return icon;
+}
+
+bool WriteIcons(const QString &folder) {
+    const QImage largest = DrawIcon(256);
+    for (const int size : {256, 128, 64, 48, 32}) {
+        const QString sizeFolder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+        const QImage icon =
+            size == 256 ? largest : largest.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (!QDir().mkpath(sizeFolder) || !icon.save(sizeFolder + QStringLiteral("/zantowiz.png"), "PNG"))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    if (argc != 2) {
-        err << "Usage: MakeLogo <output.bmp>\n";
+    const bool withIcons = argc == 4 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--icons");
+    if (argc != 2 && !withIcons) {
+        err << "Usage: MakeLogo <output.bmp> [--icons <folder>]\n";
         return 1;
     }
     const QString target = QString::fromLocal8Bit(argv[1]);
     if (!DrawLogo().save(target, "BMP")) {
         err << "MakeLogo: cannot write " << target << "\n";
+        return 1;
+    }
+    if (withIcons && !WriteIcons(QString::fromLocal8Bit(argv[3]))) {
+        err << "MakeLogo: cannot write the icons into " << QString::fromLocal8Bit(argv[3]) << "\n";
         return 1;
     }
     return 0;

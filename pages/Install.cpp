@@ -6,7 +6,9 @@
 #include "Starting.h"
 #include "SystemFolders.h"
 #include "WindowsActivation.h"
+#include "WizError.h"
 #include "Wizard.h"
+#include "XScreenSaverSettings.h"
 
 #include <QEventLoop>
 
@@ -159,6 +161,10 @@ void TFormInstall::SpeedButtonDiskClick() {
 
 void TFormInstall::ActivateInWindows() {
     ActivateSaverInWindows(globals_.WinDir, RegistryFile());
+    // On a Linux desktop the screen saver daemon runs the installed engine too.
+    if (RegisterWithSaverDaemon(globals_.SaverDaemonFile, globals_.WinDir + EngineFileName) ==
+        DaemonRegistration::NotRegistered)
+        throw WizError(FillPlaceholders(globals_.MsgCantRegister, {globals_.SaverDaemonFile}));
 }
 
 } // namespace zanto

@@ -38,6 +38,10 @@ QString TemporaryFolder() {
     return EndWithSeparator(QDir::tempPath());
 }
 
+QString XScreenSaverSettingsFile() {
+    return EndWithSeparator(QDir::homePath()) + QStringLiteral(".xscreensaver");
+}
+
 QString RegistryFile() {
     return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/")) + QStringLiteral("ZANTOWiz/registry.ini");
 }

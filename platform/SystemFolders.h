@@ -14,5 +14,7 @@ QString DebugWindowsFolder();
 QString TemporaryFolder();
 // The registry stand-in under HKEY_CURRENT_USER: $XDG_CONFIG_HOME/ZANTOWiz/registry.ini.
 QString RegistryFile();
+// The xscreensaver daemon's per-user settings file: $HOME/.xscreensaver.
+QString XScreenSaverSettingsFile();
 
 } // namespace zanto

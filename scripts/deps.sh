@@ -8,6 +8,7 @@ packages=(
   fonts-liberation fontconfig
   libxcb1-dev
   xvfb xauth xdotool
+  xscreensaver desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

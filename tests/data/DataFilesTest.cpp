@@ -29,11 +29,11 @@ struct SectionKeys {
 
 // Every key a reader of the catalogue asks for, section by section.
 const std::vector<SectionKeys> RequiredKeys = {
-    {"COMMON",
-     {"Del",        "Sure",       "CopyFile",    "PrepareFile",  "SeqChanged",     "DoSave",
-      "NotEnougf",  "CopyAnyHow", "ReadOnly",    "DirNotExists", "Error",          "Insert",
-      "CantCopy",   "TooBig",     "CantWrite",   "Done",         "StopIt",         "Stopped",
-      "BadSeqName", "CopyFailed", "NotRestored", "BadSaverName", "CantAddPicture", "BadPictureName"}},
+    {"COMMON", {"Del",         "Sure",         "CopyFile",       "PrepareFile",    "SeqChanged",
+                "DoSave",      "NotEnougf",    "CopyAnyHow",     "ReadOnly",       "DirNotExists",
+                "Error",       "Insert",       "CantCopy",       "TooBig",         "CantWrite",
+                "Done",        "StopIt",       "Stopped",        "BadSeqName",     "CopyFailed",
+                "NotRestored", "BadSaverName", "CantAddPicture", "BadPictureName", "CantRegister"}},
     {"HELP", {"Items", "01", "02", "03", "04", "05", "06", "07", "08"}},
     {"STARTING", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06"}},
     {"NEW", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "L06"}},
@@ -123,9 +123,9 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         const char *key;
         int placeholders;
     };
-    const FormatKey formats[] = {{"DirNotExists", 1},  {"TooBig", 1},      {"CantWrite", 2},
-                                 {"CopyFailed", 1},    {"NotRestored", 2}, {"CantAddPicture", 1},
-                                 {"BadPictureName", 1}};
+    const FormatKey formats[] = {{"DirNotExists", 1},   {"TooBig", 1},      {"CantWrite", 2},
+                                 {"CopyFailed", 1},     {"NotRestored", 2}, {"CantAddPicture", 1},
+                                 {"BadPictureName", 1}, {"CantRegister", 1}};
     for (const QString &path : Catalogues) {
         SCOPED_TRACE(path.toStdString());
         const ProfileFile catalogue(path);

@@ -12,6 +12,7 @@
 #include "Starting.h"
 #include "SystemFolders.h"
 #include "WindowsActivation.h"
+#include "XScreenSaverSettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -40,7 +41,7 @@ protected:
             "Sure=Are you sure?\nStopIt=Stop copying?\nStopped=Copy stopped\n"
             "Done=Done\nCopyFile=Copying\nPrepareFile=Preparing\nReadOnly=Read only\n"
             "NotEnougf=Not enough space\nCopyAnyHow=Copy anyhow?\nError=Error\n"
-            "DirNotExists=No folder %s\nCopyFailed=Could not copy %s\n"
+            "DirNotExists=No folder %s\nCopyFailed=Could not copy %s\nCantRegister=Not registered in %s\n"
             "[INSTALL]\nL01=Install\nL07=Saver:\nL06=Comment:\nB04=Install\nL04=Into the system.\n"
             "B05=To folder\nL05=Into a folder.\nB03=Help\nL03=Help.\nB02=Back\nL02=Go back.\n"
             "[COPYDIR]\nL01=Copying\nL04=Wait\nL00=File\nB03=Help\nL03=Help.\nB02=Stop\n"
@@ -220,6 +221,36 @@ TEST_F(InstallPageTest, InstallWithActivationMakesItTheScreenSaverAndASecondRepl
         << "the first's bitmaps stay";
     EXPECT_EQ(DoneBoxes(), 2);
     EXPECT_TRUE(ErrorTexts().isEmpty());
+}
+
+TEST_F(InstallPageTest, ActivationRegistersWithTheSaverDaemonOnlyWhenItsFileIsThereAndReadable) {
+    Globals().ActualizeOnInstall = true;
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    const QString daemon = Globals().SaverDaemonFile;
+    ASSERT_TRUE(daemon.startsWith(userData_.Path())) << "the test's own home folder";
+    OpenInstall();
+    Click(Install(), "SpeedButtonWindows");
+    EXPECT_FALSE(QFileInfo::exists(daemon));
+    EXPECT_EQ(DoneBoxes(), 1);
+
+    WriteBytes(daemon, "mode: random\nselected: -1\nprograms: \\\n  maze --root \\n\\\n\n");
+    Click(Install(), "SpeedButtonWindows");
+    const QByteArray registered = ReadBytes(daemon);
+    EXPECT_TRUE(registered.contains(DaemonCommandFor(WinDir() + "ZANTO.SCR"))) << registered.toStdString();
+    EXPECT_TRUE(registered.startsWith("mode: one\nselected: 1\n")) << registered.toStdString();
+    EXPECT_EQ(DoneBoxes(), 2);
+
+    // A file it cannot read stays as it was; the error ends the install before the Done notice.
+    const QByteArray unreadable = "this is no settings file\n";
+    WriteBytes(daemon, unreadable);
+    Click(Install(), "SpeedButtonWindows");
+    EXPECT_EQ(ReadBytes(daemon), unreadable);
+    EXPECT_EQ(ErrorTexts(), QStringList{"Not registered in " + daemon + "."});
+    EXPECT_EQ(DoneBoxes(), 2);
+    EXPECT_EQ(ProfileFile(SystemIniFile(WinDir())).ReadString("boot", "SCRNSAVE.EXE", {}),
+              WinDir() + "ZANTO.SCR");
+    EXPECT_TRUE(Install().isVisible());
+    EXPECT_FALSE(CopyPage().isVisible());
 }
 
 TEST_F(InstallPageTest, AStoppedFirstStepRunsNothingFurther) {

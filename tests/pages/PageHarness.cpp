@@ -20,7 +20,8 @@ QByteArray CatalogText(const char *text) {
 
 PageTest::PageTest()
     : dataHome_("XDG_DATA_HOME", QFile::encodeName(userData_.Path())),
-      configHome_("XDG_CONFIG_HOME", QFile::encodeName(userData_ / QStringLiteral("config"))) {
+      configHome_("XDG_CONFIG_HOME", QFile::encodeName(userData_ / QStringLiteral("config"))),
+      home_("HOME", QFile::encodeName(userData_ / QStringLiteral("home"))) {
     WriteLogo(QSize(640, 480));
     WriteCatalog(CatalogText("[STARTING]\nL01=Welcome\n"));
 }

@@ -55,6 +55,7 @@ protected:
     TempFolder userData_;
     ScopedEnv dataHome_;
     ScopedEnv configHome_;
+    ScopedEnv home_; // the screen saver daemon's settings file lies in the home folder
     ScriptedDialogs dialogs_;
     SimulatedDrives drives_;
     WizGlobals globals_{dialogs_, drives_};

@@ -1,0 +1,217 @@
+// Registering the installed engine in the xscreensaver daemon's settings file: the entry added once,
+// the daemon's choice pointing at it, every other byte kept, and files it cannot read left alone.
+#include "XScreenSaverSettings.h"
+
+#include "FileSystem.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace zanto::test {
+namespace {
+
+const QByteArray Command = "'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR' --root";
+// The saver's line as the file holds it, without the marks that end it.
+QByteArray EntryText(QByteArray command) {
+    return "  \"ZANTO Wizard saver\"\t" + command.replace("\\", "\\\\") + "\t";
+}
+const QByteArray Entry = EntryText(Command);
+
+// As xscreensaver-settings writes it: tabs, a disabled entry, visuals, a label, an entry continued
+// over two lines, and a blank line that ends the list.
+const QByteArray Written = "# XScreenSaver Preferences File\n"
+                           "timeout:\t0:10:00\n"
+                           "mode:\t\trandom\n"
+                           "selected:\t-1\n"
+                           "\n"
+                           "programs:\t\t\t\t\t\t\t\t      \\\n"
+                           "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                           "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+                           "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+                           "- GL: \"Long one\"\txanalogtv --root --cols 80\t\t      \\\n"
+                           "\t\t\t\t  --rows 25\t\t\t\t    \\n\\\n"
+                           "    \\n\\\n"
+                           "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n"
+                           "\n"
+                           "\n"
+                           "pointerHysteresis:  10\n";
+
+struct EditCase {
+    const char *what;
+    QByteArray before;
+    QByteArray after;
+};
+
+// The whole file after registering: only the marked lines differ from before.
+const EditCase EditCases[] = {
+    {"a list written by the settings program: added last, counted over disabled and continued entries",
+     Written,
+     "# XScreenSaver Preferences File\n"
+     "timeout:\t0:10:00\n"
+     "mode:\t\tone\n"
+     "selected:\t5\n"
+     "\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+     "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+     "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+     "- GL: \"Long one\"\txanalogtv --root --cols 80\t\t      \\\n"
+     "\t\t\t\t  --rows 25\t\t\t\t    \\n\\\n"
+     "    \\n\\\n"
+     "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n" +
+         Entry + "\\n\\\n" +
+         "\n"
+         "\n"
+         "pointerHysteresis:  10\n"},
+    {"already there, disabled and relabelled by the user: nothing added, chosen where it is",
+     "mode: random\nselected: 0\nprograms: \\\n  maze --root \\n\\\n- \"Mine\"  "
+     "'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'   --root \\n\\\n  deco --root \\n\\\n\n",
+     "mode: one\nselected: 1\nprograms: \\\n  maze --root \\n\\\n- \"Mine\"  "
+     "'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'   --root \\n\\\n  deco --root \\n\\\n\n"},
+    {"rewrapped by the settings program between its words: still found, nothing to change",
+     "mode: one\nselected: 0\nprograms: \\\n  \"ZANTO Wizard saver\" "
+     "\t'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'"
+     "\t\t      \\\n\t\t\t\t  --root\t\t    \\n\\\n\n",
+     "mode: one\nselected: 0\nprograms: \\\n  \"ZANTO Wizard saver\" "
+     "\t'/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR'"
+     "\t\t      \\\n\t\t\t\t  --root\t\t    \\n\\\n\n"},
+    {"a last entry not ended by a line break: the new line starts with one",
+     "programs: \\\n  maze --root \\\n\nmode: blank\nselected: 7\n",
+     "programs: \\\n  maze --root \\\n\\n" + Entry + "\\n\\\n\nmode: one\nselected: 1\n"},
+    {"the list ended by an entry: the new entry goes before it",
+     "programs: \\\n  maze --root \\n\\\n  deco --root\nmode: one\nselected: 0\n",
+     "programs: \\\n  maze --root \\n\\\n" + Entry + "\\n\\\n  deco --root\nmode: one\nselected: 1\n"},
+    {"the whole list on one line: that line goes on to the new one",
+     "programs: maze --root\nmode: random\nselected: 0\n",
+     "programs: maze --root\\n\\\n" + Entry + "\\n\nmode: one\nselected: 1\n"},
+    {"no list, no mode, no choice, no final line end: all three added at the end", "# mine\ntimeout: 0:05:00",
+     "# mine\ntimeout: 0:05:00\nprograms:\t\\\n" + Entry + "\\n\\\n\nmode:\t\tone\nselected:\t0\n"},
+    {"Windows line ends stay, and the new lines take them",
+     "mode:\trandom\r\nselected:\t-1\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n\r\nfade: True\r\n",
+     "mode:\tone\r\nselected:\t1\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n" + Entry +
+         "\\n\\\r\n\r\nfade: True\r\n"},
+};
+
+TEST(XScreenSaverSettings, RegisteringChangesOnlyTheListTheModeAndTheChoiceAndIsDoneOnce) {
+    for (const EditCase &row : EditCases) {
+        SCOPED_TRACE(row.what);
+        const std::optional<QByteArray> once = WithSaverSelected(row.before, Command);
+        ASSERT_TRUE(once.has_value());
+        EXPECT_EQ(once->toStdString(), row.after.toStdString());
+        const std::optional<QByteArray> twice = WithSaverSelected(*once, Command);
+        ASSERT_TRUE(twice.has_value());
+        EXPECT_EQ(twice->toStdString(), row.after.toStdString()) << "installing again adds nothing";
+    }
+}
+
+TEST(XScreenSaverSettings, AFileThatCannotBeReadWithCertaintyIsRefused) {
+    const struct {
+        const char *what;
+        QByteArray text;
+    } rows[] = {
+        {"a line that is no setting", "timeout: 0:10:00\nthis is not a setting\n"},
+        {"a value continued past the end", "programs: \\\n  maze --root \\n\\"},
+        {"two lists", "programs: maze --root\nprograms: deco --root\n"},
+        {"two modes", "mode: one\nmode: random\n"},
+        {"a NUL byte", QByteArray("timeout: 0:10:00\n\0\n", 18)},
+    };
+    for (const auto &row : rows)
+        EXPECT_FALSE(WithSaverSelected(row.text, Command).has_value()) << row.what;
+}
+
+// What /bin/sh makes of `command`: its words, each followed by "|".
+QString ShellWords(const QByteArray &command) {
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("printf '%s|' ") + QString::fromUtf8(command)});
+    shell.waitForFinished();
+    return QString::fromUtf8(shell.readAllStandardOutput());
+}
+
+TEST(XScreenSaverSettings, AnyEnginePathReachesTheShellAsOneWordAndSurvivesTheFile) {
+    for (const QString &path :
+         {QStringLiteral("/home/u/Windows/ZANTO.SCR"), QStringLiteral("/home/my saver/ZANTO.SCR"),
+          QStringLiteral("/home/it's/ZANTO.SCR"), QStringLiteral("/home/$HOME;rm -rf x`id`/ZANTO.SCR"),
+          QStringLiteral("/home/back\\slash \"q\"/ZANTO.SCR"), QStringLiteral("/home/\u00fcber/ZANTO.SCR")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray command = DaemonCommandFor(path);
+        EXPECT_EQ(ShellWords(command), path + QStringLiteral("|--root|"));
+        // Written into a list and read back, the entry is found again as that command.
+        const std::optional<QByteArray> once =
+            WithSaverSelected("programs: \\\n  maze --root \\n\\\n\n", command);
+        ASSERT_TRUE(once.has_value());
+        EXPECT_EQ(WithSaverSelected(*once, command), once);
+    }
+    EXPECT_TRUE(DaemonCommandFor(QStringLiteral("/home/line\nbreak/ZANTO.SCR")).isEmpty());
+    EXPECT_TRUE(DaemonCommandFor(QStringLiteral("/home/tab\there/ZANTO.SCR")).isEmpty());
+}
+
+TEST(XScreenSaverSettings, AnEntryBrokenInsideItsQuotesIsNotTakenForTheSaver) {
+    // The settings program wraps long lines at any blank, also one inside the quoted path; joined
+    // again the path holds the wrap's blanks, so that entry no longer starts the engine.
+    const QByteArray command = DaemonCommandFor(QStringLiteral("/home/my saver/ZANTO.SCR"));
+    QByteArray broken = EntryText(command);
+    broken.replace("my saver", "my\t\t      \\\n\t\t\t\t  saver");
+    const std::optional<QByteArray> registered =
+        WithSaverSelected("mode: one\nselected: 0\nprograms: \\\n" + broken + "\\n\\\n\n", command);
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_TRUE(registered->startsWith("mode: one\nselected: 1\n")) << registered->toStdString();
+    EXPECT_TRUE(registered->contains(EntryText(command))) << registered->toStdString();
+}
+
+class DaemonFileTest : public ::testing::Test {
+protected:
+    TempFolder home;
+    const QString file = home / QStringLiteral(".xscreensaver");
+    const QString engine = QStringLiteral("/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR");
+};
+
+TEST_F(DaemonFileTest, NoFileMeansNothingIsWritten) {
+    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::NoSettingsFile);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(
+        QDir(home.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST_F(DaemonFileTest, RegistersOnceAndLeavesAFileItCannotReadUntouched) {
+    WriteBytes(file, Written);
+    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::Registered);
+    EXPECT_EQ(ReadBytes(file).toStdString(), EditCases[0].after.toStdString());
+    // Already registered: the file is not written again, so even a read-only one is fine.
+    SetReadOnly(file, true);
+    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::Registered);
+    SetReadOnly(file, false);
+
+    const QByteArray broken = "timeout: 0:10:00\nthis is not a setting\nprograms: maze --root\n";
+    WriteBytes(file, broken);
+    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::NotRegistered);
+    EXPECT_EQ(ReadBytes(file), broken);
+    WriteBytes(file, Written);
+    EXPECT_EQ(RegisterWithSaverDaemon(file, QStringLiteral("/home/line\nbreak/ZANTO.SCR")),
+              DaemonRegistration::NotRegistered);
+    EXPECT_EQ(ReadBytes(file), Written);
+}
+
+TEST_F(DaemonFileTest, ARefusedWriteRaisesItsTextAndALinkIsFollowed) {
+    WriteBytes(file, Written);
+    SetReadOnly(file, true);
+    EXPECT_EQ(ErrorOf([&] { RegisterWithSaverDaemon(file, engine); }), "Unable to write to " + file);
+    EXPECT_EQ(ReadBytes(file), Written);
+    SetReadOnly(file, false);
+
+    // A settings file kept elsewhere through a link: the file it names is updated, the link stays.
+    const QString kept = home / QStringLiteral("dotfiles/xscreensaver");
+    WriteBytes(kept, Written);
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(kept, file));
+    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::Registered);
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(ReadBytes(kept).toStdString(), EditCases[0].after.toStdString());
+}
+
+} // namespace
+} // namespace zanto::test

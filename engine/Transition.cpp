@@ -61,6 +61,30 @@ void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double s
     painter.restore();
 }
 
+// An upright rectangle that a picture scaled by `scale` and turned by `degrees` about the frame's
+// centre surely covers (kept a few pixels inside its edges); empty when it is too small.
+QRect InsideTurned(QSize frame, QSize picture, double scale, double degrees) {
+    constexpr double Margin = 2.0;
+    const double a = picture.width() * scale / 2.0;
+    const double b = picture.height() * scale / 2.0;
+    const double radians = degrees * M_PI / 180.0;
+    const double c = std::abs(std::cos(radians));
+    const double s = std::abs(std::sin(radians));
+    if (a <= 0.0 || b <= 0.0)
+        return {};
+    // The largest rectangle of the picture's proportions whose corners stay inside the turned one.
+    const double k = std::min(a / (a * c + b * s), b / (a * s + b * c));
+    const double x = k * a - Margin;
+    const double y = k * b - Margin;
+    if (x <= 0.0 || y <= 0.0)
+        return {};
+    const double cx = frame.width() / 2.0;
+    const double cy = frame.height() / 2.0;
+    const QPoint topLeft(int(std::ceil(cx - x)), int(std::ceil(cy - y)));
+    const QPoint bottomRight(int(std::floor(cx + x)) - 1, int(std::floor(cy + y)) - 1);
+    return QRect(topLeft, bottomRight).intersected(QRect(QPoint(), frame));
+}
+
 // The part `area` of the picture's whole frame drawn with its top left at `origin`: the piece of
 // the picture inside it copied, the rest black. No clipping, so every piece is a plain copy.
 void PaintFramePart(QPainter &painter, QSize frame, const QImage &picture, QPoint origin, const QRect &area) {
@@ -146,11 +170,29 @@ void PaintSlide(QPainter &painter, QSize frame, const QImage &from, const QImage
 }
 
 void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage &to, double p) {
-    // The old picture rushes towards the viewer and fades, uncovering the new one.
-    PaintFrameAt(painter, frame, to, {});
+    // The old picture rushes towards the viewer and fades, uncovering the new one. Where the grown
+    // picture lies, it is copied first and the new frame mixed over it; so each pixel is written
+    // once, or twice where the two pictures mix, never scaled and mixed in one slow step.
+    const QRect all(QPoint(), frame);
+    QRect grown;
+    if (!from.isNull()) {
+        const QSizeF size(from.width() * (1.0 + p), from.height() * (1.0 + p));
+        grown = QRectF(QPointF((frame.width() - size.width()) / 2.0, (frame.height() - size.height()) / 2.0),
+                       size)
+                    .toRect();
+    }
+    const QRect inside = grown.intersected(all);
+    for (const QRect &part : QRegion(all).subtracted(QRegion(inside)))
+        PaintFramePart(painter, frame, to, {}, part);
+    if (inside.isEmpty())
+        return;
     painter.save();
-    painter.setOpacity(1.0 - p);
-    PaintTurned(painter, frame, from, 1.0 + p, 0.0);
+    painter.setClipRect(inside, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(grown, from);
+    painter.setClipping(false);
+    painter.setOpacity(p);
+    PaintFramePart(painter, frame, to, {}, inside);
     painter.restore();
 }
 
@@ -190,15 +232,22 @@ void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const Q
     case TransitionKind::Spin: {
         // The next picture turns once and grows from the centre over the old one.
         // The old picture darkens meanwhile, so nothing of it is left beside the new one at the end.
-        PaintFrameAt(painter, frame, from, {});
+        // Under the middle of the turning picture the old one is not painted at all.
+        const double degrees = 360.0 * (1.0 - p);
+        const QRect all(QPoint(), frame);
         const QRect fromRect = PictureRectAt(frame, from, {});
-        if (!fromRect.isEmpty() && p > 0.0) {
-            painter.save();
-            painter.setOpacity(p);
-            painter.fillRect(fromRect, Qt::black);
-            painter.restore();
+        const QRect hidden = to.isNull() ? QRect() : InsideTurned(frame, to.size(), p, degrees);
+        for (const QRect &part : QRegion(all).subtracted(QRegion(hidden))) {
+            PaintFramePart(painter, frame, from, {}, part);
+            const QRect darkened = part.intersected(fromRect);
+            if (!darkened.isEmpty() && p > 0.0) {
+                painter.save();
+                painter.setOpacity(p);
+                painter.fillRect(darkened, Qt::black);
+                painter.restore();
+            }
         }
-        PaintTurned(painter, frame, to, p, 360.0 * (1.0 - p));
+        PaintTurned(painter, frame, to, p, degrees);
         break;
     }
     case TransitionKind::Dissolve:

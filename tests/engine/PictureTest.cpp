@@ -189,13 +189,16 @@ TEST_P(TransitionPainting, EndsExactlyOnTheStillPicture) {
                   }),
                   still);
         // Every pixel of the frame is painted, so nothing of an earlier frame shows through.
-        const QImage near = paint(
-            [&](QPainter &painter) { PaintTransition(painter, frame, from, to, kind, direction, 0.37); });
-        int gray = 0;
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x)
-                gray += near.pixel(x, y) == qRgb(160, 160, 164);
-        EXPECT_EQ(gray, 0);
+        for (double progress : {0.1, 0.37, 0.62, 0.8, 0.93, 0.99}) {
+            const QImage near = paint([&](QPainter &painter) {
+                PaintTransition(painter, frame, from, to, kind, direction, progress);
+            });
+            int gray = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    gray += near.pixel(x, y) == qRgb(160, 160, 164);
+            EXPECT_EQ(gray, 0) << progress;
+        }
     }
 }
 

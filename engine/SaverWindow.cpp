@@ -30,7 +30,7 @@ SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const
     setCursor(Qt::BlankCursor);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::repaint));
+    connect(&timer_, &QTimer::timeout, this, &SaverWindow::OnTimer);
     preload_.setSingleShot(true);
     connect(&preload_, &QTimer::timeout, this, [this] { player_.PreloadNext(); });
 }
@@ -87,6 +87,18 @@ void SaverWindow::ScheduleNext(qint64 paintedUs) {
     if (!preload_.isActive())
         preload_.start(0);
     timer_.start(int(std::clamp<qint64>(until - clock_.NowMs(), 0, 24 * 3600 * 1000)));
+}
+
+void SaverWindow::OnTimer() {
+    // While the show waits for a picture the screen stays as it is: ask again without drawing.
+    if (player_.IsWaiting()) {
+        player_.MoveTo(clock_.NowMs());
+        if (player_.IsWaiting()) {
+            timer_.start(WaitIntervalMs);
+            return;
+        }
+    }
+    repaint();
 }
 
 void SaverWindow::resizeEvent(QResizeEvent *event) {

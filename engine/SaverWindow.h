@@ -39,6 +39,7 @@ protected:
 
 private:
     void ScheduleNext(qint64 paintedUs);
+    void OnTimer();
     qint64 FrameIntervalUs() const;
 
     ShowPlayer player_;

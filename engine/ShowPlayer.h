@@ -38,6 +38,9 @@ public:
     // Moves the show to time `ms` like FrameAt and paints the whole frame with `painter`, which
     // covers FrameSize(). Keeps no frame of its own.
     void DrawAt(qint64 ms, QPainter &painter);
+    // Moves the show to time `ms` like FrameAt, without painting: to learn whether the picture it
+    // waits for has come (IsWaiting) before anything needs to be drawn.
+    void MoveTo(qint64 ms) { Advance(ms); }
     // After FrameAt: whether the frame changes with time right now (a transition runs).
     bool IsMoving() const { return phase_ == Phase::Moving; }
     // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zanto {
 
@@ -67,7 +68,7 @@ QRect InsideTurned(QSize frame, QSize picture, double scale, double degrees) {
     constexpr double Margin = 2.0;
     const double a = picture.width() * scale / 2.0;
     const double b = picture.height() * scale / 2.0;
-    const double radians = degrees * M_PI / 180.0;
+    const double radians = degrees * std::numbers::pi / 180.0;
     const double c = std::abs(std::cos(radians));
     const double s = std::abs(std::sin(radians));
     if (a <= 0.0 || b <= 0.0)

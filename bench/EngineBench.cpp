@@ -1,15 +1,18 @@
-// The saver engine at 1920 x 1080: time to paint one frame of each transition, time to read and
-// fit a picture at a change, processor time while a picture stands still, and the peak memory of
-// a show of 1,000 pictures. Runs on the offscreen platform.
+// The saver engine: time to paint the frames of each transition at 1920 x 1080 and 3840 x 2160,
+// time to read and fit a picture at a change, processor time while a picture stands still, the
+// peak memory of a show of 1,000 pictures, and the memory of a live window's show at both sizes
+// counted in full-screen frames. Runs on the offscreen platform.
 #include "PictureDecoder.h"
 #include "SaverWindow.h"
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 #include "ShowScript.h"
 #include "Transition.h"
+#include "TransitionStyle.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -129,22 +133,76 @@ void StillPictureCpu(benchmark::State &state) {
 }
 BENCHMARK(StillPictureCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void TransitionFrame(benchmark::State &state) {
+// Every frame of one transition (60 steps from start to end, as at 60 frames a second over one
+// second), painted the way a window paints it. Reports the mean and the slowest frame.
+void TransitionFrames(benchmark::State &state) {
     const auto kind = TransitionKind(state.range(0));
-    const QImage from = Detailed(FittedSize({4, 3}, Screen), 1); // 1440 x 1080
-    const QImage to = Detailed(FittedSize({16, 9}, Screen), 2);  // 1920 x 1080
-    QImage frame(Screen, QImage::Format_RGB32);
+    const QSize screen(int(state.range(1)) * 16 / 9, int(state.range(1)));
+    const QImage from = Detailed(FittedSize({4, 3}, screen), 1); // pillar-boxed
+    const QImage to = Detailed(FittedSize({16, 9}, screen), 2);  // fills the screen
+    QImage frame(screen, QImage::Format_RGB32);
+    constexpr int Steps = 60;
     int step = 0;
+    double slowestMs = 0;
+    QElapsedTimer timer;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
+        timer.start();
         QPainter painter(&frame);
-        PaintTransition(painter, Screen, from, to, kind, step % 4, 0.05 + 0.9 * (step % 19) / 18.0);
+        PaintTransition(painter, screen, from, to, kind, step % 4,
+                        EaseProgress(double(step % Steps) / Steps, 1));
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
+        slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6);
         ++step;
     }
-    state.SetLabel(TransitionName(kind));
+    state.counters["slowest_ms"] = slowestMs;
+    // Qt may share large fills out to its own threads: this counts the work of all of them.
+    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(step);
+    state.SetLabel(QStringLiteral("%1 %2x%3")
+                       .arg(QLatin1String(TransitionName(kind)))
+                       .arg(screen.width())
+                       .arg(screen.height())
+                       .toStdString());
 }
-BENCHMARK(TransitionFrame)->DenseRange(0, TransitionKindCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransitionFrames)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, TransitionKindCount - 1, 1), {1080, 2160}})
+    ->Unit(benchmark::kMillisecond);
+
+// Memory a live window's show needs beyond its start, counted in full-screen frames (4 bytes a
+// pixel): the window's own frame, the two pictures of a change and the one decoded ahead, all of
+// screen size. Four screen-filling pictures, every transition run through.
+void WindowShowMemory(benchmark::State &state) {
+    const QSize screen(int(state.range(0)) * 16 / 9, int(state.range(0)));
+    QTemporaryDir folder;
+    LayOutSaver(folder.path(), 4, screen, QStringLiteral("Random|2|1"), 1);
+    for (auto _ : state) {
+        {
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5" << std::flush;
+        }
+        const long baseKb = StatusKb("VmRSS:");
+        {
+            LiveClock clock;
+            SaverWindow window(ShowScript::Load(folder.path()), screen, 1, clock);
+            window.resize(screen);
+            window.show();
+            QEventLoop loop;
+            QTimer::singleShot(9000, &loop, &QEventLoop::quit); // six changes
+            loop.exec();
+        }
+        const double frameKb = double(screen.width()) * screen.height() * 4 / 1024.0;
+        state.counters["peak_over_start_frames"] = double(StatusKb("VmHWM:") - baseKb) / frameKb;
+        state.counters["frame_MB"] = frameKb / 1024.0;
+    }
+    state.SetLabel(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+}
+BENCHMARK(WindowShowMemory)
+    ->Arg(1080)
+    ->Arg(2160)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Reading and fitting one picture, done once per change while the previous picture stands.
 void PictureAtChange(benchmark::State &state) {

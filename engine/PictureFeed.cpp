@@ -1,5 +1,13 @@
 #include "PictureFeed.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#endif
+
 namespace zanto {
 
 PictureFeed::PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs)
@@ -113,7 +121,24 @@ PictureFeed::Status PictureFeed::NextInBackground(QImage &picture, int &index) {
     }
 }
 
+namespace {
+
+// Decoding ahead has the whole stand time; it yields to the frames of a running transition.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+    constexpr int NiceSteps = 5;
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, thread, std::min(19, nice + NiceSteps));
+#endif
+}
+
+} // namespace
+
 void PictureFeed::Work() {
+    LowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || queued_.has_value(); });

@@ -1,7 +1,8 @@
 #pragma once
 // One full-screen window of the running saver: it shows its own ShowPlayer at its screen's size,
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
-// really moving) with InputSeen. It repaints only while a transition runs; while a picture stands
+// really moving) with InputSeen. It repaints only while a transition runs, one frame each refresh
+// interval of its screen on a steady grid, drawn straight into the window; while a picture stands
 // still its timer waits for the next change, so it uses no processor time. Pictures are decoded on
 // the player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
@@ -37,10 +38,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ScheduleNext();
+    void ScheduleNext(qint64 paintedUs);
+    void OnTimer();
+    qint64 FrameIntervalUs() const;
 
     ShowPlayer player_;
     const ShowClock &clock_;
+    FrameRhythm rhythm_;
     QTimer timer_;
     QTimer preload_;
     std::optional<QPoint> pointerOrigin_;

@@ -33,18 +33,26 @@ ShowPlayer::ShowPlayer(ShowScript script, QSize frameSize, quint64 seed, Picture
     : script_(std::move(script)),
       feed_(int(script_.Pictures().size()), frameSize.expandedTo(QSize(1, 1)),
             decoder ? std::move(decoder) : FileDecoder(script_), mode, timeLimitMs),
-      frame_(frameSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32), random_(seed) {
-    frame_.fill(Qt::black);
-}
+      size_(frameSize.expandedTo(QSize(1, 1))), random_(seed) {}
 
 qint64 ShowPlayer::StillUntil() const {
     return phase_ == Phase::Standing ? phaseEnd_ : -1;
 }
 
 const QImage &ShowPlayer::FrameAt(qint64 ms) {
+    if (frame_.isNull()) {
+        frame_ = QImage(size_, QImage::Format_RGB32);
+        frame_.fill(Qt::black);
+    }
     Advance(ms);
     Paint(ms);
     return frame_;
+}
+
+void ShowPlayer::DrawAt(qint64 ms, QPainter &painter) {
+    Advance(ms);
+    ++paintCount_;
+    PaintState(ms, painter);
 }
 
 void ShowPlayer::Advance(qint64 ms) {
@@ -136,31 +144,39 @@ quint64 ShowPlayer::NextRandom() {
 }
 
 void ShowPlayer::Paint(qint64 ms) {
-    const QSize size = frame_.size();
-    if (phase_ == Phase::Moving) {
-        const qint64 length = phaseEnd_ - phaseStart_;
-        const double linear = length > 0 ? double(ms - phaseStart_) / double(length) : 1.0;
-        ++paintCount_;
-        QPainter painter(&frame_);
-        PaintTransition(painter, size, from_, to_, kind_, direction_, EaseProgress(linear, smoothness_));
+    // A standing picture, the calm screen and the wait for the first picture are painted once.
+    if (phase_ != Phase::Moving && (stillPainted_ || phase_ == Phase::Start))
         return;
-    }
-    // Waiting for the first picture: the frame stays black.
-    if (stillPainted_ || phase_ == Phase::Start)
-        return;
-    stillPainted_ = true;
+    stillPainted_ = phase_ != Phase::Moving;
     ++paintCount_;
     QPainter painter(&frame_);
-    if (phase_ == Phase::Standing) {
-        PaintStill(painter, size, to_);
+    PaintState(ms, painter);
+}
+
+void ShowPlayer::PaintState(qint64 ms, QPainter &painter) const {
+    const QRect all(QPoint(), size_);
+    switch (phase_) {
+    case Phase::Start:
+        painter.fillRect(all, Qt::black);
+        return;
+    case Phase::Moving: {
+        const qint64 length = phaseEnd_ - phaseStart_;
+        const double linear = length > 0 ? double(ms - phaseStart_) / double(length) : 1.0;
+        PaintTransition(painter, size_, from_, to_, kind_, direction_, EaseProgress(linear, smoothness_));
         return;
     }
-    painter.fillRect(QRect(QPoint(), size), Qt::black);
+    case Phase::Standing:
+        PaintStill(painter, size_, to_);
+        return;
+    case Phase::Calm:
+        break;
+    }
+    painter.fillRect(all, Qt::black);
     QFont font(QStringLiteral("Sans Serif"));
-    font.setPixelSize(std::max(10, size.height() / 28));
+    font.setPixelSize(std::max(10, size_.height() / 28));
     painter.setFont(font);
     painter.setPen(CalmTextColor);
-    painter.drawText(QRect(QPoint(), size), Qt::AlignCenter, QStringLiteral("ZANTO Wizard"));
+    painter.drawText(all, Qt::AlignCenter, QStringLiteral("ZANTO Wizard"));
 }
 
 } // namespace zanto

@@ -8,14 +8,18 @@
 // worker thread for a live window, where a picture that is not ready yet keeps the screen as it is
 // (black at the start, the standing picture later) and FrameAt never waits for it.
 //
-// Memory: one frame, the picture standing (or the two of a change) and at most one picture decoded
-// ahead. A picture that cannot be decoded, or takes too long, is passed over for good; when none
-// can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here throws.
+// A live window has the player draw each frame straight into the window (DrawAt), so no frame of
+// the player's own is kept; FrameAt keeps one for rendering frames to files and for tests.
+//
+// Memory: one frame (FrameAt only), the picture standing (or the two of a change) and at most one picture
+// decoded ahead. A picture that cannot be decoded, or takes too long, is passed over for good; when none can
+// be, the player shows the calm screen: black with the wizard's name, dim. Nothing here throws.
 #include "PictureFeed.h"
 #include "ShowScript.h"
 #include "Transition.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 
 #include <array>
@@ -31,6 +35,12 @@ public:
 
     // The frame at show time `ms` (not before any time asked earlier).
     const QImage &FrameAt(qint64 ms);
+    // Moves the show to time `ms` like FrameAt and paints the whole frame with `painter`, which
+    // covers FrameSize(). Keeps no frame of its own.
+    void DrawAt(qint64 ms, QPainter &painter);
+    // Moves the show to time `ms` like FrameAt, without painting: to learn whether the picture it
+    // waits for has come (IsWaiting) before anything needs to be drawn.
+    void MoveTo(qint64 ms) { Advance(ms); }
     // After FrameAt: whether the frame changes with time right now (a transition runs).
     bool IsMoving() const { return phase_ == Phase::Moving; }
     // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.
@@ -44,7 +54,7 @@ public:
     // Grows each time the frame is painted anew; equal between two calls means the same frame.
     quint64 PaintCount() const { return paintCount_; }
     bool IsCalm() const { return phase_ == Phase::Calm; }
-    QSize FrameSize() const { return frame_.size(); }
+    QSize FrameSize() const { return size_; }
     // How many changes used each kind of transition so far (indexed by TransitionKind).
     const std::array<int, TransitionKindCount> &TransitionCounts() const { return counts_; }
 
@@ -56,10 +66,12 @@ private:
     TransitionKind PickKind(const TransitionStyle &style);
     quint64 NextRandom();
     void Paint(qint64 ms);
+    void PaintState(qint64 ms, QPainter &painter) const;
 
     ShowScript script_;
     PictureFeed feed_;
-    QImage frame_;
+    QSize size_;
+    QImage frame_; // made on the first FrameAt
     QImage from_, to_;
     bool waiting_ = false;
     Phase phase_ = Phase::Start;

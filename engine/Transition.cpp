@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zanto {
 
@@ -16,19 +17,44 @@ QRect CentredRect(QSize frame, QSize picture) {
     return {QPoint((frame.width() - picture.width()) / 2, (frame.height() - picture.height()) / 2), picture};
 }
 
-// The picture's whole frame (picture plus black border) drawn with its top left at `origin`.
-void PaintFrameAt(QPainter &painter, QSize frame, const QImage &picture, QPoint origin) {
-    painter.fillRect(QRect(origin, frame), Qt::black);
-    if (!picture.isNull())
-        painter.drawImage(CentredRect(frame, picture.size()).topLeft() + origin, picture);
+// Black over the parts of `area` that `covered` leaves open: at most four bands, so no pixel is
+// filled and then painted over.
+void FillAround(QPainter &painter, const QRect &area, const QRect &covered) {
+    const QRect inner = area.intersected(covered);
+    if (inner.isEmpty()) {
+        painter.fillRect(area, Qt::black);
+        return;
+    }
+    const QRect bands[] = {
+        QRect(area.left(), area.top(), area.width(), inner.top() - area.top()),
+        QRect(area.left(), inner.bottom() + 1, area.width(), area.bottom() - inner.bottom()),
+        QRect(area.left(), inner.top(), inner.left() - area.left(), inner.height()),
+        QRect(inner.right() + 1, inner.top(), area.right() - inner.right(), inner.height()),
+    };
+    for (const QRect &band : bands)
+        if (!band.isEmpty())
+            painter.fillRect(band, Qt::black);
 }
 
-// A picture scaled by `scale` and turned by `degrees` about the frame's centre.
+QRect PictureRectAt(QSize frame, const QImage &picture, QPoint origin) {
+    return picture.isNull() ? QRect() : CentredRect(frame, picture.size()).translated(origin);
+}
+
+// The picture's whole frame (picture plus black border) drawn with its top left at `origin`.
+void PaintFrameAt(QPainter &painter, QSize frame, const QImage &picture, QPoint origin) {
+    const QRect shown = PictureRectAt(frame, picture, origin);
+    FillAround(painter, QRect(origin, frame), shown);
+    if (!picture.isNull())
+        painter.drawImage(shown.topLeft(), picture);
+}
+
+// A picture scaled by `scale` and turned by `degrees` about the frame's centre. In-between frames
+// of a transition go by too fast for smoothing to be seen, so the quick transform is used.
 void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double scale, double degrees) {
     if (picture.isNull() || scale <= 0.0)
         return;
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.translate(frame.width() / 2.0, frame.height() / 2.0);
     painter.rotate(degrees);
     painter.scale(scale, scale);
@@ -36,23 +62,65 @@ void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double s
     painter.restore();
 }
 
+// An upright rectangle that a picture scaled by `scale` and turned by `degrees` about the frame's
+// centre surely covers (kept a few pixels inside its edges); empty when it is too small.
+QRect InsideTurned(QSize frame, QSize picture, double scale, double degrees) {
+    constexpr double Margin = 2.0;
+    const double a = picture.width() * scale / 2.0;
+    const double b = picture.height() * scale / 2.0;
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double c = std::abs(std::cos(radians));
+    const double s = std::abs(std::sin(radians));
+    if (a <= 0.0 || b <= 0.0)
+        return {};
+    // The largest rectangle of the picture's proportions whose corners stay inside the turned one.
+    const double k = std::min(a / (a * c + b * s), b / (a * s + b * c));
+    const double x = k * a - Margin;
+    const double y = k * b - Margin;
+    if (x <= 0.0 || y <= 0.0)
+        return {};
+    const double cx = frame.width() / 2.0;
+    const double cy = frame.height() / 2.0;
+    const QPoint topLeft(int(std::ceil(cx - x)), int(std::ceil(cy - y)));
+    const QPoint bottomRight(int(std::floor(cx + x)) - 1, int(std::floor(cy + y)) - 1);
+    return QRect(topLeft, bottomRight).intersected(QRect(QPoint(), frame));
+}
+
+// The part `area` of the picture's whole frame drawn with its top left at `origin`: the piece of
+// the picture inside it copied, the rest black. No clipping, so every piece is a plain copy.
+void PaintFramePart(QPainter &painter, QSize frame, const QImage &picture, QPoint origin, const QRect &area) {
+    const QRect shown = PictureRectAt(frame, picture, origin);
+    FillAround(painter, area, shown);
+    const QRect piece = area.intersected(shown);
+    if (!piece.isEmpty())
+        painter.drawImage(piece.topLeft(), picture, piece.translated(-shown.topLeft()));
+}
+
 void PaintDissolve(QPainter &painter, QSize frame, const QImage &from, const QImage &to, double p) {
     PaintFrameAt(painter, frame, from, {});
     // Outside the new picture the old one fades to the new frame's black; inside, the pictures mix.
-    const QRect toRect = to.isNull() ? QRect() : CentredRect(frame, to.size());
+    // Where the old frame is black already there is nothing to fade.
+    const QRect toRect = PictureRectAt(frame, to, {});
+    const QRect fromRect = PictureRectAt(frame, from, {});
     painter.save();
     painter.setOpacity(p);
-    painter.setClipRegion(QRegion(QRect(QPoint(), frame)).subtracted(QRegion(toRect)));
-    painter.fillRect(QRect(QPoint(), frame), Qt::black);
-    painter.setClipping(false);
+    for (const QRect &fading : QRegion(fromRect).subtracted(QRegion(toRect)))
+        painter.fillRect(fading, Qt::black);
     if (!to.isNull())
         painter.drawImage(toRect.topLeft(), to);
     painter.restore();
 }
 
+// The new frame where `shown` says, the old one everywhere else; each pixel is painted once.
+void PaintSplit(QPainter &painter, QSize frame, const QImage &from, const QImage &to, const QRegion &shown) {
+    for (const QRect &part : QRegion(QRect(QPoint(), frame)).subtracted(shown))
+        PaintFramePart(painter, frame, from, {}, part);
+    for (const QRect &part : shown)
+        PaintFramePart(painter, frame, to, {}, part);
+}
+
 void PaintWipe(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction,
                double p) {
-    PaintFrameAt(painter, frame, from, {});
     const int w = frame.width();
     const int h = frame.height();
     const int dx = int(std::lround(w * p));
@@ -72,15 +140,11 @@ void PaintWipe(QPainter &painter, QSize frame, const QImage &from, const QImage 
         shown = QRect(0, h - dy, w, dy);
         break;
     }
-    painter.save();
-    painter.setClipRect(shown);
-    PaintFrameAt(painter, frame, to, {});
-    painter.restore();
+    PaintSplit(painter, frame, from, to, QRegion(shown));
 }
 
 void PaintBlinds(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction,
                  double p) {
-    PaintFrameAt(painter, frame, from, {});
     const bool across = direction % 2 == 0; // horizontal slats
     const int length = across ? frame.height() : frame.width();
     QRegion shown;
@@ -91,10 +155,7 @@ void PaintBlinds(QPainter &painter, QSize frame, const QImage &from, const QImag
         if (open > 0)
             shown += across ? QRect(0, begin, frame.width(), open) : QRect(begin, 0, open, frame.height());
     }
-    painter.save();
-    painter.setClipRegion(shown);
-    PaintFrameAt(painter, frame, to, {});
-    painter.restore();
+    PaintSplit(painter, frame, from, to, shown);
 }
 
 void PaintSlide(QPainter &painter, QSize frame, const QImage &from, const QImage &to, int direction,
@@ -110,11 +171,29 @@ void PaintSlide(QPainter &painter, QSize frame, const QImage &from, const QImage
 }
 
 void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage &to, double p) {
-    // The old picture rushes towards the viewer and fades, uncovering the new one.
-    PaintFrameAt(painter, frame, to, {});
+    // The old picture rushes towards the viewer and fades, uncovering the new one. Where the grown
+    // picture lies, it is copied first and the new frame mixed over it; so each pixel is written
+    // once, or twice where the two pictures mix, never scaled and mixed in one slow step.
+    const QRect all(QPoint(), frame);
+    QRect grown;
+    if (!from.isNull()) {
+        const QSizeF size(from.width() * (1.0 + p), from.height() * (1.0 + p));
+        grown = QRectF(QPointF((frame.width() - size.width()) / 2.0, (frame.height() - size.height()) / 2.0),
+                       size)
+                    .toRect();
+    }
+    const QRect inside = grown.intersected(all);
+    for (const QRect &part : QRegion(all).subtracted(QRegion(inside)))
+        PaintFramePart(painter, frame, to, {}, part);
+    if (inside.isEmpty())
+        return;
     painter.save();
-    painter.setOpacity(1.0 - p);
-    PaintTurned(painter, frame, from, 1.0 + p, 0.0);
+    painter.setClipRect(inside, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(grown, from);
+    painter.setClipping(false);
+    painter.setOpacity(p);
+    PaintFramePart(painter, frame, to, {}, inside);
     painter.restore();
 }
 
@@ -145,17 +224,33 @@ void PaintStill(QPainter &painter, QSize frame, const QImage &picture) {
 void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to,
                      TransitionKind kind, int direction, double progress) {
     const double p = std::clamp(progress, 0.0, 1.0);
+    // The end of every change is the new picture standing, exactly as it stands afterwards.
+    if (p >= 1.0) {
+        PaintStill(painter, frame, to);
+        return;
+    }
     switch (kind) {
-    case TransitionKind::Spin:
+    case TransitionKind::Spin: {
         // The next picture turns once and grows from the centre over the old one.
         // The old picture darkens meanwhile, so nothing of it is left beside the new one at the end.
-        PaintFrameAt(painter, frame, from, {});
-        painter.save();
-        painter.setOpacity(p);
-        painter.fillRect(QRect(QPoint(), frame), Qt::black);
-        painter.restore();
-        PaintTurned(painter, frame, to, p, 360.0 * (1.0 - p));
+        // Under the middle of the turning picture the old one is not painted at all.
+        const double degrees = 360.0 * (1.0 - p);
+        const QRect all(QPoint(), frame);
+        const QRect fromRect = PictureRectAt(frame, from, {});
+        const QRect hidden = to.isNull() ? QRect() : InsideTurned(frame, to.size(), p, degrees);
+        for (const QRect &part : QRegion(all).subtracted(QRegion(hidden))) {
+            PaintFramePart(painter, frame, from, {}, part);
+            const QRect darkened = part.intersected(fromRect);
+            if (!darkened.isEmpty() && p > 0.0) {
+                painter.save();
+                painter.setOpacity(p);
+                painter.fillRect(darkened, Qt::black);
+                painter.restore();
+            }
+        }
+        PaintTurned(painter, frame, to, p, degrees);
         break;
+    }
     case TransitionKind::Dissolve:
         PaintDissolve(painter, frame, from, to, p);
         break;

@@ -9,6 +9,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zanto::test {
 namespace {
 
@@ -159,6 +161,44 @@ TEST_P(TransitionPainting, GoesFromOldToNew) {
                 mixed += qRed(p) > 60 && qBlue(p) > 60;
             }
         EXPECT_TRUE((red > 0 && blue > 0) || mixed > 0) << TransitionName(kind);
+    }
+}
+
+// The last moment of every change is the still picture, pixel for pixel, even where the picture
+// sits half a pixel off the frame's centre; so the end of a change never jumps.
+TEST_P(TransitionPainting, EndsExactlyOnTheStillPicture) {
+    const auto kind = TransitionKind(GetParam());
+    const QSize frame(321, 201);
+    QImage from(QSize(268, 201), QImage::Format_RGB32), to(QSize(200, 150), QImage::Format_RGB32);
+    from.fill(Qt::red);
+    for (int y = 0; y < to.height(); ++y)
+        for (int x = 0; x < to.width(); ++x)
+            to.setPixel(x, y, qRgb(x, y, (x * y) & 255)); // detail that any resampling would change
+    auto paint = [&](const std::function<void(QPainter &)> &draw) {
+        QImage canvas(frame, QImage::Format_RGB32);
+        canvas.fill(Qt::gray);
+        QPainter painter(&canvas);
+        draw(painter);
+        return canvas;
+    };
+    const QImage still = paint([&](QPainter &painter) { PaintStill(painter, frame, to); });
+    for (int direction = 0; direction < 4; ++direction) {
+        SCOPED_TRACE(direction);
+        EXPECT_EQ(paint([&](QPainter &painter) {
+                      PaintTransition(painter, frame, from, to, kind, direction, 1.0);
+                  }),
+                  still);
+        // Every pixel of the frame is painted, so nothing of an earlier frame shows through.
+        for (double progress : {0.1, 0.37, 0.62, 0.8, 0.93, 0.99}) {
+            const QImage near = paint([&](QPainter &painter) {
+                PaintTransition(painter, frame, from, to, kind, direction, progress);
+            });
+            int gray = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    gray += near.pixel(x, y) == qRgb(160, 160, 164);
+            EXPECT_EQ(gray, 0) << progress;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The show as the player plays it: order, pace, transitions, and what it does with bad input.
 #include "SaverFolder.h"
+#include "ShowClock.h"
 #include "ShowPlayer.h"
 #include "ShowScript.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPainter>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -258,6 +260,62 @@ TEST(ShowStill, AStallStartsTheNextChangeAtOnce) {
     EXPECT_EQ(DominantColour(player.FrameAt(3'601'500)), QStringLiteral("green"));
 }
 
+// A window draws the show straight onto itself; what it draws is what the rendered frames show.
+TEST(ShowDrawing, DrawingIntoAWindowGivesTheRenderedFrames) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Random|4|2"), QStringLiteral("1"));
+    ShowPlayer rendered(ShowScript::Load(saver.Path()), FrameSize, 5);
+    ShowPlayer drawn(ShowScript::Load(saver.Path()), FrameSize, 5);
+    QImage canvas(FrameSize, QImage::Format_RGB32);
+    for (qint64 ms = 0; ms < 14000; ms += 70) {
+        canvas.fill(Qt::gray);
+        QPainter painter(&canvas);
+        drawn.DrawAt(ms, painter);
+        painter.end();
+        ASSERT_EQ(canvas, rendered.FrameAt(ms)) << ms;
+        rendered.PreloadNext();
+        drawn.PreloadNext();
+    }
+    EXPECT_EQ(drawn.TransitionCounts(), rendered.TransitionCounts());
+}
+
+// ---- Frame rhythm -------------------------------------------------------------------------------
+
+// Frames stay on the grid whenever the paints end, and the grid does not drift over a long run.
+TEST(FrameRhythm, FramesFallOnASteadyGridWithoutDrift) {
+    const qint64 interval = 16'667; // 60 Hz, in microseconds
+    FrameRhythm rhythm(interval);
+    rhythm.Start(5'000);
+    EXPECT_TRUE(rhythm.IsRunning());
+    struct Case {
+        qint64 paintedUs; // when a paint ended
+        qint64 nextUs;    // the frame after it
+        qint64 dueUs;     // the frame a paint at paintedUs shows
+    };
+    const Case cases[] = {
+        {5'000, 21'667, 5'000},   // right at the start
+        {9'000, 21'667, 5'000},   // a quick paint
+        {21'667, 38'334, 21'667}, // exactly on a frame: the next one
+        {22'500, 38'334, 21'667}, // a timer that woke a little late
+        {60'000, 71'668, 55'001}, // a slow paint: two frames dropped, none bunched
+        {4'000, 21'667, 5'000},   // a clock read before the start
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paintedUs);
+        EXPECT_EQ(rhythm.NextFrameAfter(c.paintedUs), c.nextUs);
+        EXPECT_EQ(rhythm.FrameTimeAt(c.paintedUs), c.dueUs);
+    }
+    // A long run with paints of varying length: every frame on the grid, none skipped.
+    qint64 frame = 5'000;
+    for (int n = 1; n <= 36'000; ++n) {
+        const qint64 paintEnd = frame + 3'000 + (n * 7919) % 12'000; // 3 to 15 ms paints
+        frame = rhythm.NextFrameAfter(paintEnd);
+        ASSERT_EQ(frame, 5'000 + n * interval) << n;
+    }
+    rhythm.Stop();
+    EXPECT_FALSE(rhythm.IsRunning());
+}
+
 // ---- Decoding on the player's worker ----------------------------------------------------------
 
 // A saver of three pictures whose decoding the test holds in its hand: picture 0 waits until it
@@ -333,6 +391,26 @@ TEST(ShowWorker, FramesComeAtOnceWhileAPictureIsStillDecoding) {
     EXPECT_FALSE(player.IsWaiting());
     EXPECT_EQ(DominantColour(player.FrameAt(ms)), QStringLiteral("black"));
     EXPECT_EQ(HeldDecoding::Standing(player, ms, 4), QStringList({"red", "green", "blue", "red"}));
+}
+
+// However late the first picture is ready, its change starts then and runs its whole length.
+TEST(ShowWorker, FirstChangeRunsItsWholeLengthFromWhenItsPictureIsReady) {
+    HeldDecoding held;
+    ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,
+                      held.Decoder());
+    qint64 ms = 0;
+    player.FrameAt(ms);
+    ASSERT_TRUE(player.IsWaiting());
+    ms = 1700; // the show has run this long without a picture
+    held.released = true;
+    ASSERT_TRUE(HeldDecoding::FramesUntil(player, ms, [&] { return player.IsMoving(); }));
+    const qint64 start = ms;
+    const qint64 length = 500; // "Spin|2|1"
+    EXPECT_EQ(DominantColour(player.FrameAt(start)), QStringLiteral("black"));
+    player.FrameAt(start + length - 1);
+    EXPECT_TRUE(player.IsMoving());
+    EXPECT_EQ(DominantColour(player.FrameAt(start + length)), QStringLiteral("red"));
+    EXPECT_FALSE(player.IsMoving());
 }
 
 TEST(ShowWorker, APictureThatTakesTooLongIsPassedOverForGood) {

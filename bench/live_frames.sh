@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Live frame measurement of the saver engine on a virtual X screen, side by side with a GL slide
+# show program showing the same pictures at the same pace, when one is given.
+#
+#   bench/live_frames.sh ENGINE FRAME_COUNTER [SECONDS] [WxH ...]
+#
+# ENGINE: a built ZANTO.SCR; FRAME_COUNTER: the bench's frame_counter. For every screen size
+# (default 1920x1080 3840x2160) each program runs SECONDS (default 30) under xvfb-run while
+# frame_counter counts the frames the X server receives. Four screen-sized pictures, each change
+# takes 2 s and each picture then stands 3 s. Printed per run: frames a second in each transition
+# (each burst of frames), the spread of the gaps between frames, processor time of the process
+# (user + system, from /proc) and its peak resident memory in full-screen frames.
+# GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
+# settings, which this script writes into a private HOME); unset or missing: left out.
+set -euo pipefail
+
+engine=$(realpath "$1")
+counter=$(realpath "$2")
+seconds=${3:-30}
+shift $(($# < 3 ? $# : 3))
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+slideshow=${GL_SLIDESHOW:-}
+command -v convert >/dev/null || { echo "live_frames.sh: needs ImageMagick's convert" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs one program in its own virtual screen for the show length; writes frames and figures.
+run_one() { # name size command...
+    local name=$1 size=$2
+    shift 2
+    xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
+        out=$1 seconds=$2 counter=$3
+        shift 3
+        "$counter" "$((seconds + 2))" >"$out.frames" &
+        counter_pid=$!
+        sleep 1
+        "$@" >/dev/null 2>&1 &
+        pid=$!
+        sleep "$seconds"
+        read -r -a stat <"/proc/$pid/stat"
+        # Fields after the command name: utime and stime are the 14th and 15th of the line.
+        echo "$(( (stat[13] + stat[14]) * 1000 / $(getconf CLK_TCK) ))" >"$out.cpu_ms"
+        grep VmHWM "/proc/$pid/status" | tr -dc 0-9 >"$out.hwm_kb"
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+        wait "$counter_pid" || true
+    ' bash "$work/$name" "$seconds" "$counter" "$@"
+}
+
+report() { # name size
+    python3 - "$work/$1" "$2" "$seconds" <<'PY'
+import sys, statistics
+base, size, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+w, h = (int(v) for v in size.split("x"))
+frames = {}
+for line in open(base + ".frames"):
+    window, at = line.split()
+    frames.setdefault(window, []).append(float(at))
+times = max(frames.values(), key=len) if frames else []
+# A burst: frames less than a quarter second apart; one burst a transition (or the whole run).
+bursts, current = [], []
+for t in times:
+    if current and t - current[-1] > 0.25:
+        bursts.append(current)
+        current = []
+    current.append(t)
+if current:
+    bursts.append(current)
+bursts = [b for b in bursts if len(b) >= 10]
+cpu_ms = int(open(base + ".cpu_ms").read())
+hwm_frames = int(open(base + ".hwm_kb").read() or 0) * 1024 / (w * h * 4)
+name = base.rsplit("/", 1)[1]
+fps_list = []
+for b in bursts:
+    gaps = [(b2 - b1) * 1000 for b1, b2 in zip(b, b[1:])]
+    fps = (len(b) - 1) / (b[-1] - b[0])
+    fps_list.append(fps)
+    print(f"{name:26} {size:10} burst {b[-1]-b[0]:6.2f} s {fps:6.1f} fps  gaps ms: "
+          f"median {statistics.median(gaps):5.1f} sd {statistics.pstdev(gaps):5.2f} "
+          f"p5 {sorted(gaps)[len(gaps)//20]:5.1f} p95 {sorted(gaps)[len(gaps)*19//20]:5.1f} max {max(gaps):6.1f}")
+print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} "
+      f"min_fps {min(fps_list) if fps_list else 0:.1f} cpu {cpu_ms} ms over {seconds:.0f} s "
+      f"({cpu_ms / seconds / 10:.1f} %) peak_rss {hwm_frames:.2f} frames")
+PY
+}
+
+for size in "${sizes[@]}"; do
+    pictures=$work/pictures-$size
+    mkdir -p "$pictures"
+    for i in 1 2 3 4; do
+        convert -size "$size" "plasma:fractal" -seed "$i" -swirl $((i * 90)) "$pictures/P$i.jpg"
+    done
+    for method in Spin Random; do
+        saver=$work/saver-$size-$method
+        mkdir -p "$saver/ZANTO"
+        cp "$engine" "$saver/ZANTO.SCR"
+        seq="[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=3\r\n[All]\r\nItems=4\r\nEffect=$method|8|1\r\n"
+        for i in 1 2 3 4; do
+            convert "$pictures/P$i.jpg" -type truecolor "BMP3:$saver/ZANTO/P$i.BMP"
+            seq+="0$i=P$i.BMP\r\n"
+        done
+        printf "$seq" >"$saver/ZANTO/ZANTO.SEQ"
+        run_one "engine-$method" "$size" "$saver/ZANTO.SCR"
+        report "engine-$method" "$size"
+    done
+    if [ -n "$slideshow" ] && [ -x "$slideshow" ]; then
+        home=$work/home-$size
+        mkdir -p "$home"
+        printf 'imageDirectory:\t%s\ngrabDesktopImages:\tFalse\nchooseRandomImages:\tTrue\n' "$pictures" \
+            >"$home/.xscreensaver"
+        HOME=$home run_one "glslideshow" "$size" "$slideshow" --duration 5 --pan 5 --fade 2 --zoom 100
+        report "glslideshow" "$size"
+    fi
+done

@@ -52,6 +52,8 @@ const CommonMessage CommonMessages[] = {
     {"BadPictureName", &WizGlobals::MsgBadPictureName},
     {"CopyFailed", &WizGlobals::MsgCopyFailed},
     {"NotRestored", &WizGlobals::MsgNotRestored},
+    {"CantReadPicture", &WizGlobals::MsgCantReadPicture},
+    {"PicturesRenamed", &WizGlobals::MsgPicturesRenamed},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

@@ -55,7 +55,7 @@ public:
     QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
-        MsgBadPictureName, MsgCopyFailed, MsgNotRestored;
+        MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantReadPicture, MsgPicturesRenamed;
 
     Dialogs &dialogs;
     DriveTable &drives;

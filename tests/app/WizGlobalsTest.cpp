@@ -221,7 +221,9 @@ TEST_F(ProgramFolderTest, MissingCatalogueGivesQuestionMarks) {
                                 &g.MsgCantAddPicture,
                                 &g.MsgBadPictureName,
                                 &g.MsgCopyFailed,
-                                &g.MsgNotRestored})
+                                &g.MsgNotRestored,
+                                &g.MsgCantReadPicture,
+                                &g.MsgPicturesRenamed})
         EXPECT_EQ(*text, QStringLiteral("?"));
 }
 
@@ -251,6 +253,8 @@ TEST_F(ProgramFolderTest, EveryCommonKeyFillsItsOwnText) {
         {"BadPictureName", &g.MsgBadPictureName},
         {"CopyFailed", &g.MsgCopyFailed},
         {"NotRestored", &g.MsgNotRestored},
+        {"CantReadPicture", &g.MsgCantReadPicture},
+        {"PicturesRenamed", &g.MsgPicturesRenamed},
     };
     QByteArray catalogue = "[common]\r\n";
     for (const auto &[key, text] : keys)

@@ -84,12 +84,23 @@ QImage DecodeHeif(const QByteArray &bytes) {
     return QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
 }
 
+// Read through Qt's image plugins. A large picture is scaled while it is read (smoothly; JPEG even
+// decodes at a fraction of its size), so a photo of many megapixels needs no full-size copy.
 QImage DecodeWithQt(const QByteArray &bytes) {
     QByteArray data = bytes; // shared, not copied
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        // The reader scales before it turns the picture upright: the size is given as stored.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize shown = turned ? stored.transposed() : stored;
+        const QSize fitted = FittedSize(shown);
+        if (fitted != shown)
+            reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
     return reader.read();
 }
 

@@ -146,6 +146,7 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
                 picture.outcome = PictureCopyOutcome::Unreadable;
                 continue;
             }
+            launchUpTo(position + workers + 1); // the workers go on while this one is written
             PlaceConverted(picture, *bitmap, target, bitmapNames, folderNames, [&](const QString &path) {
                 std::future<bool> write = std::async(std::launch::async, WriteFileAtomically, path, *bitmap);
                 return await(write, position, picture.name);

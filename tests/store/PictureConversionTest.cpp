@@ -326,18 +326,28 @@ TEST_F(PictureConversionTest, LargePicturesAreScaledDownToFitNeverUp) {
     struct Case {
         QSize stored;
         QSize written;
+        int orientation = 1;
+        const char *format = "jpeg";
     };
     const Case cases[] = {
-        {QSize(4000, 3000), QSize(2880, 2160)}, // height limits
-        {QSize(7680, 2160), QSize(3840, 1080)}, // width limits
-        {QSize(2000, 5000), QSize(864, 2160)},  // upright
-        {QSize(3840, 2160), QSize(3840, 2160)}, // fits exactly: kept
-        {QSize(320, 200), QSize(320, 200)},     // small: never made larger
+        {QSize(4000, 3000), QSize(2880, 2160)},           // height limits
+        {QSize(7680, 2160), QSize(3840, 1080)},           // width limits
+        {QSize(2000, 5000), QSize(864, 2160)},            // upright
+        {QSize(4000, 3000), QSize(1620, 2160), 6},        // stored lying, shown upright
+        {QSize(4000, 3000), QSize(2880, 2160), 1, "png"}, // scaled by Qt, not by the JPEG decoder
+        {QSize(10000, 7000), QSize(3085, 2160)},          // more than Qt decodes at full size
+        {QSize(3840, 2160), QSize(3840, 2160)},           // fits exactly: kept
+        {QSize(320, 200), QSize(320, 200)},               // small: never made larger
     };
     QStringList sources;
     for (const Case &c : cases) {
-        sources.append(Picked(QStringLiteral("p%1x%2.jpg").arg(c.stored.width()).arg(c.stored.height()),
-                              Encoded(CornerPicture(c.stored.width(), c.stored.height()), "jpeg", 50)));
+        const QByteArray bytes = Encoded(CornerPicture(c.stored.width(), c.stored.height()), c.format, 50);
+        sources.append(Picked(QStringLiteral("p%1x%2-%3-%4.%4")
+                                  .arg(c.stored.width())
+                                  .arg(c.stored.height())
+                                  .arg(c.orientation)
+                                  .arg(QLatin1String(c.format)),
+                              c.orientation == 1 ? bytes : WithExifOrientation(bytes, c.orientation)));
     }
     const auto result = CopyPicturesInto(pictures, sources);
     ASSERT_EQ(result.size(), std::size(cases));
@@ -346,7 +356,7 @@ TEST_F(PictureConversionTest, LargePicturesAreScaledDownToFitNeverUp) {
         ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
         const QImage bitmap = BitmapOf(pictures + result[i].name);
         EXPECT_EQ(bitmap.size(), cases[i].written);
-        EXPECT_EQ(RedCorner(bitmap), TopLeft);
+        EXPECT_EQ(RedCorner(bitmap), cases[i].orientation == 6 ? TopRight : TopLeft);
     }
 }
 

@@ -53,6 +53,8 @@ const CommonMessage CommonMessages[] = {
     {"CopyFailed", &WizGlobals::MsgCopyFailed},
     {"NotRestored", &WizGlobals::MsgNotRestored},
     {"CantRegister", &WizGlobals::MsgCantRegister},
+    {"CantReadPicture", &WizGlobals::MsgCantReadPicture},
+    {"PicturesRenamed", &WizGlobals::MsgPicturesRenamed},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

@@ -57,7 +57,8 @@ public:
     QString MsgDel, MsgSure, MsgCopyFile, MsgPrepareFile, MsgSeqChanged, MsgDoSave, MsgNotEnougf,
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
-        MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister;
+        MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
+        MsgPicturesRenamed;
 
     Dialogs &dialogs;
     DriveTable &drives;

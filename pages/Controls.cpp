@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "FontUtil.h"
+#include "PictureConversion.h"
 #include "ReadOnlyFile.h"
 
 #include <QBuffer>
@@ -44,12 +45,24 @@ QImage ReadPicture(const QString &path, const QSize &box, bool keepAspect, QStri
     }
     QBuffer buffer(&*bytes);
     QImageReader reader(&buffer);
+    // A photo shows the way up its camera stored; the box holds it as shown, so a turned picture is
+    // scaled into the box turned the same way.
+    reader.setAutoTransform(true);
     const QSize full = reader.size();
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize storedBox = turned ? box.transposed() : box;
     if (full.isValid() && box.isValid())
-        reader.setScaledSize(full.scaled(box, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio));
+        reader.setScaledSize(
+            full.scaled(storedBox, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio));
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
         error = reader.errorString();
+        // Kinds Qt has no plugin for (HEIC photos) are read the way picked pictures are converted.
+        image = DecodePicture(*bytes);
+        if (!image.isNull() && box.isValid())
+            image = image.scaled(box, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    }
     return image;
 }
 

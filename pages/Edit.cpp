@@ -3,6 +3,7 @@
 #include "Define.h"
 #include "Dialogs.h"
 #include "FontUtil.h"
+#include "PictureConversion.h"
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -101,6 +103,7 @@ void TFormEdit::FormCreate() {
     RadioGroupSpeed->SetItemTexts({text("SpeedFast"), text("SpeedMedium"), text("SpeedSlow")});
     RadioGroupMethod->SetCaption(text("MethodCaption"));
     RadioGroupMethod->SetItemTexts({text("MethodSpin"), text("MethodRandom")});
+    AllPicturesText = text("AllPictures");
 }
 
 void TFormEdit::FormClose(CloseAction &action) {
@@ -179,6 +182,8 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
     OpenPicturesRequest request;
     request.filterName = QStringLiteral("Bitmaps");
     request.filterPattern = QStringLiteral("*.BMP");
+    // Photos and other pictures are offered too; they become bitmaps as they are copied.
+    request.moreFilters = {{AllPicturesText, ReadablePicturePatterns().join(QLatin1Char(' '))}};
     const QStringList files = globals_.dialogs.OpenPictures(request);
     if (files.isEmpty())
         return; // cancelled: nothing changes
@@ -186,6 +191,8 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
     int noted = ComboBoxBitmaps->currentIndex();
     QStringList refused;
     QStringList failed;
+    QStringList unreadable;
+    QStringList renamed;
     bool appended = false;
     // Only pictures that lie whole in the picture folder are appended: the saver can show them.
     for (const PickedPicture &picture : CopyPicked(files)) {
@@ -193,10 +200,15 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
             ComboBoxBitmaps->addItem(picture.name);
             noted = ComboBoxBitmaps->count() - 1;
             appended = true;
+            if (picture.renamed)
+                renamed.append(QFileInfo(picture.source).fileName() + QStringLiteral(" \u2192 ") +
+                               picture.name);
         } else if (picture.outcome == PictureCopyOutcome::BadName) {
             refused.append(QDir::toNativeSeparators(picture.source));
         } else if (picture.outcome == PictureCopyOutcome::Failed) {
             failed.append(QDir::toNativeSeparators(picture.source));
+        } else if (picture.outcome == PictureCopyOutcome::Unreadable) {
+            unreadable.append(QDir::toNativeSeparators(picture.source));
         }
     }
     if (appended) {
@@ -205,6 +217,8 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
     }
     ReportPictures(globals_.MsgBadPictureName, refused);
     ReportPictures(globals_.MsgCantAddPicture, failed);
+    ReportPictures(globals_.MsgCantReadPicture, unreadable);
+    ReportPictures(globals_.MsgPicturesRenamed, renamed, BoxIcon::Information);
 }
 
 std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files) {
@@ -243,14 +257,14 @@ std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files) {
     return CopyPicturesInto(globals_.PictureDir, files, showProgress);
 }
 
-void TFormEdit::ReportPictures(const QString &text, const QStringList &files) {
+void TFormEdit::ReportPictures(const QString &text, const QStringList &files, BoxIcon icon) {
     if (files.isEmpty())
         return;
     BoxRequest box;
-    box.caption = globals_.MsgError;
+    box.caption = icon == BoxIcon::Error ? globals_.MsgError : QString::fromLatin1(ApplicationTitle);
     box.text = FillPlaceholders(text, {files.join(QLatin1Char('\n'))});
     box.buttons = BoxOk;
-    box.icon = BoxIcon::Error;
+    box.icon = icon;
     globals_.dialogs.ShowBox(box);
 }
 

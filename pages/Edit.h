@@ -2,6 +2,7 @@
 // The sequence editor page: the pictures, speed and method of one sequence. Picked pictures are
 // copied into the project's picture folder at once and appended; the speed (one for the project)
 // and the method are stored by the save button.
+#include "Dialogs.h"
 #include "PictureFiles.h"
 #include "RadioGroup.h"
 #include "Template.h"
@@ -39,12 +40,15 @@ public:
     bool Changed = false;
     // How long copying picked pictures runs before its progress dialog shows.
     int CopyProgressDelayMs = 500;
+    // The name of the picture dialog's filter that shows every picture kind the wizard reads.
+    QString AllPicturesText;
 
 private:
     // Copies the picked files into the picture folder, showing progress when it takes a while.
     std::vector<PickedPicture> CopyPicked(const QStringList &files);
-    // The error box that names the pictures not appended, one to a line.
-    void ReportPictures(const QString &text, const QStringList &files);
+    // The box that names pictures not appended (an error) or appended under new names (a notice),
+    // one to a line.
+    void ReportPictures(const QString &text, const QStringList &files, BoxIcon icon = BoxIcon::Error);
 
     QLineEdit *EditName;
     QComboBox *ComboBoxBitmaps;

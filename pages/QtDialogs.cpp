@@ -118,9 +118,13 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The filter reads as it is given and matches names in any letter case.
+    // The filters read as they are given and match names in any letter case; the first is chosen.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.filterPattern));
+    QStringList filters = {QStringLiteral("%1 (%2)").arg(request.filterName, request.filterPattern)};
+    for (const PictureFilter &filter : request.moreFilters)
+        filters.append(QStringLiteral("%1 (%2)").arg(filter.name, filter.patterns));
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
     auto *preview = new PicturePreview(&dialog);
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);

@@ -2,6 +2,7 @@
 // Every box the wizard shows goes through one Dialogs service: message boxes, the picture-open
 // dialog and the help viewer. The main block makes the Qt form (pages/QtDialogs) and hands it to the
 // pages; tests hand them a scripted form that records each box and answers from a queue.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,12 +30,19 @@ struct BoxRequest {
     bool systemModal = false;
 };
 
+// A name filter of the picture-open dialog: its text and the patterns it shows, blank-separated.
+struct PictureFilter {
+    QString name;     // e.g. "All pictures"
+    QString patterns; // e.g. "*.jpg *.png", matched without regard to case
+};
+
 // What the picture-open dialog asks for.
 struct OpenPicturesRequest {
     QString title;
-    QString folder;        // folder to start in; empty: the current one
-    QString filterName;    // e.g. "Bitmaps"
-    QString filterPattern; // e.g. "*.BMP", matched without regard to case
+    QString folder;                   // folder to start in; empty: the current one
+    QString filterName;               // e.g. "Bitmaps": the first filter, chosen when the dialog opens
+    QString filterPattern;            // e.g. "*.BMP", matched without regard to case
+    QList<PictureFilter> moreFilters; // offered after the first, in order
 };
 
 class Dialogs {

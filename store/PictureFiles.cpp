@@ -1,19 +1,30 @@
 #include "PictureFiles.h"
 
 #include "FileSystem.h"
+#include "PictureConversion.h"
+#include "ReadOnlyFile.h"
 #include "SequenceFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 
 namespace zanto {
 
 namespace {
 
 constexpr std::chrono::milliseconds ProgressInterval(25);
+// More workers than this gain nothing on a disk and hold many large pictures in memory.
+constexpr int MaxConversionWorkers = 4;
+// Numbered names tried for one converted picture before it counts as failed.
+constexpr int MaxNameNumber = 9999;
 
 // The folder as the file system knows it: links and "." or ".." resolved where it exists.
 QString FolderIdentity(const QString &folder) {
@@ -22,25 +33,126 @@ QString FolderIdentity(const QString &folder) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The files of the picture folder by their names in lower case, as a sequence compares them.
+class FolderNames {
+public:
+    explicit FolderNames(const QString &folder) {
+        for (const FoundEntry &entry :
+             FindFiles(folder, QStringLiteral("*"), FileAttrHidden | FileAttrDirectory))
+            Add(entry.name);
+    }
+    void Add(const QString &name) { names_.insert(name.toLower(), name); }
+    // The name of the file that stands for `name`, in its own letter case; empty when none.
+    QString Find(const QString &name) const { return names_.value(name.toLower()); }
+
+private:
+    QHash<QString, QString> names_;
+};
+
+bool HoldsExactly(const QString &path, const QByteArray &bytes) {
+    if (FileSize(path) != bytes.size())
+        return false;
+    const std::optional<QByteArray> held = ReadRegularFile(path, bytes.size());
+    return held && *held == bytes;
+}
+
+// Gives a converted picture its name in the picture folder and writes it there with `write` (given
+// the full path), unless the folder already holds exactly that bitmap under the name.
+template <typename Write>
+void PlaceConverted(PickedPicture &picture, const QByteArray &bitmap, const QString &target,
+                    const QSet<QString> &bitmapNames, FolderNames &folderNames, Write write) {
+    const QString first = BitmapNameFor(picture.name);
+    for (int number = 1; number <= MaxNameNumber; ++number) {
+        const QString name = NumberedBitmapName(first, number);
+        if (!IsValidPictureName(name)) {
+            picture.outcome = PictureCopyOutcome::BadName;
+            return;
+        }
+        if (bitmapNames.contains(name.toLower()))
+            continue;
+        const QString existing = folderNames.Find(name);
+        if (!existing.isEmpty()) {
+            if (!HoldsExactly(target + existing, bitmap))
+                continue;
+            picture.name = existing;
+            picture.renamed = number > 1;
+            picture.outcome = PictureCopyOutcome::Converted;
+            return;
+        }
+        if (!write(target + name)) {
+            picture.outcome = PictureCopyOutcome::Failed;
+            return;
+        }
+        folderNames.Add(name);
+        picture.name = name;
+        picture.renamed = number > 1;
+        picture.outcome = PictureCopyOutcome::Converted;
+        return;
+    }
+    picture.outcome = PictureCopyOutcome::Failed;
+}
+
 } // namespace
 
 std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const QStringList &sources,
-                                            const PictureCopyProgress &progress) {
+                                            const PictureCopyProgress &progress, int workers) {
     const auto goOn = [&progress](qsizetype position, const QString &name) {
         return !progress || progress(position, name);
     };
     const QString target = WithTrailingSeparator(pictureFolder);
     const QString targetIdentity = FolderIdentity(target);
+    if (workers <= 0)
+        workers = std::clamp(QThread::idealThreadCount(), 1, MaxConversionWorkers);
 
     std::vector<PickedPicture> picked;
     picked.reserve(static_cast<size_t>(sources.size()));
-    for (const QString &source : sources)
-        picked.push_back({source, QFileInfo(source).fileName(), PictureCopyOutcome::NotReached});
+    // Names that bitmaps of this pick are copied under: no conversion takes one of them.
+    QSet<QString> bitmapNames;
+    for (const QString &source : sources) {
+        const QString name = QFileInfo(source).fileName();
+        picked.push_back({source, name, PictureCopyOutcome::NotReached});
+        if (IsBitmapFileName(name))
+            bitmapNames.insert(name.toLower());
+    }
+    FolderNames folderNames(target);
 
-    for (qsizetype position = 0; position < sources.size(); ++position) {
+    // Conversions run ahead of the picture being written, at most `workers` of them at a time.
+    std::vector<std::future<std::optional<QByteArray>>> conversions(picked.size());
+    qsizetype launched = 0;
+    const auto launchUpTo = [&](qsizetype end) {
+        for (end = std::min<qsizetype>(end, sources.size()); launched < end; ++launched) {
+            if (!IsBitmapFileName(picked[static_cast<size_t>(launched)].name))
+                conversions[static_cast<size_t>(launched)] =
+                    std::async(std::launch::async, ConvertPictureFile, sources[launched]);
+        }
+    };
+    bool stopped = false;
+    // Waits for a worker's result while the progress routine runs; a stop is noted, not obeyed.
+    const auto await = [&](auto &future, qsizetype position, const QString &name) {
+        while (future.wait_for(ProgressInterval) != std::future_status::ready)
+            stopped = !goOn(position, name) || stopped;
+        return future.get();
+    };
+
+    for (qsizetype position = 0; position < sources.size() && !stopped; ++position) {
         PickedPicture &picture = picked[static_cast<size_t>(position)];
         if (!goOn(position, picture.name))
             break;
+        if (!IsBitmapFileName(picture.name)) {
+            launchUpTo(position + workers);
+            const std::optional<QByteArray> bitmap =
+                await(conversions[static_cast<size_t>(position)], position, picture.name);
+            if (!bitmap) {
+                picture.outcome = PictureCopyOutcome::Unreadable;
+                continue;
+            }
+            launchUpTo(position + workers + 1); // the workers go on while this one is written
+            PlaceConverted(picture, *bitmap, target, bitmapNames, folderNames, [&](const QString &path) {
+                std::future<bool> write = std::async(std::launch::async, WriteFileAtomically, path, *bitmap);
+                return await(write, position, picture.name);
+            });
+            continue;
+        }
         if (!IsValidPictureName(picture.name)) {
             picture.outcome = PictureCopyOutcome::BadName;
             continue;
@@ -51,12 +163,15 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
         }
         std::future<bool> copy =
             std::async(std::launch::async, CopyFileReplace, picture.source, target + picture.name);
-        bool stopped = false;
-        while (copy.wait_for(ProgressInterval) != std::future_status::ready)
-            stopped = !goOn(position, picture.name) || stopped;
-        picture.outcome = copy.get() ? PictureCopyOutcome::Copied : PictureCopyOutcome::Failed;
-        if (stopped)
-            break;
+        picture.outcome =
+            await(copy, position, picture.name) ? PictureCopyOutcome::Copied : PictureCopyOutcome::Failed;
+        if (picture.outcome == PictureCopyOutcome::Copied)
+            folderNames.Add(picture.name);
+    }
+    // Conversions that ran ahead of a stop end here; what they made is dropped.
+    for (auto &conversion : conversions) {
+        if (conversion.valid())
+            conversion.wait();
     }
     return picked;
 }

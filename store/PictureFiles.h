@@ -1,7 +1,9 @@
 #pragma once
-// Picked pictures copied into a project's picture folder. Each copy runs on a worker thread while
-// the caller's progress routine is called, so the caller can keep its window answering and offer a
-// way to stop; the copy itself replaces a file of the same name whole (written beside it first).
+// Picked pictures copied into a project's picture folder. A bitmap is copied as it is; any other
+// picture is converted into a bitmap named after it (see PictureConversion.h). Copies and conversions
+// run on worker threads while the caller's progress routine is called, so the caller can keep its
+// window answering and offer a way to stop; every file is written beside its place and renamed into
+// it, so none is ever left half written.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,21 +12,26 @@
 namespace zanto {
 
 enum class PictureCopyOutcome {
-    Copied,       // copied into the picture folder, replacing a file of its name
-    AlreadyThere, // lies in the picture folder itself: nothing copied
+    Copied,       // a bitmap copied into the picture folder, replacing a file of its name
+    Converted,    // converted into the bitmap `name` in the picture folder
+    AlreadyThere, // a bitmap that lies in the picture folder itself: nothing copied
     BadName,      // its file name cannot stand in the sequence file: not copied
-    Failed,       // the copy failed: the picture folder keeps what it held
+    Unreadable,   // not a picture this program can read: nothing written
+    Failed,       // the copy or the writing failed: the picture folder keeps what it held
     NotReached,   // the copying was stopped before this picture
 };
 
 struct PickedPicture {
     QString source; // the picked file's full path
-    QString name;   // its file name with extension, without folder
+    QString name;   // its file name in the picture folder, with extension, without folder
     PictureCopyOutcome outcome = PictureCopyOutcome::NotReached;
+    // Converted under a numbered name ("beach-2.BMP") because its first name was taken.
+    bool renamed = false;
 
     // Whether the picture now lies whole in the picture folder, so a sequence can name it.
     bool InPictureFolder() const {
-        return outcome == PictureCopyOutcome::Copied || outcome == PictureCopyOutcome::AlreadyThere;
+        return outcome == PictureCopyOutcome::Copied || outcome == PictureCopyOutcome::Converted ||
+               outcome == PictureCopyOutcome::AlreadyThere;
     }
 };
 
@@ -33,10 +40,15 @@ struct PickedPicture {
 // finished (it is whole, or it failed and left nothing), the pictures after it are not reached.
 using PictureCopyProgress = std::function<bool(qsizetype position, const QString &name)>;
 
-// Copies the picked files, in order, into `pictureFolder`. A file that already lies in that folder
+// Copies the picked files, in order, into `pictureFolder`. A bitmap that already lies in that folder
 // (the same folder on disk) is not copied; a file whose name IsValidPictureName refuses is not
-// copied. Never throws for a file that cannot be copied: its outcome says so.
+// copied. Every other picture is converted, several at once on `workers` threads (0: one for each
+// processor core), and named after its file with ".BMP". That name is numbered ("beach-2.BMP") when
+// a bitmap picked as it is in the same pick takes it, or when the folder holds a file of that name
+// (in any letter case) with other content: a picture converted again from the same unchanged file
+// comes out byte for byte the same, so it keeps its earlier bitmap, while no other picture is ever
+// replaced. Never throws for a file that cannot be copied: its outcome says so.
 std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const QStringList &sources,
-                                            const PictureCopyProgress &progress = {});
+                                            const PictureCopyProgress &progress = {}, int workers = 0);
 
 } // namespace zanto

@@ -223,7 +223,10 @@ TEST_F(ProgramFolderTest, MissingCatalogueGivesQuestionMarks) {
                                 &g.MsgCantAddPicture,
                                 &g.MsgBadPictureName,
                                 &g.MsgCopyFailed,
-                                &g.MsgNotRestored})
+                                &g.MsgNotRestored,
+                                &g.MsgCantReadPicture,
+                                &g.MsgPicturesRenamed,
+                                &g.MsgCantRegister})
         EXPECT_EQ(*text, QStringLiteral("?"));
 }
 
@@ -253,6 +256,9 @@ TEST_F(ProgramFolderTest, EveryCommonKeyFillsItsOwnText) {
         {"BadPictureName", &g.MsgBadPictureName},
         {"CopyFailed", &g.MsgCopyFailed},
         {"NotRestored", &g.MsgNotRestored},
+        {"CantReadPicture", &g.MsgCantReadPicture},
+        {"PicturesRenamed", &g.MsgPicturesRenamed},
+        {"CantRegister", &g.MsgCantRegister},
     };
     QByteArray catalogue = "[common]\r\n";
     for (const auto &[key, text] : keys)

@@ -29,11 +29,34 @@ struct SectionKeys {
 
 // Every key a reader of the catalogue asks for, section by section.
 const std::vector<SectionKeys> RequiredKeys = {
-    {"COMMON", {"Del",         "Sure",         "CopyFile",       "PrepareFile",    "SeqChanged",
-                "DoSave",      "NotEnougf",    "CopyAnyHow",     "ReadOnly",       "DirNotExists",
-                "Error",       "Insert",       "CantCopy",       "TooBig",         "CantWrite",
-                "Done",        "StopIt",       "Stopped",        "BadSeqName",     "CopyFailed",
-                "NotRestored", "BadSaverName", "CantAddPicture", "BadPictureName", "CantRegister"}},
+    {"COMMON",
+     {"Del",
+      "Sure",
+      "CopyFile",
+      "PrepareFile",
+      "SeqChanged",
+      "DoSave",
+      "NotEnougf",
+      "CopyAnyHow",
+      "ReadOnly",
+      "DirNotExists",
+      "Error",
+      "Insert",
+      "CantCopy",
+      "TooBig",
+      "CantWrite",
+      "Done",
+      "StopIt",
+      "Stopped",
+      "BadSeqName",
+      "CopyFailed",
+      "NotRestored",
+      "BadSaverName",
+      "CantAddPicture",
+      "BadPictureName",
+      "CantReadPicture",
+      "PicturesRenamed",
+      "CantRegister"}},
     {"HELP", {"Items", "01", "02", "03", "04", "05", "06", "07", "08"}},
     {"STARTING", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06"}},
     {"NEW", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "L06"}},
@@ -42,7 +65,7 @@ const std::vector<SectionKeys> RequiredKeys = {
     {"ACTION", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06", "L07"}},
     {"EDIT",
      {"L01", "B02", "L02", "B03", "L03", "B04", "B05", "L05", "SpeedCaption", "SpeedFast", "SpeedMedium",
-      "SpeedSlow", "MethodCaption", "MethodSpin", "MethodRandom"}},
+      "SpeedSlow", "MethodCaption", "MethodSpin", "MethodRandom", "AllPictures"}},
     {"ORDER", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "B00", "UpButton", "DownButton"}},
     {"INSTALL", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "L06", "L07"}},
     {"COPYDIR", {"L01", "B02", "L02", "B03", "L03", "L04", "L00"}},
@@ -50,8 +73,8 @@ const std::vector<SectionKeys> RequiredKeys = {
 };
 
 // The sequence editor takes these as they stand, so a "|" would show as it is.
-const QStringList VerbatimEditKeys = {"SpeedCaption",  "SpeedFast",  "SpeedMedium", "SpeedSlow",
-                                      "MethodCaption", "MethodSpin", "MethodRandom"};
+const QStringList VerbatimEditKeys = {"SpeedCaption",  "SpeedFast",  "SpeedMedium",  "SpeedSlow",
+                                      "MethodCaption", "MethodSpin", "MethodRandom", "AllPictures"};
 
 // The [section] header lines of a file, in file order.
 QStringList SectionNames(const QByteArray &bytes) {
@@ -123,9 +146,10 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         const char *key;
         int placeholders;
     };
-    const FormatKey formats[] = {{"DirNotExists", 1},   {"TooBig", 1},      {"CantWrite", 2},
-                                 {"CopyFailed", 1},     {"NotRestored", 2}, {"CantAddPicture", 1},
-                                 {"BadPictureName", 1}, {"CantRegister", 1}};
+    const FormatKey formats[] = {{"DirNotExists", 1},   {"TooBig", 1},          {"CantWrite", 2},
+                                 {"CopyFailed", 1},     {"NotRestored", 2},     {"CantAddPicture", 1},
+                                 {"BadPictureName", 1}, {"CantReadPicture", 1}, {"PicturesRenamed", 1},
+                                 {"CantRegister", 1}};
     for (const QString &path : Catalogues) {
         SCOPED_TRACE(path.toStdString());
         const ProfileFile catalogue(path);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -187,6 +188,12 @@ TEST_F(EditTest, CancellingThePictureDialogChangesNothing) {
     const OpenPicturesRequest &request = Dialogs().pictureRequests[0];
     EXPECT_EQ(request.filterName, QStringLiteral("Bitmaps"));
     EXPECT_EQ(request.filterPattern, QStringLiteral("*.BMP"));
+    // Then every kind of picture, named from the catalogue; the bitmap filter stays the first.
+    ASSERT_EQ(request.moreFilters.size(), 1);
+    EXPECT_EQ(request.moreFilters[0].name, QStringLiteral("Every picture"));
+    const QStringList patterns = request.moreFilters[0].patterns.split(QLatin1Char(' '));
+    for (const char *pattern : {"*.jpg", "*.jpeg", "*.png", "*.webp", "*.tif", "*.gif", "*.heic", "*.bmp"})
+        EXPECT_TRUE(patterns.contains(QLatin1String(pattern))) << pattern;
     EXPECT_TRUE(request.title.isEmpty());
     EXPECT_TRUE(request.folder.isEmpty());
     EXPECT_EQ(Pictures(page), QStringList({"old.bmp"}));
@@ -228,6 +235,43 @@ TEST_F(EditTest, PickedPicturesAreCopiedAtOnceAndAppendedInOrder) {
     EXPECT_TRUE(wizard_->FormDefine->isVisible());
 }
 
+TEST_F(EditTest, PhotosAreAppendedAsBitmapsAndNewNamesAndUnreadableFilesAreReported) {
+    const auto photo = [this](const QString &name, QColor color) {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = picks_ / name;
+        EXPECT_TRUE(image.save(path, "JPEG"));
+        return path;
+    };
+    QDir(picks_.Path()).mkdir(QStringLiteral("phone"));
+    const QString beach = photo(QStringLiteral("beach.jpg"), Qt::yellow);
+    const QString otherBeach = photo(QStringLiteral("phone/beach.JPG"), Qt::cyan);
+    const QString old = photo(QStringLiteral("old.png"), Qt::red); // "old.bmp" is in the folder
+    const QString broken = picks_ / QStringLiteral("broken.jpg");
+    WriteBytes(broken, "\xFF\xD8 not really a photo");
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    Dialogs().QueuePictures({beach, broken, otherBeach, old});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "beach.BMP", "beach-2.BMP", "old-2.BMP"}));
+    EXPECT_EQ(Selected(page), 3);
+    EXPECT_TRUE(page.Changed);
+    EXPECT_EQ(Entries(PictureFolder()),
+              QStringList({"ZANTO.SEQ", "beach-2.BMP", "beach.BMP", "old-2.BMP", "old.bmp"}));
+    ASSERT_EQ(Dialogs().boxes.size(), 2u);
+    EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Not a picture:\n") + QDir::toNativeSeparators(broken));
+    EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(Dialogs().boxes[1].caption, QStringLiteral("ZANTO Wizard"));
+    EXPECT_EQ(Dialogs().boxes[1].text,
+              QStringLiteral("Renamed:\nbeach.JPG \u2192 beach-2.BMP\nold.png \u2192 old-2.BMP"));
+    EXPECT_EQ(Dialogs().boxes[1].icon, BoxIcon::Information);
+
+    // Saved, the sequence names the bitmaps.
+    Click(page, "SpeedButtonSave");
+    EXPECT_EQ(ReadPictures(SeqFile(), QStringLiteral("Trees")),
+              QStringList({"old.bmp", "beach.BMP", "beach-2.BMP", "old-2.BMP"}));
+}
+
 TEST_F(EditTest, PicturesFromThePictureFolderItselfAreAppendedWithoutACopy) {
     TFormEdit &page = Open();
     std::atomic<int> copies{0};
@@ -251,19 +295,19 @@ TEST_F(EditTest, PicturesThatCannotBeInTheSequenceAreReportedAndLeftOut) {
     const QString good = Picked(QStringLiteral("good.bmp"));
     const QString failing = Picked(QStringLiteral("fails.bmp"));
     const QString blank = Picked(QStringLiteral(" blank.bmp"));
-    const QString quoted = Picked(QStringLiteral("'quoted'"));
+    const QString spaced = Picked(QStringLiteral(" spaced.png")); // converted: its bitmap name is refused
     const QString last = Picked(QStringLiteral("last.bmp"));
     ScopedFileFault fault([](FileOp op, const QString &path) {
         return op == FileOp::Copy && path.endsWith(QStringLiteral("/fails.bmp"));
     });
     TFormEdit &page = Open();
-    Dialogs().QueuePictures({good, failing, blank, quoted, last});
+    Dialogs().QueuePictures({good, failing, blank, spaced, last});
     Click(page, "SpeedButtonBrowseBMP");
     EXPECT_EQ(Pictures(page), QStringList({"good.bmp", "last.bmp"}));
     EXPECT_EQ(Selected(page), 1);
     EXPECT_EQ(Entries(PictureFolder()), QStringList({"ZANTO.SEQ", "good.bmp", "last.bmp", "old.bmp"}));
     ASSERT_EQ(Dialogs().boxes.size(), 2u);
-    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Bad name:\n%1\n%2").arg(blank, quoted));
+    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Bad name:\n%1\n%2").arg(blank, spaced));
     EXPECT_EQ(Dialogs().boxes[1].text, QStringLiteral("Not copied:\n%1").arg(failing));
     for (const BoxRequest &box : Dialogs().boxes) {
         EXPECT_EQ(box.caption, QStringLiteral("Error"));

@@ -65,5 +65,53 @@ TEST(PictureDialogTest, ShowsBitmapsOfAnyCaseWithAPreviewAndReturnsTheChosenFile
     EXPECT_EQ(chosen, QStringList({folder / QStringLiteral("LOUD.BMP"), folder / QStringLiteral("red.bmp")}));
 }
 
+TEST(PictureDialogTest, SecondFilterShowsPhotosOfAnyCaseAndPreviewsThemTurnedUpright) {
+    TempFolder folder;
+    QImage wide(60, 30, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    ASSERT_TRUE(wide.save(folder / QStringLiteral("beach.JPG"), "JPEG"));
+    ASSERT_TRUE(wide.save(folder / QStringLiteral("map.png"), "PNG"));
+    ASSERT_TRUE(wide.save(folder / QStringLiteral("old.bmp"), "BMP"));
+    WriteBytes(folder / QStringLiteral("notes.txt"), "not a picture");
+
+    QtDialogs dialogs;
+    OpenPicturesRequest request;
+    request.folder = folder.Path();
+    request.filterName = QStringLiteral("Bitmaps");
+    request.filterPattern = QStringLiteral("*.BMP");
+    request.moreFilters = {{QStringLiteral("All pictures"), QStringLiteral("*.jpg *.png *.bmp")}};
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inspected = true;
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_EQ(types->count(), 2);
+        EXPECT_EQ(types->currentIndex(), 0);
+        EXPECT_EQ(types->itemText(1), QStringLiteral("All pictures (*.jpg *.png *.bmp)"));
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        QStringList shown;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            shown.clear();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            shown.sort();
+            return shown.size() >= 3;
+        }));
+        EXPECT_EQ(shown, QStringList({"beach.JPG", "map.png", "old.bmp"}));
+        auto *preview = dialog->findChild<QLabel *>(QStringLiteral("PicturePreview"));
+        ASSERT_NE(preview, nullptr);
+        dialog->selectFile(QStringLiteral("beach.JPG"));
+        emit dialog->currentChanged(folder / QStringLiteral("beach.JPG"));
+        EXPECT_FALSE(preview->pixmap().isNull());
+        EXPECT_GT(preview->pixmap().width(), preview->pixmap().height());
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    EXPECT_TRUE(dialogs.OpenPictures(request).isEmpty());
+    EXPECT_TRUE(inspected);
+}
+
 } // namespace
 } // namespace zanto::test

@@ -1,0 +1,188 @@
+// Picked photos converted into the picture folder (CopyPicturesInto, on every core) against
+// ImageMagick's `convert` of the same files to BMP3 in the same run: 100 JPEG photos of 4000 x 3000.
+// The peer runs one `convert` per file, as a script would: one at a time, and two at a time so it
+// uses both cores as well. The wizard also scales each photo down to 2880 x 2160, which `convert`
+// is not asked to do. Goal: time_vs_convert2 (against two at a time) at most 1.
+#include "PictureFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace zanto;
+
+constexpr int PhotoCount = 100;
+constexpr int Distinct = 4; // different photos, repeated under other names
+
+QTemporaryDir &Work() {
+    static QTemporaryDir work([] {
+        const QByteArray place = qgetenv("ZANTO_BENCH_DIR");
+        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) +
+               "/zanto-convert-bench-XXXXXX";
+    }());
+    return work;
+}
+
+// Something a camera could have taken: a sky gradient, hills, soft blobs and sensor noise, so the
+// JPEG holds detail everywhere as a real photo does.
+QImage Photo(quint32 seed) {
+    QRandomGenerator random(seed);
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 3000);
+    sky.setColorAt(0, QColor::fromHsv(200 + random.bounded(30), 120, 230));
+    sky.setColorAt(1, QColor::fromHsv(30 + random.bounded(30), 90, 200));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 60; ++i) {
+        QRadialGradient blob(random.bounded(4000), random.bounded(3000), 100 + random.bounded(600));
+        const QColor color =
+            QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 60 + random.bounded(190));
+        blob.setColorAt(0, color);
+        blob.setColorAt(1, Qt::transparent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(blob);
+        painter.drawEllipse(blob.center(), blob.radius(), blob.radius());
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = static_cast<int>(random.bounded(25)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
+                           std::clamp(qBlue(p) + noise, 0, 255));
+        }
+    }
+    return image;
+}
+
+QStringList Photos() {
+    static QStringList files;
+    if (!files.isEmpty())
+        return files;
+    const QString folder = Work().filePath("photos") + '/';
+    QDir().mkpath(folder);
+    std::vector<QByteArray> made;
+    for (int i = 0; i < Distinct; ++i) {
+        const QString first = folder + QStringLiteral("DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (!Photo(static_cast<quint32>(1000 + i)).save(first, "JPEG", 90))
+            std::abort();
+        QFile file(first);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        made.push_back(file.readAll());
+    }
+    for (int i = 0; i < PhotoCount; ++i) {
+        const QString path = folder + QStringLiteral("DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        QFile file(path);
+        if (i >= Distinct && (!file.open(QIODevice::WriteOnly) || file.write(made[i % Distinct]) < 0))
+            std::abort();
+        files.append(path);
+    }
+    return files;
+}
+
+QString FreshTarget() {
+    const QString target = Work().filePath("ZANTO") + '/';
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    return target;
+}
+
+void ConvertWithWizard(const QStringList &photos, const QString &target) {
+    for (const PickedPicture &picture : CopyPicturesInto(target, photos))
+        if (picture.outcome != PictureCopyOutcome::Converted)
+            std::abort();
+}
+
+// One `convert` per photo, `atOnce` of them running at a time.
+void ConvertWithImageMagick(const QStringList &photos, const QString &target, int atOnce) {
+    std::deque<std::unique_ptr<QProcess>> running;
+    const auto finishOldest = [&running] {
+        QProcess &process = *running.front();
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            std::abort();
+        running.pop_front();
+    };
+    for (const QString &photo : photos) {
+        if (static_cast<int>(running.size()) >= atOnce)
+            finishOldest();
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("convert"), {photo, QStringLiteral("BMP3:") + target +
+                                                              QFileInfo(photo).completeBaseName() + ".bmp"});
+        running.push_back(std::move(process));
+    }
+    while (!running.empty())
+        finishOldest();
+}
+
+double Seconds(const std::function<void(const QString &)> &convert) {
+    const QString target = FreshTarget();
+    const auto start = std::chrono::steady_clock::now();
+    convert(target);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QDir(target).removeRecursively();
+    return seconds;
+}
+
+// Each iteration runs all three, the wizard first and last in turn, so all meet the same load on a
+// shared machine; the time reported is the wizard's, with the peers' times and the ratios beside it.
+void HundredPhotos(benchmark::State &state) {
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) {
+        state.SkipWithError("ImageMagick's convert is not installed");
+        return;
+    }
+    const QStringList photos = Photos();
+    const auto wizard = [&](const QString &target) { ConvertWithWizard(photos, target); };
+    const auto one = [&](const QString &target) { ConvertWithImageMagick(photos, target, 1); };
+    const auto two = [&](const QString &target) { ConvertWithImageMagick(photos, target, 2); };
+    double mine = 0, single = 0, pair = 0;
+    bool wizardFirst = true;
+    for (auto _ : state) {
+        double seconds = 0;
+        if (wizardFirst)
+            seconds = Seconds(wizard);
+        single += Seconds(one);
+        pair += Seconds(two);
+        if (!wizardFirst)
+            seconds = Seconds(wizard);
+        wizardFirst = !wizardFirst;
+        state.SetIterationTime(seconds);
+        mine += seconds;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["photos_per_s"] = PhotoCount * runs / mine;
+    state.counters["convert1_ms"] = 1000 * single / runs;
+    state.counters["convert2_ms"] = 1000 * pair / runs;
+    state.counters["time_vs_convert1"] = mine / single;
+    state.counters["time_vs_convert2"] = mine / pair;
+}
+
+BENCHMARK(HundredPhotos)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Work().remove();
+    return 0;
+}

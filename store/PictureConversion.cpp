@@ -1,0 +1,217 @@
+#include "PictureConversion.h"
+
+#include "ReadOnlyFile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace zanto {
+
+namespace {
+
+constexpr int FileHeaderBytes = 14;
+constexpr int InfoHeaderBytes = 40;
+constexpr qint32 PixelsPerMetre = 2835; // 72 dots per inch
+
+// Picture kinds read through Qt's image plugins, by the plugin's format name.
+struct QtKind {
+    const char *format;
+    QStringList patterns;
+};
+
+const QtKind QtKinds[] = {
+    {"jpeg", {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpe")}},
+    {"png", {QStringLiteral("*.png")}},
+    {"webp", {QStringLiteral("*.webp")}},
+    {"tiff", {QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
+    {"gif", {QStringLiteral("*.gif")}},
+    {"bmp", {QStringLiteral("*.bmp")}},
+};
+
+void StartHeif() {
+    static std::once_flag started;
+    std::call_once(started, [] { heif_init(nullptr); });
+}
+
+bool HeifCanDecode() {
+    StartHeif();
+    return heif_have_decoder_for_format(heif_compression_HEVC) != 0;
+}
+
+bool LooksLikeHeif(const QByteArray &bytes) {
+    if (bytes.size() < 12)
+        return false;
+    StartHeif();
+    const heif_filetype_result kind = heif_check_filetype(
+        reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<int>(bytes.size()));
+    return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
+}
+
+// The primary picture of a HEIF file (HEIC photos), its rotation and mirroring applied by libheif.
+QImage DecodeHeif(const QByteArray &bytes) {
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                        &heif_context_free);
+    if (!context)
+        return {};
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                   static_cast<size_t>(bytes.size()), nullptr)
+            .code != heif_error_Ok)
+        return {};
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, &heif_image_handle_release);
+    heif_image *rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
+            .code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
+    int stride = 0;
+    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 3)
+        return {};
+    // The planes belong to libheif: the picture is copied out before they go.
+    return QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
+}
+
+// Read through Qt's image plugins. A large picture is scaled while it is read (smoothly; JPEG even
+// decodes at a fraction of its size), so a photo of many megapixels needs no full-size copy.
+QImage DecodeWithQt(const QByteArray &bytes) {
+    QByteArray data = bytes; // shared, not copied
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        // The reader scales before it turns the picture upright: the size is given as stored.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize shown = turned ? stored.transposed() : stored;
+        const QSize fitted = FittedSize(shown);
+        if (fitted != shown)
+            reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
+    return reader.read();
+}
+
+void PutLittleEndian(char *at, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+bool IsBitmapFileName(const QString &name) {
+    return name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+}
+
+QString BitmapNameFor(const QString &name) {
+    const QFileInfo info(name);
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return base + QStringLiteral(".BMP");
+}
+
+QString NumberedBitmapName(const QString &bitmapName, int number) {
+    if (number <= 1)
+        return bitmapName;
+    const qsizetype dot = bitmapName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? bitmapName : bitmapName.left(dot);
+    const QString extension = dot < 0 ? QString() : bitmapName.mid(dot);
+    return base + QLatin1Char('-') + QString::number(number) + extension;
+}
+
+QStringList ReadablePicturePatterns() {
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const QtKind &kind : QtKinds) {
+        if (formats.contains(QByteArray(kind.format)))
+            patterns += kind.patterns;
+    }
+    if (HeifCanDecode())
+        patterns += {QStringLiteral("*.heic"), QStringLiteral("*.heif")};
+    return patterns;
+}
+
+QImage DecodePicture(const QByteArray &bytes) {
+    if (LooksLikeHeif(bytes) && HeifCanDecode()) {
+        QImage image = DecodeHeif(bytes);
+        if (!image.isNull())
+            return image;
+    }
+    return DecodeWithQt(bytes);
+}
+
+QSize FittedSize(const QSize &size) {
+    if (size.width() <= LargestBitmapSize.width() && size.height() <= LargestBitmapSize.height())
+        return size;
+    return size.scaled(LargestBitmapSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QByteArray EncodeBitmap(const QImage &image) {
+    QImage opaque = image;
+    if (opaque.hasAlphaChannel()) {
+        // Premultiplied colours are the picture laid over black.
+        opaque = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        opaque.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    opaque = opaque.convertToFormat(QImage::Format_BGR888);
+    const int width = opaque.width();
+    const int height = opaque.height();
+    const qint64 rowBytes = (qint64(width) * 3 + 3) / 4 * 4;
+    const qint64 pixelBytes = rowBytes * height;
+    const qint64 fileBytes = FileHeaderBytes + InfoHeaderBytes + pixelBytes;
+    if (opaque.isNull() || fileBytes > 0x7FFFFFFF)
+        return {};
+
+    QByteArray bmp(static_cast<qsizetype>(fileBytes), '\0');
+    char *at = bmp.data();
+    at[0] = 'B';
+    at[1] = 'M';
+    PutLittleEndian(at + 2, static_cast<quint32>(fileBytes), 4);
+    PutLittleEndian(at + 10, FileHeaderBytes + InfoHeaderBytes, 4);
+    char *info = at + FileHeaderBytes;
+    PutLittleEndian(info + 0, InfoHeaderBytes, 4);
+    PutLittleEndian(info + 4, static_cast<quint32>(width), 4);
+    PutLittleEndian(info + 8, static_cast<quint32>(height), 4); // positive: rows stored bottom-up
+    PutLittleEndian(info + 12, 1, 2);                           // planes
+    PutLittleEndian(info + 14, 24, 2);                          // bits per pixel
+    PutLittleEndian(info + 16, 0, 4);                           // no compression
+    PutLittleEndian(info + 20, static_cast<quint32>(pixelBytes), 4);
+    PutLittleEndian(info + 24, PixelsPerMetre, 4);
+    PutLittleEndian(info + 28, PixelsPerMetre, 4);
+    char *pixels = info + InfoHeaderBytes;
+    for (int y = 0; y < height; ++y) {
+        // Row padding stays zero from the allocation.
+        std::memcpy(pixels + rowBytes * (height - 1 - y), opaque.constScanLine(y),
+                    static_cast<size_t>(width) * 3);
+    }
+    return bmp;
+}
+
+std::optional<QByteArray> ConvertPictureFile(const QString &path) {
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
+    if (!bytes)
+        return std::nullopt;
+    QImage image = DecodePicture(*bytes);
+    if (image.isNull())
+        return std::nullopt;
+    const QSize fitted = FittedSize(image.size());
+    if (fitted != image.size())
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray bmp = EncodeBitmap(image);
+    if (bmp.isEmpty())
+        return std::nullopt;
+    return bmp;
+}
+
+} // namespace zanto

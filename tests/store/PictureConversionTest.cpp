@@ -1,0 +1,446 @@
+// Pictures of the common kinds picked for a sequence: converted into 24-bit bitmaps as they are
+// copied, turned the way their EXIF orientation says, fitted into the largest screen size, and
+// named so that no other picture of the folder is replaced.
+#include "PictureConversion.h"
+#include "PictureFiles.h"
+
+#include "FileSystem.h"
+#include "StoreFixture.h"
+#include "TestDoubles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+namespace zanto::test {
+namespace {
+
+const QColor Red(220, 20, 20);
+const QColor Blue(20, 20, 220);
+
+// A picture with a red block in its top-left corner on blue, so turns and mirrors can be told apart.
+QImage CornerPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Blue);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 3, height / 3, Red);
+    return image;
+}
+
+QByteArray Encoded(const QImage &image, const char *format, int quality = 90) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+// A two-colour GIF of the picture (red and blue), for Qt reads GIF but does not write it. Its LZW
+// stream starts afresh every two pixels, so the codes stay three bits wide and nothing is compressed.
+QByteArray EncodedGif(const QImage &picture) {
+    const auto put16 = [](QByteArray &bytes, int value) {
+        bytes += char(value & 0xFF);
+        bytes += char((value >> 8) & 0xFF);
+    };
+    QByteArray gif("GIF89a");
+    put16(gif, picture.width());
+    put16(gif, picture.height());
+    gif += QByteArray("\x91\0\0", 3); // a colour table of four entries follows
+    gif += QByteArray("\xDC\x14\x14\x14\x14\xDC\0\0\0\0\0\0", 12);
+    gif += char(0x2C);
+    put16(gif, 0);
+    put16(gif, 0);
+    put16(gif, picture.width());
+    put16(gif, picture.height());
+    gif += char(0);
+    gif += char(2); // smallest code size: codes of three bits, clear = 4, end = 5
+    QByteArray stream;
+    quint32 bits = 0;
+    int bitCount = 0;
+    const auto code = [&](int value) {
+        bits |= quint32(value) << bitCount;
+        bitCount += 3;
+        while (bitCount >= 8) {
+            stream += char(bits & 0xFF);
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    int pixel = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x, ++pixel) {
+            if (pixel % 2 == 0)
+                code(4);
+            code(picture.pixelColor(x, y).red() > 128 ? 0 : 1);
+        }
+    }
+    code(5);
+    if (bitCount > 0)
+        stream += char(bits & 0xFF);
+    for (qsizetype at = 0; at < stream.size(); at += 255) {
+        const QByteArray block = stream.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += char(0);
+    gif += char(0x3B);
+    return gif;
+}
+
+// The JPEG with an EXIF block that holds only the Orientation tag, put right after the start marker.
+QByteArray WithExifOrientation(const QByteArray &jpeg, int orientation) {
+    QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);          // big-endian TIFF header, first directory at 8
+    tiff += QByteArray("\0\x01", 2);                   // one entry
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // Orientation, SHORT, one value
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray("\0\0", 2);     // value padding
+    tiff += QByteArray("\0\0\0\0", 4); // no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    const quint16 length = static_cast<quint16>(payload.size() + 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += payload;
+    EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A HEIC file made with libheif's HEVC encoder; empty when this libheif has none.
+QByteArray EncodedHeic(const QImage &picture) {
+    heif_init(nullptr);
+    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                          &rawImage)
+            .code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
+    heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + y * stride, rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 3);
+
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                        &heif_context_free);
+    heif_encoder *rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
+        heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, &heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder.get(), 90);
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr).code !=
+        heif_error_Ok)
+        return {};
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context *, const void *data, size_t size, void *target) {
+        static_cast<QByteArray *>(target)->append(static_cast<const char *>(data),
+                                                  static_cast<qsizetype>(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
+}
+
+quint32 Field(const QByteArray &bytes, int offset, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes[offset + i]);
+    return value;
+}
+
+// Checks the file is an uncompressed, bottom-up, 24-bit BMP and returns the picture it holds.
+QImage BitmapOf(const QString &path) {
+    const QByteArray bytes = ReadBytes(path);
+    if (bytes.size() < 54 || !bytes.startsWith("BM")) {
+        ADD_FAILURE() << "no BMP: " << path.toStdString();
+        return {};
+    }
+    EXPECT_EQ(Field(bytes, 2, 4), static_cast<quint32>(bytes.size())) << "file size";
+    EXPECT_EQ(Field(bytes, 10, 4), 54u) << "pixel offset";
+    EXPECT_EQ(Field(bytes, 14, 4), 40u) << "info header size";
+    const auto width = static_cast<qint32>(Field(bytes, 18, 4));
+    const auto height = static_cast<qint32>(Field(bytes, 22, 4));
+    EXPECT_GT(height, 0) << "rows stored bottom-up";
+    EXPECT_EQ(Field(bytes, 26, 2), 1u) << "planes";
+    EXPECT_EQ(Field(bytes, 28, 2), 24u) << "bits per pixel";
+    EXPECT_EQ(Field(bytes, 30, 4), 0u) << "compression";
+    EXPECT_EQ(static_cast<qint64>(bytes.size()), 54 + qint64((width * 3 + 3) / 4 * 4) * height);
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(bytes, "BMP"));
+    return image;
+}
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
+           std::abs(a.blue() - b.blue()) < 60;
+}
+
+enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+
+QColor ColorAt(const QImage &image, Corner corner) {
+    const int inset = 2;
+    const int x = corner == TopRight || corner == BottomRight ? image.width() - 1 - inset : inset;
+    const int y = corner == BottomLeft || corner == BottomRight ? image.height() - 1 - inset : inset;
+    return image.pixelColor(x, y);
+}
+
+// Which corner is red; -1 when none or more than one is.
+int RedCorner(const QImage &image) {
+    int found = -1;
+    for (Corner corner : {TopLeft, TopRight, BottomRight, BottomLeft}) {
+        if (Near(ColorAt(image, corner), Red)) {
+            if (found >= 0)
+                return -1;
+            found = corner;
+        } else {
+            EXPECT_TRUE(Near(ColorAt(image, corner), Blue)) << "corner " << corner;
+        }
+    }
+    return found;
+}
+
+class PictureConversionTest : public StoreFixture {
+protected:
+    PictureConversionTest() { MakeFolder(pictures); }
+
+    QString Picked(const QString &name, const QByteArray &bytes) {
+        const QString path = picks / name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+    static QStringList Entries(const QString &folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempFolder picks;
+    const QString pictures = root / QStringLiteral("Birds/ZANTO/");
+};
+
+TEST_F(PictureConversionTest, EveryReadableKindBecomesA24BitBitmapNamedAfterIt) {
+    struct Kind {
+        const char *format;
+        QString file;
+    };
+    const Kind kinds[] = {
+        {"jpeg", QStringLiteral("photo.jpg")},   {"jpeg", QStringLiteral("scan.JPEG")},
+        {"png", QStringLiteral("shot.png")},     {"webp", QStringLiteral("web.WebP")},
+        {"tiff", QStringLiteral("print.tif")},   {"gif", QStringLiteral("logo.gif")},
+        {"png", QStringLiteral("two.dots.PNG")}, // only the last extension goes
+    };
+    const QImage picture = CornerPicture(48, 30);
+    QStringList sources;
+    QStringList expectedNames;
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const Kind &kind : kinds) {
+        const bool gif = QByteArray(kind.format) == "gif";
+        ASSERT_TRUE(gif || writable.contains(kind.format)) << kind.format << " plugin missing";
+        sources.append(Picked(kind.file, gif ? EncodedGif(picture) : Encoded(picture, kind.format)));
+        expectedNames.append(BitmapNameFor(kind.file));
+    }
+    EXPECT_EQ(expectedNames.last(), QStringLiteral("two.dots.BMP"));
+
+    const auto result = CopyPicturesInto(pictures, sources);
+    ASSERT_EQ(result.size(), std::size(kinds));
+    for (size_t i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(kinds[i].file.toStdString());
+        EXPECT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
+        EXPECT_EQ(result[i].name, expectedNames[static_cast<qsizetype>(i)]);
+        EXPECT_FALSE(result[i].renamed);
+        const QImage bitmap = BitmapOf(pictures + result[i].name);
+        EXPECT_EQ(bitmap.size(), QSize(48, 30));
+        EXPECT_EQ(RedCorner(bitmap), TopLeft);
+    }
+    // Nothing but the bitmaps: no file written beside is left over.
+    expectedNames.sort(Qt::CaseSensitive);
+    EXPECT_EQ(Entries(pictures), expectedNames);
+    for (const char *pattern : {"*.jpg", "*.jpeg", "*.png", "*.webp", "*.tif", "*.tiff", "*.gif", "*.bmp"})
+        EXPECT_TRUE(ReadablePicturePatterns().contains(QLatin1String(pattern))) << pattern;
+}
+
+TEST_F(PictureConversionTest, HeicPhotoIsDecodedThroughLibheif) {
+    ASSERT_TRUE(ReadablePicturePatterns().contains(QStringLiteral("*.heic")));
+    const QByteArray heic = EncodedHeic(CornerPicture(64, 48));
+    if (heic.isEmpty())
+        GTEST_SKIP() << "this libheif has no HEVC encoder to make the fixture";
+    const QString photo = Picked(QStringLiteral("IMG_0001.HEIC"), heic);
+    // The same file cut short cannot be decoded: reported, nothing written.
+    const QString cut = Picked(QStringLiteral("cut.heic"), heic.left(heic.size() / 2));
+    const auto result = CopyPicturesInto(pictures, {photo, cut});
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Converted);
+    EXPECT_EQ(result[0].name, QStringLiteral("IMG_0001.BMP"));
+    const QImage bitmap = BitmapOf(pictures + QStringLiteral("IMG_0001.BMP"));
+    EXPECT_EQ(bitmap.size(), QSize(64, 48));
+    EXPECT_EQ(RedCorner(bitmap), TopLeft);
+    EXPECT_EQ(result[1].outcome, PictureCopyOutcome::Unreadable);
+    EXPECT_EQ(Entries(pictures), QStringList({"IMG_0001.BMP"}));
+}
+
+TEST_F(PictureConversionTest, ExifOrientationTurnsAndMirrorsThePicture) {
+    // Stored 60 wide and 30 high with red at the top left; where the red ends up and whether width
+    // and height swap tell each of the eight orientations apart.
+    struct Case {
+        int orientation;
+        Corner red;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {1, TopLeft, false}, {2, TopRight, false}, {3, BottomRight, false}, {4, BottomLeft, false},
+        {5, TopLeft, true},  {6, TopRight, true},  {7, BottomRight, true},  {8, BottomLeft, true},
+    };
+    const QByteArray jpeg = Encoded(CornerPicture(60, 30), "jpeg");
+    QStringList sources;
+    for (const Case &c : cases)
+        sources.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation),
+                              WithExifOrientation(jpeg, c.orientation)));
+    const auto result = CopyPicturesInto(pictures, sources);
+    ASSERT_EQ(result.size(), std::size(cases));
+    for (size_t i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(cases[i].orientation);
+        ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
+        const QImage bitmap = BitmapOf(pictures + result[i].name);
+        EXPECT_EQ(bitmap.size(), cases[i].swapped ? QSize(30, 60) : QSize(60, 30));
+        EXPECT_EQ(RedCorner(bitmap), cases[i].red);
+    }
+}
+
+TEST_F(PictureConversionTest, LargePicturesAreScaledDownToFitNeverUp) {
+    struct Case {
+        QSize stored;
+        QSize written;
+        int orientation = 1;
+        const char *format = "jpeg";
+    };
+    const Case cases[] = {
+        {QSize(4000, 3000), QSize(2880, 2160)},           // height limits
+        {QSize(7680, 2160), QSize(3840, 1080)},           // width limits
+        {QSize(2000, 5000), QSize(864, 2160)},            // upright
+        {QSize(4000, 3000), QSize(1620, 2160), 6},        // stored lying, shown upright
+        {QSize(4000, 3000), QSize(2880, 2160), 1, "png"}, // scaled by Qt, not by the JPEG decoder
+        {QSize(10000, 7000), QSize(3085, 2160)},          // more than Qt decodes at full size
+        {QSize(3840, 2160), QSize(3840, 2160)},           // fits exactly: kept
+        {QSize(320, 200), QSize(320, 200)},               // small: never made larger
+    };
+    QStringList sources;
+    for (const Case &c : cases) {
+        const QByteArray bytes = Encoded(CornerPicture(c.stored.width(), c.stored.height()), c.format, 50);
+        sources.append(Picked(QStringLiteral("p%1x%2-%3-%4.%4")
+                                  .arg(c.stored.width())
+                                  .arg(c.stored.height())
+                                  .arg(c.orientation)
+                                  .arg(QLatin1String(c.format)),
+                              c.orientation == 1 ? bytes : WithExifOrientation(bytes, c.orientation)));
+    }
+    const auto result = CopyPicturesInto(pictures, sources);
+    ASSERT_EQ(result.size(), std::size(cases));
+    for (size_t i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(result[i].name.toStdString());
+        ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
+        const QImage bitmap = BitmapOf(pictures + result[i].name);
+        EXPECT_EQ(bitmap.size(), cases[i].written);
+        EXPECT_EQ(RedCorner(bitmap), cases[i].orientation == 6 ? TopRight : TopLeft);
+    }
+}
+
+TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsBitmap) {
+    // The folder holds a beach bitmap of another picture, in other letter case.
+    WriteBytes(pictures + QStringLiteral("BEACH.bmp"), Encoded(CornerPicture(8, 8), "bmp"));
+    const QString jpeg = Picked(QStringLiteral("beach.jpg"), Encoded(CornerPicture(40, 30), "jpeg"));
+    QDir(picks.Path()).mkdir(QStringLiteral("other"));
+    const QString png = Picked(QStringLiteral("other/beach.png"), Encoded(CornerPicture(30, 40), "png"));
+    // A bitmap picked as it is keeps its name, so no conversion takes it.
+    const QString bitmap = Picked(QStringLiteral("dune.bmp"), "bitmap bytes");
+    const QString dune = Picked(QStringLiteral("dune.gif"), EncodedGif(CornerPicture(20, 20)));
+
+    const auto first = CopyPicturesInto(pictures, {jpeg, png, dune, bitmap});
+    struct Expected {
+        QString name;
+        bool renamed;
+        PictureCopyOutcome outcome;
+    };
+    const Expected expected[] = {
+        {QStringLiteral("beach-2.BMP"), true, PictureCopyOutcome::Converted},
+        {QStringLiteral("beach-3.BMP"), true, PictureCopyOutcome::Converted},
+        {QStringLiteral("dune-2.BMP"), true, PictureCopyOutcome::Converted},
+        {QStringLiteral("dune.bmp"), false, PictureCopyOutcome::Copied},
+    };
+    ASSERT_EQ(first.size(), std::size(expected));
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].name, expected[i].name) << i;
+        EXPECT_EQ(first[i].renamed, expected[i].renamed) << i;
+        EXPECT_EQ(first[i].outcome, expected[i].outcome) << i;
+    }
+    EXPECT_EQ(BitmapOf(pictures + QStringLiteral("beach-2.BMP")).size(), QSize(40, 30));
+    EXPECT_EQ(BitmapOf(pictures + QStringLiteral("beach-3.BMP")).size(), QSize(30, 40));
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("BEACH.bmp")), Encoded(CornerPicture(8, 8), "bmp"));
+
+    // Picked again unchanged, each picture finds its own bitmap; a changed one gets a new name.
+    WriteBytes(png, Encoded(CornerPicture(36, 40), "png"));
+    const auto again = CopyPicturesInto(pictures, {jpeg, png});
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].name, QStringLiteral("beach-2.BMP"));
+    EXPECT_EQ(again[0].outcome, PictureCopyOutcome::Converted);
+    EXPECT_EQ(again[1].name, QStringLiteral("beach-4.BMP"));
+    EXPECT_EQ(Entries(pictures), QStringList({"BEACH.bmp", "beach-2.BMP", "beach-3.BMP", "beach-4.BMP",
+                                              "dune-2.BMP", "dune.bmp"}));
+}
+
+TEST_F(PictureConversionTest, UnreadableOrUnwritablePictureIsReportedAndTheOthersGoOn) {
+    const QByteArray good = Encoded(CornerPicture(40, 30), "jpeg");
+    const QString corrupt = Picked(QStringLiteral("corrupt.jpg"), good.left(2) + QByteArray(500, '\x5A'));
+    const QString empty = Picked(QStringLiteral("empty.png"), QByteArray());
+    const QString text = Picked(QStringLiteral("notes.webp"), "not a picture at all");
+    const QString first = Picked(QStringLiteral("first.jpg"), good);
+    const QString refused = Picked(QStringLiteral("refused.jpg"), good);
+    const QString last = Picked(QStringLiteral("last.jpg"), good);
+    ScopedFileFault fault([](FileOp op, const QString &path) {
+        return op == FileOp::WriteFile && path.endsWith(QStringLiteral("refused.BMP"));
+    });
+    const auto result = CopyPicturesInto(pictures, {corrupt, first, empty, text, refused, last});
+    const PictureCopyOutcome expected[] = {PictureCopyOutcome::Unreadable, PictureCopyOutcome::Converted,
+                                           PictureCopyOutcome::Unreadable, PictureCopyOutcome::Unreadable,
+                                           PictureCopyOutcome::Failed,     PictureCopyOutcome::Converted};
+    ASSERT_EQ(result.size(), std::size(expected));
+    for (size_t i = 0; i < result.size(); ++i) {
+        EXPECT_EQ(result[i].outcome, expected[i]) << i;
+        EXPECT_EQ(result[i].InPictureFolder(), expected[i] == PictureCopyOutcome::Converted) << i;
+    }
+    EXPECT_EQ(Entries(pictures), QStringList({"first.BMP", "last.BMP"}));
+}
+
+TEST_F(PictureConversionTest, StopAfterAConversionKeepsItWholeAndWritesNoLaterOne) {
+    QStringList sources;
+    for (int i = 0; i < 5; ++i) {
+        sources.append(
+            Picked(QStringLiteral("p%1.jpg").arg(i), Encoded(CornerPicture(2000 + i, 1500), "jpeg", 50)));
+    }
+    const auto result = CopyPicturesInto(
+        pictures, sources, [](qsizetype position, const QString &) { return position < 1; }, 2);
+    ASSERT_EQ(result.size(), 5u);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Converted);
+    EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
+    EXPECT_EQ(result[4].outcome, PictureCopyOutcome::NotReached);
+    EXPECT_EQ(Entries(pictures), QStringList({"p0.BMP"}));
+    EXPECT_EQ(BitmapOf(pictures + QStringLiteral("p0.BMP")).size(), QSize(2000, 1500));
+}
+
+} // namespace
+} // namespace zanto::test

@@ -217,22 +217,7 @@ int RedCorner(const QImage &image) {
     return found;
 }
 
-class PictureConversionTest : public StoreFixture {
-protected:
-    PictureConversionTest() { MakeFolder(pictures); }
-
-    QString Picked(const QString &name, const QByteArray &bytes) {
-        const QString path = picks / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
-    static QStringList Entries(const QString &folder) {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
-
-    TempFolder picks;
-    const QString pictures = root / QStringLiteral("Birds/ZANTO/");
-};
+class PictureConversionTest : public PickFixture {};
 
 TEST_F(PictureConversionTest, EveryReadableKindBecomesA24BitBitmapNamedAfterIt) {
     struct Kind {

@@ -15,22 +15,7 @@
 namespace zanto::test {
 namespace {
 
-class PictureFilesTest : public StoreFixture {
-protected:
-    PictureFilesTest() { MakeFolder(pictures); }
-
-    QString Picked(const QString &name, const QByteArray &bytes) {
-        const QString path = picks / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
-    static QStringList Entries(const QString &folder) {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
-
-    TempFolder picks;
-    const QString pictures = root / QStringLiteral("Birds/ZANTO/");
-};
+class PictureFilesTest : public PickFixture {};
 
 TEST_F(PictureFilesTest, EachPickEndsInTheFolderOrSaysWhyNot) {
     WriteBytes(pictures + QStringLiteral("old.bmp"), "old, already there");

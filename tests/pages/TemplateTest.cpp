@@ -257,7 +257,11 @@ TEST_F(TemplateTest, QuitOnTheStartPageEndsTheMessageLoop) {
     Wizard &wizard = StartWizard();
     wizard.FormStarting->ShowPage();
     QTimer::singleShot(0, wizard.FormStarting, [&wizard] { Click(*wizard.FormStarting, "SpeedButtonExit"); });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(2); });
+    // The guard dies with the test, so it can never end a later test's event loops.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    guard.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
 }
 

@@ -8,8 +8,9 @@
 # (default 1920x1080 3840x2160) each program runs SECONDS (default 30) under xvfb-run while
 # frame_counter counts the frames the X server receives. Four screen-sized pictures, each change
 # takes 2 s and each picture then stands 3 s. Printed per run: frames a second in each transition
-# (each burst of frames), the spread of the gaps between frames, processor time of the process
-# (user + system, from /proc) and its peak resident memory in full-screen frames.
+# (each burst of frames; a window's first frames, before its first picture, left out), the spread
+# of the gaps between frames, processor time of the process (user + system, from /proc) and its
+# peak resident memory in full-screen frames.
 # GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
 # settings, which this script writes into a private HOME); unset or missing: left out.
 set -euo pipefail
@@ -59,6 +60,12 @@ for line in open(base + ".frames"):
     window, at = line.split()
     frames.setdefault(window, []).append(float(at))
 times = max(frames.values(), key=len) if frames else []
+# A window's first few frames (black, drawn while its first picture is read) come before a pause and
+# belong to no transition: left out, so they do not lower the first transition's figures.
+for i in range(1, min(len(times), 10)):
+    if times[i] - times[i - 1] > 0.05:
+        times = times[i:]
+        break
 # A burst: frames less than a quarter second apart; one burst a transition (or the whole run).
 bursts, current = [], []
 for t in times:

@@ -475,6 +475,29 @@ TEST(ShowWorker, FirstChangeRunsItsWholeLengthFromWhenItsPictureIsReady) {
     EXPECT_FALSE(player.IsMoving());
 }
 
+// Two pictures at most: the next one is decoded while a picture stands, never during a change.
+TEST(ShowWorker, TheNextPictureIsDecodedOnlyOnceTheChangeHasEnded) {
+    HeldDecoding held;
+    held.released = true;
+    ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,
+                      held.Decoder());
+    qint64 ms = 0;
+    ASSERT_TRUE(HeldDecoding::FramesUntil(player, ms, [&] { return player.IsMoving(); }));
+    QThread::msleep(100); // time enough for a worker to start on the next picture
+    player.FrameAt(ms);
+    player.PreloadNext(); // asked during the change: nothing to do yet
+    QThread::msleep(100);
+    EXPECT_TRUE(player.IsMoving());
+    EXPECT_EQ(held.calls[1], 0);
+    player.FrameAt(ms + 500); // "Spin|2|1": the change has ended
+    ASSERT_FALSE(player.IsMoving());
+    player.PreloadNext();
+    QDeadlineTimer deadline(30000);
+    while (held.calls[1] == 0 && !deadline.hasExpired())
+        QThread::msleep(2);
+    EXPECT_EQ(held.calls[1], 1);
+}
+
 TEST(ShowWorker, APictureThatTakesTooLongIsPassedOverForGood) {
     HeldDecoding held;
     ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,

@@ -62,10 +62,9 @@ for line in open(base + ".frames"):
 times = max(frames.values(), key=len) if frames else []
 # A window's first few frames (black, drawn while its first picture is read) come before a pause and
 # belong to no transition: left out, so they do not lower the first transition's figures.
-for i in range(1, min(len(times), 10)):
-    if times[i] - times[i - 1] > 0.05:
-        times = times[i:]
-        break
+pauses = [i for i in range(1, min(len(times), 10)) if times[i] - times[i - 1] > 0.05]
+if pauses:
+    times = times[pauses[-1]:]
 # A burst: frames less than a quarter second apart; one burst a transition (or the whole run).
 bursts, current = [], []
 for t in times:
@@ -80,13 +79,17 @@ cpu_ms = int(open(base + ".cpu_ms").read())
 hwm_frames = int(open(base + ".hwm_kb").read() or 0) * 1024 / (w * h * 4)
 name = base.rsplit("/", 1)[1]
 fps_list = []
+# How many gaps last about n refresh intervals of 60 Hz (the virtual screen's rate).
+def steps(gaps, n):
+    return sum(1 for g in gaps if round(g / (1000 / 60)) == n)
 for b in bursts:
     gaps = [(b2 - b1) * 1000 for b1, b2 in zip(b, b[1:])]
     fps = (len(b) - 1) / (b[-1] - b[0])
     fps_list.append(fps)
     print(f"{name:26} {size:10} burst {b[-1]-b[0]:6.2f} s {fps:6.1f} fps  gaps ms: "
           f"median {statistics.median(gaps):5.1f} sd {statistics.pstdev(gaps):5.2f} "
-          f"p5 {sorted(gaps)[len(gaps)//20]:5.1f} p95 {sorted(gaps)[len(gaps)*19//20]:5.1f} max {max(gaps):6.1f}")
+          f"p5 {sorted(gaps)[len(gaps)//20]:5.1f} p95 {sorted(gaps)[len(gaps)*19//20]:5.1f} max {max(gaps):6.1f}  "
+          f"refreshes 1/2/more: {steps(gaps, 1)}/{steps(gaps, 2)}/{len(gaps) - steps(gaps, 1) - steps(gaps, 2)}")
 print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} "
       f"min_fps {min(fps_list) if fps_list else 0:.1f} cpu {cpu_ms} ms over {seconds:.0f} s "
       f"({cpu_ms / seconds / 10:.1f} %) peak_rss {hwm_frames:.2f} frames")

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -169,13 +170,45 @@ BENCHMARK(TransitionFrames)
     ->ArgsProduct({benchmark::CreateDenseRange(0, TransitionKindCount - 1, 1), {1080, 2160}})
     ->Unit(benchmark::kMillisecond);
 
+// Reading and fitting one picture, done once per change while the previous picture stands.
+void PictureAtChange(benchmark::State &state) {
+    QTemporaryDir folder;
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const QString path = folder.filePath(QStringLiteral("picture.bmp"));
+    Detailed(size, 3).save(path, "BMP");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodeFittedPicture(path, Screen).constBits());
+    state.SetLabel(QStringLiteral("%1x%2 bitmap").arg(size.width()).arg(size.height()).toStdString());
+}
+BENCHMARK(PictureAtChange)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond);
+
 // Memory a live window's show needs beyond its start, counted in full-screen frames (4 bytes a
-// pixel): the window's own frame, the two pictures of a change and the one decoded ahead, all of
-// screen size. Four screen-filling pictures, every transition run through.
+// pixel): the window's own frame and two pictures of screen size (the two of a change, or the one
+// standing and the next decoded ahead). Four screen-filling pictures, every transition run through.
+// Every large buffer gets pages of its own (no reuse of heap that earlier work freed, which would
+// hide a buffer), and a small show runs first, so the library code a first window pages in is not
+// counted as the show's.
 void WindowShowMemory(benchmark::State &state) {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const QSize screen(int(state.range(0)) * 16 / 9, int(state.range(0)));
     QTemporaryDir folder;
     LayOutSaver(folder.path(), 4, screen, QStringLiteral("Random|2|1"), 1);
+    {
+        const QSize small(192, 108);
+        QTemporaryDir warmUp;
+        LayOutSaver(warmUp.path(), 2, small, QStringLiteral("Random|2|1"), 1);
+        LiveClock clock;
+        SaverWindow window(ShowScript::Load(warmUp.path()), small, 1, clock);
+        window.resize(small);
+        window.show();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit); // two changes
+        loop.exec();
+    }
     for (auto _ : state) {
         {
             std::ofstream reset("/proc/self/clear_refs");
@@ -197,28 +230,13 @@ void WindowShowMemory(benchmark::State &state) {
     }
     state.SetLabel(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
 }
+// Last, since its way of allocating large buffers stays for the rest of the process.
 BENCHMARK(WindowShowMemory)
     ->Arg(1080)
     ->Arg(2160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// Reading and fitting one picture, done once per change while the previous picture stands.
-void PictureAtChange(benchmark::State &state) {
-    QTemporaryDir folder;
-    const QSize size(int(state.range(0)), int(state.range(1)));
-    const QString path = folder.filePath(QStringLiteral("picture.bmp"));
-    Detailed(size, 3).save(path, "BMP");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeFittedPicture(path, Screen).constBits());
-    state.SetLabel(QStringLiteral("%1x%2 bitmap").arg(size.width()).arg(size.height()).toStdString());
-}
-BENCHMARK(PictureAtChange)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
-    ->Args({4000, 3000})
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

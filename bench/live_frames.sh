@@ -8,8 +8,9 @@
 # (default 1920x1080 3840x2160) each program runs SECONDS (default 30) under xvfb-run while
 # frame_counter counts the frames the X server receives. Four screen-sized pictures, each change
 # takes 2 s and each picture then stands 3 s. Printed per run: frames a second in each transition
-# (each burst of frames), the spread of the gaps between frames, processor time of the process
-# (user + system, from /proc) and its peak resident memory in full-screen frames.
+# (each burst of frames; a window's first frames, before its first picture, left out), the spread
+# of the gaps between frames, processor time of the process (user + system, from /proc) and its
+# peak resident memory in full-screen frames.
 # GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
 # settings, which this script writes into a private HOME); unset or missing: left out.
 set -euo pipefail
@@ -59,6 +60,11 @@ for line in open(base + ".frames"):
     window, at = line.split()
     frames.setdefault(window, []).append(float(at))
 times = max(frames.values(), key=len) if frames else []
+# A window's first few frames (black, drawn while its first picture is read) come before a pause and
+# belong to no transition: left out, so they do not lower the first transition's figures.
+pauses = [i for i in range(1, min(len(times), 10)) if times[i] - times[i - 1] > 0.05]
+if pauses:
+    times = times[pauses[-1]:]
 # A burst: frames less than a quarter second apart; one burst a transition (or the whole run).
 bursts, current = [], []
 for t in times:
@@ -73,13 +79,17 @@ cpu_ms = int(open(base + ".cpu_ms").read())
 hwm_frames = int(open(base + ".hwm_kb").read() or 0) * 1024 / (w * h * 4)
 name = base.rsplit("/", 1)[1]
 fps_list = []
+# How many gaps last about n refresh intervals of 60 Hz (the virtual screen's rate).
+def steps(gaps, n):
+    return sum(1 for g in gaps if round(g / (1000 / 60)) == n)
 for b in bursts:
     gaps = [(b2 - b1) * 1000 for b1, b2 in zip(b, b[1:])]
     fps = (len(b) - 1) / (b[-1] - b[0])
     fps_list.append(fps)
     print(f"{name:26} {size:10} burst {b[-1]-b[0]:6.2f} s {fps:6.1f} fps  gaps ms: "
           f"median {statistics.median(gaps):5.1f} sd {statistics.pstdev(gaps):5.2f} "
-          f"p5 {sorted(gaps)[len(gaps)//20]:5.1f} p95 {sorted(gaps)[len(gaps)*19//20]:5.1f} max {max(gaps):6.1f}")
+          f"p5 {sorted(gaps)[len(gaps)//20]:5.1f} p95 {sorted(gaps)[len(gaps)*19//20]:5.1f} max {max(gaps):6.1f}  "
+          f"refreshes 1/2/more: {steps(gaps, 1)}/{steps(gaps, 2)}/{len(gaps) - steps(gaps, 1) - steps(gaps, 2)}")
 print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} "
       f"min_fps {min(fps_list) if fps_list else 0:.1f} cpu {cpu_ms} ms over {seconds:.0f} s "
       f"({cpu_ms / seconds / 10:.1f} %) peak_rss {hwm_frames:.2f} frames")

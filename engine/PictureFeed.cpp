@@ -116,7 +116,8 @@ PictureFeed::Status PictureFeed::NextInBackground(QImage &picture, int &index) {
         }
         picture = std::move(result->image);
         index = result->index;
-        Request(); // the next one decodes while this one shows
+        // The next one is decoded when Prefetch asks (once the change has ended), so that no third
+        // picture is held while two are changing.
         return Status::Ready;
     }
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 
 namespace zanto {
 
@@ -15,6 +16,9 @@ constexpr double MaxRefreshHz = 240.0;
 constexpr double FallbackRefreshHz = 60.0;
 // How often a show that waits for its next picture asks again.
 constexpr int WaitIntervalMs = 30;
+// Timers count whole milliseconds and wake up to about one late: a frame's timer wakes this much
+// early and the rest is slept out, so each frame starts within a few microseconds of its time.
+constexpr qint64 WakeEarlyUs = 2000;
 
 } // namespace
 
@@ -45,7 +49,9 @@ qint64 SaverWindow::FrameIntervalUs() const {
 void SaverWindow::paintEvent(QPaintEvent *) {
     const qint64 nowUs = clock_.NowUs();
     // While a transition runs each frame shows its grid time, so the motion is as even as the frames.
-    const qint64 frameUs = rhythm_.IsRunning() ? rhythm_.FrameTimeAt(nowUs) : nowUs;
+    // A frame of the beat is the one its timer waited for, even when it wakes a little early.
+    const qint64 frameUs =
+        rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
     QPainter painter(this);
     const QSize frame = player_.FrameSize();
     if (frame != size()) {
@@ -58,19 +64,25 @@ void SaverWindow::paintEvent(QPaintEvent *) {
     }
     player_.DrawAt(frameUs / 1000, painter);
     painter.end();
-    ScheduleNext(frameUs);
+    paintedUs_ = frameUs;
+    // A frame of the beat is scheduled once it is on its way to the screen (OnTimer).
+    if (onBeat_)
+        beatPainted_ = true;
+    else
+        ScheduleNext(frameUs, false);
 }
 
-void SaverWindow::ScheduleNext(qint64 paintedUs) {
+void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
     if (player_.IsMoving()) {
+        const qint64 nowUs = clock_.NowUs();
         if (!rhythm_.IsRunning()) {
             rhythm_ = FrameRhythm(FrameIntervalUs());
             rhythm_.Start(paintedUs);
+        } else if (handedOn) {
+            rhythm_.FrameDone(paintedUs, nowUs);
         }
-        // Timers count whole milliseconds: wake at the first one not before the next grid time.
-        const qint64 nowUs = clock_.NowUs();
-        const qint64 waitUs = rhythm_.NextFrameAfter(nowUs) - nowUs;
-        timer_.start(int((waitUs + 999) / 1000));
+        nextFrameUs_ = rhythm_.NextFrameAfter(nowUs);
+        timer_.start(int(std::max<qint64>(0, nextFrameUs_ - nowUs - WakeEarlyUs) / 1000));
         return;
     }
     rhythm_.Stop();
@@ -98,7 +110,18 @@ void SaverWindow::OnTimer() {
             return;
         }
     }
+    if (rhythm_.IsRunning()) {
+        const qint64 earlyUs = nextFrameUs_ - clock_.NowUs();
+        if (earlyUs > 0 && earlyUs <= 2 * WakeEarlyUs)
+            QThread::usleep(quint64(earlyUs));
+    }
+    // repaint() paints and hands the frame to the window system before it returns.
+    onBeat_ = true;
+    beatPainted_ = false;
     repaint();
+    onBeat_ = false;
+    if (beatPainted_)
+        ScheduleNext(paintedUs_, true);
 }
 
 void SaverWindow::resizeEvent(QResizeEvent *event) {

@@ -2,9 +2,10 @@
 // One full-screen window of the running saver: it shows its own ShowPlayer at its screen's size,
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
 // really moving) with InputSeen. It repaints only while a transition runs, one frame each refresh
-// interval of its screen on a steady grid, drawn straight into the window; while a picture stands
-// still its timer waits for the next change, so it uses no processor time. Pictures are decoded on
-// the player's worker thread, so input is always answered at once. User-interface thread.
+// interval of its screen on a steady grid (each second one when frames keep taking longer than an
+// interval), drawn straight into the window; while a picture stands still its timer waits for the
+// next change, so it uses no processor time. Pictures are decoded on the player's worker thread, so
+// input is always answered at once. User-interface thread.
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 
@@ -38,7 +39,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ScheduleNext(qint64 paintedUs);
+    // After a frame of show time `paintedUs`; `handedOn`: the frame has reached the window system.
+    void ScheduleNext(qint64 paintedUs, bool handedOn);
     void OnTimer();
     qint64 FrameIntervalUs() const;
 
@@ -47,6 +49,10 @@ private:
     FrameRhythm rhythm_;
     QTimer timer_;
     QTimer preload_;
+    qint64 paintedUs_ = 0;   // show time of the last frame painted
+    qint64 nextFrameUs_ = 0; // grid time the frame timer waits for
+    bool onBeat_ = false;    // painting a frame of the beat from its timer
+    bool beatPainted_ = false;
     std::optional<QPoint> pointerOrigin_;
 };
 

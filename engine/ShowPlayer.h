@@ -11,9 +11,10 @@
 // A live window has the player draw each frame straight into the window (DrawAt), so no frame of
 // the player's own is kept; FrameAt keeps one for rendering frames to files and for tests.
 //
-// Memory: one frame (FrameAt only), the picture standing (or the two of a change) and at most one picture
-// decoded ahead. A picture that cannot be decoded, or takes too long, is passed over for good; when none can
-// be, the player shows the calm screen: black with the wizard's name, dim. Nothing here throws.
+// Memory: one frame (FrameAt only) and two pictures: the two of a change, or the picture standing and the
+// one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is passed over for
+// good; when none can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here
+// throws.
 #include "PictureFeed.h"
 #include "ShowScript.h"
 #include "Transition.h"

@@ -13,7 +13,9 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -316,6 +318,66 @@ TEST(FrameRhythm, FramesFallOnASteadyGridWithoutDrift) {
     EXPECT_FALSE(rhythm.IsRunning());
 }
 
+// Paints of the given lengths (µs, repeated in turn) on the beat of a 60 Hz rhythm, each frame
+// woken at its grid time: the grid times of the frames painted, in whole intervals from the start.
+std::vector<qint64> BeatFrames(FrameRhythm &rhythm, const std::vector<qint64> &paintsUs, int count) {
+    const qint64 start = 5'000;
+    rhythm.Start(start);
+    std::vector<qint64> frames;
+    qint64 wake = start;
+    for (int n = 0; n < count; ++n) {
+        const qint64 frame = rhythm.FrameTimeAt(wake);
+        const qint64 done = wake + paintsUs[size_t(n) % paintsUs.size()];
+        rhythm.FrameDone(frame, done);
+        EXPECT_EQ((frame - start) % 16'667, 0) << "frame " << n << " off the grid";
+        frames.push_back((frame - start) / 16'667);
+        wake = rhythm.NextFrameAfter(done);
+    }
+    return frames;
+}
+
+TEST(FrameRhythm, PaintsThatKeepRunningLateHalveTheRateForEvenGaps) {
+    std::vector<qint64> oneLate(200, 10'000);
+    oneLate[7] = 40'000;
+    std::vector<qint64> lateNowAndThen(10, 10'000);
+    lateNowAndThen[3] = lateNowAndThen[7] = 20'000; // two late in every ten, never three in eight
+    struct Case {
+        const char *what;
+        std::vector<qint64> paintsUs;
+        bool halfRate;
+        std::map<qint64, int> gaps; // gaps between the 200 frames, in intervals: how many of each
+    };
+    const Case cases[] = {
+        {"paints that fit", {3'000, 9'000, 16'000, 12'000}, false, {{1, 199}}},
+        {"one late paint", oneLate, false, {{1, 198}, {3, 1}}},
+        {"late now and then", lateNowAndThen, false, {{1, 159}, {2, 40}}},
+        // Slightly too slow, some fitting: gaps of 2, 1, 2, 1 intervals, then an even 2.
+        {"paints that keep running late", {18'000, 12'000}, true, {{1, 2}, {2, 197}}},
+        {"every paint late", {17'000}, true, {{2, 199}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameRhythm rhythm(16'667);
+        const std::vector<qint64> frames = BeatFrames(rhythm, c.paintsUs, 200);
+        EXPECT_EQ(rhythm.IsHalfRate(), c.halfRate);
+        EXPECT_EQ(rhythm.IntervalUs(), c.halfRate ? 33'334 : 16'667);
+        std::map<qint64, int> gaps;
+        for (size_t n = 1; n < frames.size(); ++n)
+            ++gaps[frames[n] - frames[n - 1]];
+        EXPECT_EQ(gaps, c.gaps);
+        if (c.halfRate) {
+            EXPECT_EQ(frames.back() - frames[frames.size() - 100], 2 * 99) << "half rate to the end";
+        }
+    }
+    // A new run starts at the full rate again.
+    FrameRhythm rhythm(16'667);
+    BeatFrames(rhythm, {17'000}, 10);
+    ASSERT_TRUE(rhythm.IsHalfRate());
+    rhythm.Start(1'000'000);
+    EXPECT_FALSE(rhythm.IsHalfRate());
+    EXPECT_EQ(rhythm.NextFrameAfter(1'000'000), 1'016'667);
+}
+
 // ---- Decoding on the player's worker ----------------------------------------------------------
 
 // A saver of three pictures whose decoding the test holds in its hand: picture 0 waits until it
@@ -411,6 +473,29 @@ TEST(ShowWorker, FirstChangeRunsItsWholeLengthFromWhenItsPictureIsReady) {
     EXPECT_TRUE(player.IsMoving());
     EXPECT_EQ(DominantColour(player.FrameAt(start + length)), QStringLiteral("red"));
     EXPECT_FALSE(player.IsMoving());
+}
+
+// Two pictures at most: the next one is decoded while a picture stands, never during a change.
+TEST(ShowWorker, TheNextPictureIsDecodedOnlyOnceTheChangeHasEnded) {
+    HeldDecoding held;
+    held.released = true;
+    ShowPlayer player(ShowScript::Load(held.saver.Path()), FrameSize, 1, PictureFeed::Mode::Background,
+                      held.Decoder());
+    qint64 ms = 0;
+    ASSERT_TRUE(HeldDecoding::FramesUntil(player, ms, [&] { return player.IsMoving(); }));
+    QThread::msleep(100); // time enough for a worker to start on the next picture
+    player.FrameAt(ms);
+    player.PreloadNext(); // asked during the change: nothing to do yet
+    QThread::msleep(100);
+    EXPECT_TRUE(player.IsMoving());
+    EXPECT_EQ(held.calls[1], 0);
+    player.FrameAt(ms + 500); // "Spin|2|1": the change has ended
+    ASSERT_FALSE(player.IsMoving());
+    player.PreloadNext();
+    QDeadlineTimer deadline(30000);
+    while (held.calls[1] == 0 && !deadline.hasExpired())
+        QThread::msleep(2);
+    EXPECT_EQ(held.calls[1], 1);
 }
 
 TEST(ShowWorker, APictureThatTakesTooLongIsPassedOverForGood) {

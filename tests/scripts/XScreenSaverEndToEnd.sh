@@ -69,21 +69,26 @@ as_daemon_user() {
   fi
 }
 
-as_daemon_user xscreensaver --no-splash --log "$log" > /dev/null 2>&1 &
-daemon=$!
+# Now and then a freshly started daemon never answers (its log stops after "running in process"):
+# such a daemon is ended and started again.
 answered=
-for _ in $(seq 30); do
-  if as_daemon_user xscreensaver-command -version > /dev/null 2>&1; then
-    answered=1
-    break
-  fi
-  sleep 0.5
+for attempt in 1 2 3; do
+  as_daemon_user xscreensaver --no-splash --log "$log" > /dev/null 2>&1 &
+  daemon=$!
+  for _ in $(seq 30); do
+    if as_daemon_user xscreensaver-command -version > /dev/null 2>&1; then
+      answered=1
+      break 2
+    fi
+    sleep 0.5
+  done
+  echo "The daemon did not answer (attempt $attempt); its log ends:" >&2
+  tail -n 5 "$log" >&2 || true
+  kill "$daemon" 2> /dev/null || true
+  wait "$daemon" 2> /dev/null || true
+  daemon=
 done
-if [ -z "$answered" ]; then
-  echo "The daemon did not answer; its log ends:" >&2
-  tail -n 20 "$log" >&2 || true
-  exit 1
-fi
+[ -n "$answered" ] || exit 1
 as_daemon_user xscreensaver-command -activate
 sleep "$wait_seconds"
 

@@ -18,6 +18,15 @@
 namespace zanto::test {
 namespace {
 
+// The dialog as the editor opens it: the bitmaps of `folder`.
+OpenPicturesRequest BitmapsIn(const QString &folder) {
+    OpenPicturesRequest request;
+    request.folder = folder;
+    request.filterName = QStringLiteral("Bitmaps");
+    request.filterPattern = QStringLiteral("*.BMP");
+    return request;
+}
+
 TEST(PictureDialogTest, ShowsBitmapsOfAnyCaseWithAPreviewAndReturnsTheChosenFiles) {
     TempFolder folder;
     QImage red(40, 30, QImage::Format_RGB32);
@@ -27,10 +36,7 @@ TEST(PictureDialogTest, ShowsBitmapsOfAnyCaseWithAPreviewAndReturnsTheChosenFile
     WriteBytes(folder / QStringLiteral("notes.txt"), "not a picture");
 
     QtDialogs dialogs;
-    OpenPicturesRequest request;
-    request.folder = folder.Path();
-    request.filterName = QStringLiteral("Bitmaps");
-    request.filterPattern = QStringLiteral("*.BMP");
+    OpenPicturesRequest request = BitmapsIn(folder.Path());
     bool inspected = false;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -75,10 +81,7 @@ TEST(PictureDialogTest, SecondFilterShowsPhotosOfAnyCaseAndPreviewsThemTurnedUpr
     WriteBytes(folder / QStringLiteral("notes.txt"), "not a picture");
 
     QtDialogs dialogs;
-    OpenPicturesRequest request;
-    request.folder = folder.Path();
-    request.filterName = QStringLiteral("Bitmaps");
-    request.filterPattern = QStringLiteral("*.BMP");
+    OpenPicturesRequest request = BitmapsIn(folder.Path());
     request.moreFilters = {{QStringLiteral("All pictures"), QStringLiteral("*.jpg *.png *.bmp")}};
     bool inspected = false;
     QTimer::singleShot(0, [&] {

@@ -23,8 +23,9 @@ constexpr qint64 WakeEarlyUs = 2000;
 } // namespace
 
 SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
-                         QWidget *parent)
-    : QWidget(parent), player_(std::move(script), frameSize, seed, PictureFeed::Mode::Background),
+                         QWidget *parent, int screenIndex)
+    : QWidget(parent), player_(std::move(script), frameSize, seed, PictureFeed::Mode::Background, {},
+                               PictureFeed::DefaultTimeLimitMs, screenIndex),
       clock_(clock), rhythm_(qint64(1e6 / FallbackRefreshHz)) {
     setWindowTitle(QStringLiteral("ZANTO Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -11,11 +11,15 @@
 // A live window has the player draw each frame straight into the window (DrawAt), so no frame of
 // the player's own is kept; FrameAt keeps one for rendering frames to files and for tests.
 //
-// Memory: one frame (FrameAt only) and two pictures: the two of a change, or the picture standing and the
+// A caption stands with its picture; in a change the old one fades out over the first half and the
+// new one in over the second, drawn over every frame at the same place, so it never flickers.
+//
+// Memory: one frame (FrameAt only), two caption strips and two pictures: the two of a change, or the picture standing and the
 // one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is passed over for
 // good; when none can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here
 // throws.
 #include "PictureFeed.h"
+#include "ShowOrder.h"
 #include "ShowScript.h"
 #include "Transition.h"
 
@@ -30,9 +34,11 @@ namespace zanto {
 class ShowPlayer {
 public:
     // `decoder` stands in for reading the script's picture files (tests); empty: the files.
+    // `screenIndex`: which screen of several this one is; when the script wants a different picture
+    // on each screen, this player starts that many pictures further along the same order.
     ShowPlayer(ShowScript script, QSize frameSize, quint64 seed,
                PictureFeed::Mode mode = PictureFeed::Mode::Immediate, PictureFeed::Decoder decoder = {},
-               qint64 timeLimitMs = PictureFeed::DefaultTimeLimitMs);
+               qint64 timeLimitMs = PictureFeed::DefaultTimeLimitMs, int screenIndex = 0);
 
     // The frame at show time `ms` (not before any time asked earlier).
     const QImage &FrameAt(qint64 ms);
@@ -70,10 +76,12 @@ private:
     void PaintState(qint64 ms, QPainter &painter) const;
 
     ShowScript script_;
+    ShowOrder order_;
     PictureFeed feed_;
     QSize size_;
     QImage frame_; // made on the first FrameAt
     QImage from_, to_;
+    QImage fromCaption_, toCaption_; // the strips of the two pictures' captions
     bool waiting_ = false;
     Phase phase_ = Phase::Start;
     qint64 phaseStart_ = 0;

@@ -83,6 +83,9 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
         }
         nextFrameUs_ = rhythm_.NextFrameAfter(nowUs);
+        // A picture that pans and zooms while it stands has the next one decoded meanwhile too.
+        if (player_.IsStanding() && !preload_.isActive())
+            preload_.start(0);
         timer_.start(int(std::max<qint64>(0, nextFrameUs_ - nowUs - WakeEarlyUs) / 1000));
         return;
     }

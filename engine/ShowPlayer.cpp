@@ -4,6 +4,8 @@
 #include "PictureDecoder.h"
 
 #include <QFont>
+
+#include <numbers>
 #include <QPainter>
 
 namespace zanto {
@@ -111,6 +113,10 @@ bool ShowPlayer::BeginChange(qint64 at) {
     to_.swap(picture);
     fromCaption_.swap(toCaption_);
     toCaption_ = MakeCaption(script_.Pictures()[index].caption, size_);
+    panZoom_ = script_.Pictures()[index].motion == Motion::PanZoom;
+    // Drawn only for pictures that move, so a still show's choices stay as they were.
+    if (panZoom_)
+        panAngle_ = double(NextRandom() % 360) * std::numbers::pi / 180.0;
     kind_ = PickKind(style);
     direction_ = int(NextRandom() % 4);
     smoothness_ = style.smoothness;
@@ -149,9 +155,9 @@ quint64 ShowPlayer::NextRandom() {
 
 void ShowPlayer::Paint(qint64 ms) {
     // A standing picture, the calm screen and the wait for the first picture are painted once.
-    if (phase_ != Phase::Moving && (stillPainted_ || phase_ == Phase::Start))
+    if (!IsMoving() && (stillPainted_ || phase_ == Phase::Start))
         return;
-    stillPainted_ = phase_ != Phase::Moving;
+    stillPainted_ = !IsMoving();
     ++paintCount_;
     QPainter painter(&frame_);
     PaintState(ms, painter);
@@ -173,7 +179,11 @@ void ShowPlayer::PaintState(qint64 ms, QPainter &painter) const {
         return;
     }
     case Phase::Standing:
-        PaintStill(painter, size_, to_);
+        if (panZoom_ && phaseEnd_ > phaseStart_)
+            PaintPanZoom(painter, size_, to_, double(ms - phaseStart_) / double(phaseEnd_ - phaseStart_),
+                         panAngle_);
+        else
+            PaintStill(painter, size_, to_);
         PaintCaption(painter, size_, toCaption_, 1.0);
         return;
     case Phase::Calm:

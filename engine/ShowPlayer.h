@@ -14,6 +14,9 @@
 // A caption stands with its picture; in a change the old one fades out over the first half and the
 // new one in over the second, drawn over every frame at the same place, so it never flickers.
 //
+// A picture of a sequence with pan and zoom moves gently while it stands (PaintPanZoom), and is
+// exactly still at the start and end of its standing, so the changes join it seamlessly.
+//
 // Memory: one frame (FrameAt only), two caption strips and two pictures: the two of a change, or the picture standing and the
 // one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is passed over for
 // good; when none can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here
@@ -48,8 +51,11 @@ public:
     // Moves the show to time `ms` like FrameAt, without painting: to learn whether the picture it
     // waits for has come (IsWaiting) before anything needs to be drawn.
     void MoveTo(qint64 ms) { Advance(ms); }
-    // After FrameAt: whether the frame changes with time right now (a transition runs).
-    bool IsMoving() const { return phase_ == Phase::Moving; }
+    // After FrameAt: whether the frame changes with time right now (a transition runs, or a
+    // picture stands with pan and zoom).
+    bool IsMoving() const { return phase_ == Phase::Moving || (phase_ == Phase::Standing && panZoom_); }
+    // After FrameAt: a picture stands (still or with pan and zoom) and the next can be decoded.
+    bool IsStanding() const { return phase_ == Phase::Standing; }
     // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.
     bool IsWaiting() const { return waiting_; }
     // After FrameAt, while a picture stands: the show time at which it next changes; -1 otherwise
@@ -91,6 +97,8 @@ private:
     int direction_ = 0;
     int smoothness_ = DefaultSmoothness;
     bool stillPainted_ = false;
+    bool panZoom_ = false;     // the picture in front moves while it stands
+    double panAngle_ = 0.0;    // the direction it drifts in
     quint64 random_;
     quint64 paintCount_ = 0;
     std::array<int, TransitionKindCount> counts_{};

@@ -101,11 +101,10 @@ TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
     const int frameX = PanelWidth - Margin - FrameWidth;
     const int labelX = glyphX + GlyphSize + 4;
     LabelUpDown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The caption field spans from the glyph buttons to the right edge, under the preview.
-    const int captionY = Top + FrameHeight + 2;
-    LabelUpDown->setGeometry(labelX, Top, frameX - 6 - labelX, captionY - 4 - Top);
+    LabelUpDown->setGeometry(labelX, Top, frameX - 6 - labelX, listHeight);
     PanelFrame->setGeometry(frameX, Top, FrameWidth, FrameHeight);
-    EditCaption->setGeometry(glyphX, captionY, PanelWidth - Margin - glyphX, CaptionHeight);
+    // The caption field of the selected picture, right under the preview.
+    EditCaption->setGeometry(frameX, Top + FrameHeight + 2, FrameWidth, CaptionHeight);
     ImageFrame->setGeometry(PanelFrame->contentsRect());
     PlaceRow(SpeedButtonDelete, LabelDelete, deleteY);
     LabelUpDown->SetLabelFor(ListBoxBitmaps);

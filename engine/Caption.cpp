@@ -31,7 +31,8 @@ QImage MakeCaption(const QString &text, QSize frame) {
     const QFontMetricsF metrics(font);
     const double outline = std::max(2.0, font.pixelSize() / 9.0);
     const double pad = 2 * outline;
-    const QString shown = metrics.elidedText(text.simplified(), Qt::ElideRight, frame.width() * 0.9 - 2 * pad);
+    const QString shown =
+        metrics.elidedText(text.simplified(), Qt::ElideRight, frame.width() * 0.9 - 2 * pad);
     const QSize size(int(std::ceil(metrics.horizontalAdvance(shown) + 2 * pad)),
                      int(std::ceil(metrics.height() + 2 * pad)));
     QImage strip(size, QImage::Format_ARGB32_Premultiplied);
@@ -41,8 +42,10 @@ QImage MakeCaption(const QString &text, QSize frame) {
     QPainterPath path;
     path.addText(pad, pad + metrics.ascent(), font, shown);
     // A soft shade, a firm outline, then the letters.
-    painter.strokePath(path, QPen(QColor(0, 0, 0, 90), 4 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.strokePath(path, QPen(QColor(0, 0, 0, 220), 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path,
+                       QPen(QColor(0, 0, 0, 90), 4 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path,
+                       QPen(QColor(0, 0, 0, 220), 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.fillPath(path, Qt::white);
     return strip;
 }

@@ -24,7 +24,8 @@ int ShowOrder::Next() {
 
 bool ShowOrder::Repeats(size_t at) const {
     const int before = at > 0 ? round_[at - 1] : last_;
-    return SamePicture(before, round_[at]) || (at + 1 < round_.size() && SamePicture(round_[at], round_[at + 1]));
+    return SamePicture(before, round_[at]) ||
+           (at + 1 < round_.size() && SamePicture(round_[at], round_[at + 1]));
 }
 
 bool ShowOrder::SamePicture(int a, int b) const {

@@ -5,8 +5,8 @@
 
 #include <QFont>
 
-#include <numbers>
 #include <QPainter>
+#include <numbers>
 
 namespace zanto {
 
@@ -35,7 +35,8 @@ ShowPlayer::ShowPlayer(ShowScript script, QSize frameSize, quint64 seed, Picture
                        PictureFeed::Decoder decoder, qint64 timeLimitMs, int screenIndex)
     : script_(std::move(script)), order_(script_, seed, script_.EachScreen() ? screenIndex : 0),
       feed_(int(script_.Pictures().size()), frameSize.expandedTo(QSize(1, 1)),
-            decoder ? std::move(decoder) : FileDecoder(script_), mode, timeLimitMs, [this] { return order_.Next(); }),
+            decoder ? std::move(decoder) : FileDecoder(script_), mode, timeLimitMs,
+            [this] { return order_.Next(); }),
       size_(frameSize.expandedTo(QSize(1, 1))), random_(seed) {}
 
 qint64 ShowPlayer::StillUntil() const {

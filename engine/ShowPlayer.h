@@ -17,10 +17,10 @@
 // A picture of a sequence with pan and zoom moves gently while it stands (PaintPanZoom), and is
 // exactly still at the start and end of its standing, so the changes join it seamlessly.
 //
-// Memory: one frame (FrameAt only), two caption strips and two pictures: the two of a change, or the picture standing and the
-// one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is passed over for
-// good; when none can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here
-// throws.
+// Memory: one frame (FrameAt only), two caption strips and two pictures: the two of a change, or the picture
+// standing and the one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is
+// passed over for good; when none can be, the player shows the calm screen: black with the wizard's name,
+// dim. Nothing here throws.
 #include "PictureFeed.h"
 #include "ShowOrder.h"
 #include "ShowScript.h"
@@ -97,8 +97,8 @@ private:
     int direction_ = 0;
     int smoothness_ = DefaultSmoothness;
     bool stillPainted_ = false;
-    bool panZoom_ = false;     // the picture in front moves while it stands
-    double panAngle_ = 0.0;    // the direction it drifts in
+    bool panZoom_ = false;  // the picture in front moves while it stands
+    double panAngle_ = 0.0; // the direction it drifts in
     quint64 random_;
     quint64 paintCount_ = 0;
     std::array<int, TransitionKindCount> counts_{};

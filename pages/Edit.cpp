@@ -60,7 +60,8 @@ TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
     ActionShuffle->setObjectName("ActionShuffle");
     ActionPanZoom->setObjectName("ActionPanZoom");
     MenuShow->addSection(QString())->setObjectName("SectionCaption");
-    for (const char *name : {"ActionCaptionNone", "ActionCaptionName", "ActionCaptionDate", "ActionCaptionWords"}) {
+    for (const char *name :
+         {"ActionCaptionNone", "ActionCaptionName", "ActionCaptionDate", "ActionCaptionWords"}) {
         QAction *action = MenuShow->addAction(QString());
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
@@ -90,7 +91,8 @@ TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
     // The name with the help label before it; the exit label above the list; the browse row;
     // the two radio groups side by side; exit, save and help in one row at the bottom.
     LabelHelp->setGeometry(Margin, 44, NameLabelWidth, 26);
-    EditName->setGeometry(Margin + NameLabelWidth + 4, 44, InnerWidth - NameLabelWidth - ShowButtonWidth - 8, 26);
+    EditName->setGeometry(Margin + NameLabelWidth + 4, 44, InnerWidth - NameLabelWidth - ShowButtonWidth - 8,
+                          26);
     SpeedButtonShow->setGeometry(Margin + InnerWidth - ShowButtonWidth, 44, ShowButtonWidth, 26);
     LabelExit->setGeometry(Margin, 74, InnerWidth, 22);
     ComboBoxBitmaps->setGeometry(Margin, 96, InnerWidth, 28);

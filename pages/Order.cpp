@@ -66,7 +66,8 @@ TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
       LabelUpDown(new PageLabel("LabelUpDown", 5, PanelContainer)), PanelFrame(new QFrame(PanelContainer)),
       ImageFrame(new QLabel(PanelFrame)),
       SpeedButtonDelete(new SpeedButton("SpeedButtonDelete", 4, PanelContainer)),
-      LabelDelete(new PageLabel("LabelDelete", 4, PanelContainer)), EditCaption(new QLineEdit(PanelContainer)) {
+      LabelDelete(new PageLabel("LabelDelete", 4, PanelContainer)),
+      EditCaption(new QLineEdit(PanelContainer)) {
     EditCaption->setObjectName("EditCaption");
     EditCaption->setMaxLength(MaxCaptionLength);
     EditCaption->setEnabled(false);
@@ -142,7 +143,8 @@ void TFormOrderBMP::FormCreate() {
     LoadPageTexts(QStringLiteral("ORDER"));
     // The glyph buttons show no caption; a screen reader and the tooltip name them.
     const ProfileFile texts(globals_.CatalogPath());
-    const QString captionName = texts.ReadString(QStringLiteral("ORDER"), QStringLiteral("CaptionName"), QString());
+    const QString captionName =
+        texts.ReadString(QStringLiteral("ORDER"), QStringLiteral("CaptionName"), QString());
     EditCaption->setPlaceholderText(
         texts.ReadString(QStringLiteral("ORDER"), QStringLiteral("CaptionHint"), QString()));
     EditCaption->setToolTip(captionName);

@@ -64,8 +64,7 @@ public:
     }
 
 private:
-    template <typename Visit>
-    void VisitEntries(quint32 ifd, Visit visit) const {
+    template <typename Visit> void VisitEntries(quint32 ifd, Visit visit) const {
         const std::optional<quint32> count = U16(ifd);
         if (!count || *count > MaxIfdEntries)
             return;
@@ -90,7 +89,8 @@ private:
         if (at + 4 > quint64(bytes_.size()))
             return std::nullopt;
         const auto b = [&](quint64 i) { return quint32(quint8(bytes_[qsizetype(at + i)])); };
-        return little_ ? b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24 : b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+        return little_ ? b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24
+                       : b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
     }
     bool Read32(quint64 at, quint32 &out) const {
         const std::optional<quint32> value = U32(at);
@@ -169,7 +169,8 @@ QByteArrayView TiffInWebp(QByteArrayView head) {
     while (at + 8 <= head.size()) {
         const QByteArrayView type = head.sliced(at, 4);
         const qsizetype length = qsizetype(quint8(head[at + 4])) | qsizetype(quint8(head[at + 5])) << 8 |
-                                 qsizetype(quint8(head[at + 6])) << 16 | qsizetype(quint8(head[at + 7])) << 24;
+                                 qsizetype(quint8(head[at + 6])) << 16 |
+                                 qsizetype(quint8(head[at + 7])) << 24;
         if (at + 8 + length > head.size())
             break;
         QByteArrayView body = head.sliced(at + 8, length);

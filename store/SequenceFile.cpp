@@ -269,8 +269,8 @@ void SaveSequence(const QString &path, const QString &name, const QStringList &p
     file.Flush();
 }
 
-void RewritePictures(const QString &path, const QString &name, int previousCount,
-                     const QStringList &pictures, const QList<PictureNote> &notes) {
+void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures,
+                     const QList<PictureNote> &notes) {
     const QString section = Trimmed(name);
     if (section.isEmpty())
         return;
@@ -325,7 +325,8 @@ static bool ReadSequenceFrom(const ProfileFile &file, const QString &name, Seque
     out.effect = file.ReadString(section, EffectKey, EffectDefault);
     out.method = MethodFromEffect(out.effect);
     out.eachScreen = IsValue(file, IndexSection, ScreensKey, EachScreenValue);
-    out.show.order = IsValue(file, section, OrderKey, ShuffleValue) ? PictureOrder::Shuffled : PictureOrder::Listed;
+    out.show.order =
+        IsValue(file, section, OrderKey, ShuffleValue) ? PictureOrder::Shuffled : PictureOrder::Listed;
     out.show.caption = CaptionFromValue(file.ReadString(section, CaptionKey, QString()));
     out.show.motion = IsValue(file, section, MotionKey, PanZoomValue) ? Motion::PanZoom : Motion::Still;
     out.pictures.clear();

@@ -102,8 +102,8 @@ void SaveSequence(const QString &path, const QString &name, const QStringList &p
                   Speed speed, const SequenceExtras &extras = {});
 // Rewrites the pictures of a sequence and their notes; `previousCount` is how many pictures were
 // read on opening. The sequence's other keys stay.
-void RewritePictures(const QString &path, const QString &name, int previousCount,
-                     const QStringList &pictures, const QList<PictureNote> &notes = {});
+void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures,
+                     const QList<PictureNote> &notes = {});
 // Deletes a sequence (trimmed name, letter case ignored) from the list and its section. False, and
 // nothing changed, when the name is not listed.
 bool DeleteSequence(const QString &path, const QString &name);

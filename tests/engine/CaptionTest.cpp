@@ -50,12 +50,13 @@ protected:
         saver.WriteBitmap(QStringLiteral("beach.2024.bmp"), {480, 270}, QColor(250, 248, 235));
         saver.WriteBitmap(QStringLiteral("night.bmp"), {480, 270}, QColor(12, 14, 40));
         saver.WriteBitmap(QStringLiteral("plain.bmp"), {480, 270}, QColor(120, 120, 120));
-        saver.WriteSequences({{QStringLiteral("S"),
-                               QStringLiteral("Random|4|1"),
-                               {"beach.2024.bmp", "night.bmp", "plain.bmp"},
-                               QStringLiteral("Caption=%1\r\nTaken01=2019-12-31 23:59:58\r\nWords01=\"Sea | sky\"\r\n"
-                                              "Words02=\"Grüße aus Köln\"\r\nTaken02=not a date\r\n")
-                                   .arg(caption)}});
+        saver.WriteSequences(
+            {{QStringLiteral("S"),
+              QStringLiteral("Random|4|1"),
+              {"beach.2024.bmp", "night.bmp", "plain.bmp"},
+              QStringLiteral("Caption=%1\r\nTaken01=2019-12-31 23:59:58\r\nWords01=\"Sea | sky\"\r\n"
+                             "Words02=\"Grüße aus Köln\"\r\nTaken02=not a date\r\n")
+                  .arg(caption)}});
     }
     SaverFolder saver;
 };

@@ -39,7 +39,9 @@ TEST(PanZoom, MovesWhileAPictureStandsAndJoinsTheChangesSeamlessly) {
     saver.WriteSettings();
     WritePattern(saver, QStringLiteral("a.bmp"), 0);
     WritePattern(saver, QStringLiteral("b.bmp"), 180);
-    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|4|1"), {"a.bmp", "b.bmp"},
+    saver.WriteSequences({{QStringLiteral("S"),
+                           QStringLiteral("Spin|4|1"),
+                           {"a.bmp", "b.bmp"},
                            QStringLiteral("Motion=PanZoom\r\n")}},
                          QStringLiteral("4"));
     ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 2);

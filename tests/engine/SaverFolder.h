@@ -44,8 +44,9 @@ public:
 
     void WriteSequences(const QList<SequenceText> &sequences, const QString &speed = QStringLiteral("1"),
                         const QString &indexExtra = {}) {
-        QString text = QStringLiteral("[INDEX]\r\nItems=%1\r\nSpeed=%2\r\n").arg(sequences.size()).arg(speed) +
-                       indexExtra;
+        QString text =
+            QStringLiteral("[INDEX]\r\nItems=%1\r\nSpeed=%2\r\n").arg(sequences.size()).arg(speed) +
+            indexExtra;
         for (int i = 0; i < sequences.size(); ++i)
             text += QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequences[i].name);
         for (const SequenceText &sequence : sequences) {

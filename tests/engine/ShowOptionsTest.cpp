@@ -64,8 +64,10 @@ TEST(ShuffledOrder, EachPictureOncePerRoundNewOrdersAndNoRepeatAcrossRounds) {
 TEST(ShuffledOrder, ListedSequencesKeepTheirOrderAndAPictureListedTwiceNeverFollowsItself) {
     SaverFolder saver;
     saver.WriteSequences({{QStringLiteral("Listed"), QStringLiteral("Spin|6|1"), {"x.bmp", "y.bmp"}},
-                          {QStringLiteral("Mixed"), QStringLiteral("Spin|6|1"),
-                           {"a.bmp", "b.bmp", "A.BMP", "c.bmp"}, QStringLiteral("order=shuffle\r\n")}});
+                          {QStringLiteral("Mixed"),
+                           QStringLiteral("Spin|6|1"),
+                           {"a.bmp", "b.bmp", "A.BMP", "c.bmp"},
+                           QStringLiteral("order=shuffle\r\n")}});
     const ShowScript script = ShowScript::Load(saver.Path());
     QString before;
     for (const QStringList &round : Rounds(script, 7, 40)) {
@@ -79,7 +81,8 @@ TEST(ShuffledOrder, ListedSequencesKeepTheirOrderAndAPictureListedTwiceNeverFoll
 
 TEST(ShuffledOrder, WithoutTheKeyTheOrderIsTheListAsBefore) {
     SaverFolder saver;
-    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|6|1"), Letters(4), QStringLiteral("Order=\r\n")}});
+    saver.WriteSequences(
+        {{QStringLiteral("S"), QStringLiteral("Spin|6|1"), Letters(4), QStringLiteral("Order=\r\n")}});
     for (const QStringList &round : Rounds(ShowScript::Load(saver.Path()), 9, 3))
         EXPECT_EQ(round, Letters(4));
 }
@@ -91,7 +94,8 @@ TEST(ShuffledOrder, RenderedFramesFollowTheSeed) {
     const QStringList names = Letters(3);
     for (int i = 0; i < 3; ++i)
         saver.WriteBitmap(names[i], {64, 48}, colours[i]);
-    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|0|1"), names, QStringLiteral("Order=Shuffle\r\n")}});
+    saver.WriteSequences(
+        {{QStringLiteral("S"), QStringLiteral("Spin|0|1"), names, QStringLiteral("Order=Shuffle\r\n")}});
     // A cut every second: the colour standing at each second is the order.
     const auto shown = [&](quint64 seed) {
         ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, seed);
@@ -116,8 +120,10 @@ TEST(EachScreen, ScreensShowDifferentPicturesOfTheSameOrderOnlyWhenAsked) {
     saver.WriteBitmap(QStringLiteral("r.bmp"), {64, 48}, Qt::red);
     saver.WriteBitmap(QStringLiteral("g.bmp"), {64, 48}, Qt::green);
     saver.WriteBitmap(QStringLiteral("b.bmp"), {64, 48}, Qt::blue);
-    const QList<SequenceText> sequences = {
-        {QStringLiteral("S"), QStringLiteral("Random|2|1"), {"r.bmp", "g.bmp", "b.bmp"}, QStringLiteral("Order=Shuffle\r\n")}};
+    const QList<SequenceText> sequences = {{QStringLiteral("S"),
+                                            QStringLiteral("Random|2|1"),
+                                            {"r.bmp", "g.bmp", "b.bmp"},
+                                            QStringLiteral("Order=Shuffle\r\n")}};
     const auto standing = [&](int screen) {
         ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 3, PictureFeed::Mode::Immediate, {},
                           PictureFeed::DefaultTimeLimitMs, screen);

@@ -90,9 +90,9 @@ TEST_F(EditTest, ControlsAreNamedAndReachedByKeyboardInOrder) {
         while (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"EditName", "SpeedButtonShow", "ComboBoxBitmaps", "SpeedButtonBrowseBMP", "RadioButtonSlow",
-                                    "RadioButtonSpin", "SpeedButtonExit", "SpeedButtonSave",
-                                    "SpeedButtonHelp", "EditName"}));
+    EXPECT_EQ(visited, QStringList({"EditName", "SpeedButtonShow", "ComboBoxBitmaps", "SpeedButtonBrowseBMP",
+                                    "RadioButtonSlow", "RadioButtonSpin", "SpeedButtonExit",
+                                    "SpeedButtonSave", "SpeedButtonHelp", "EditName"}));
     for (QWidget *each : page.findChildren<QWidget *>())
         if (each->focusPolicy() != Qt::NoFocus && each->isVisibleTo(&page)) {
             EXPECT_FALSE(AccessibleName(*each).isEmpty()) << each->objectName().toStdString();
@@ -423,7 +423,9 @@ TEST_F(EditTest, ShowOptionsAreSavedWithTheSequenceAndShownAgain) {
     auto *show = Find<QToolButton>(page, "SpeedButtonShow");
     EXPECT_EQ(AccessibleName(*show), QStringLiteral("Show"));
     ASSERT_NE(show->menu(), nullptr);
-    const auto action = [&page](const char *name) { return page.findChild<QAction *>(QString::fromLatin1(name)); };
+    const auto action = [&page](const char *name) {
+        return page.findChild<QAction *>(QString::fromLatin1(name));
+    };
     EXPECT_TRUE(action("ActionCaptionNone")->isChecked());
     for (const char *name : {"ActionShuffle", "ActionPanZoom", "ActionEachScreen"})
         EXPECT_FALSE(action(name)->isChecked()) << name;
@@ -442,10 +444,12 @@ TEST_F(EditTest, ShowOptionsAreSavedWithTheSequenceAndShownAgain) {
     ASSERT_TRUE(image.save(photo, "JPEG"));
     QByteArray bytes = ReadBytes(photo);
     // An APP1 "Exif" segment whose TIFF block holds only "DateTime" in IFD0.
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0\x01\0\x32\x01\x02\0\x14\0\0\0\x1a\0\0\0\0\0\0\0", 26) +
-                            QByteArray("2021:06:07 08:09:10", 20);
+    const QByteArray tiff =
+        QByteArray("II*\0\x08\0\0\0\x01\0\x32\x01\x02\0\x14\0\0\0\x1a\0\0\0\0\0\0\0", 26) +
+        QByteArray("2021:06:07 08:09:10", 20);
     const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    bytes.insert(2, QByteArray("\xFF\xE1", 2) + char((body.size() + 2) >> 8) + char((body.size() + 2) & 0xFF) + body);
+    bytes.insert(2, QByteArray("\xFF\xE1", 2) + char((body.size() + 2) >> 8) +
+                        char((body.size() + 2) & 0xFF) + body);
     WriteBytes(photo, bytes);
     Open(QStringLiteral("Trees"));
     Dialogs().QueuePictures({photo});

@@ -104,7 +104,8 @@ TEST_F(PictureDateTest, TheOriginalDateComesFirstInEveryKindOfFile) {
     }
     EXPECT_EQ(DateTakenIn(JpegWith(bigEndian)), QStringLiteral("2020-07-08 09:10:11"));
     // Without an original date, the date the camera wrote the file.
-    EXPECT_EQ(DateTakenIn(JpegWith(Tiff(true, "2001:02:03 04:05:06", {}))), QStringLiteral("2001-02-03 04:05:06"));
+    EXPECT_EQ(DateTakenIn(JpegWith(Tiff(true, "2001:02:03 04:05:06", {}))),
+              QStringLiteral("2001-02-03 04:05:06"));
 }
 
 TEST_F(PictureDateTest, NoDateFromPhotosWithoutOneOrWithBrokenData) {

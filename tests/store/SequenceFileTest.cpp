@@ -415,7 +415,6 @@ TEST_F(SequenceFileTest, BlankNamesReadAndWriteNothing) {
     EXPECT_TRUE(ReadPictures(seq, QStringLiteral(" ")).isEmpty());
 }
 
-
 // Show options are keys of their own, written only when on: with every option off a save writes
 // exactly the bytes it always wrote.
 TEST_F(SequenceFileTest, ShowOptionsAreWrittenOnlyWhenOn) {
@@ -444,7 +443,8 @@ TEST_F(SequenceFileTest, ShowOptionsAreWrittenOnlyWhenOn) {
         {"caption and motion",
          {{PictureOrder::Listed, CaptionKind::Date, Motion::PanZoom}, {}, false},
          "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n"
-         "[Birds]\r\nItems=2\r\nEffect=Random|6|1\r\nCaption=Date\r\nMotion=PanZoom\r\n01=a.bmp\r\n02=b.bmp\r\n"},
+         "[Birds]\r\nItems=2\r\nEffect=Random|6|1\r\nCaption=Date\r\nMotion=PanZoom\r\n01=a.bmp\r\n02=b."
+         "bmp\r\n"},
         {"notes and each screen",
          {{PictureOrder::Listed, CaptionKind::Words, Motion::Still},
           {{QString(), QStringLiteral("Sea|sky")}, {QStringLiteral("2024-05-03 14:22:10"), QString()}},
@@ -482,14 +482,17 @@ TEST_F(SequenceFileTest, OwnWordsAndDatesRoundTripWithTheirPictures) {
     EXPECT_EQ(read.notes[2].words, QStringLiteral("two  lines")) << "one line, trimmed";
 
     // Reordering carries each note with its picture, and notes of positions now gone are removed.
-    RewritePictures(seq, QStringLiteral("Birds"), 3, Names({"b.bmp", "a.bmp"}), {read.notes[1], read.notes[0]});
+    RewritePictures(seq, QStringLiteral("Birds"), 3, Names({"b.bmp", "a.bmp"}),
+                    {read.notes[1], read.notes[0]});
     ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
     EXPECT_EQ(read.pictures, Names({"b.bmp", "a.bmp"}));
     EXPECT_EQ(read.notes, (QList<PictureNote>{notes[1], notes[0]}));
-    EXPECT_EQ(Keys(seq, "Birds"), Names({"Items", "Effect", "Caption", "01", "02", "Words01", "Taken02", "Words02"}));
+    EXPECT_EQ(Keys(seq, "Birds"),
+              Names({"Items", "Effect", "Caption", "01", "02", "Words01", "Taken02", "Words02"}));
 
     // A gap in the list keeps each note with its own picture.
-    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\n[Birds]\r\nItems=3\r\n02=b.bmp\r\n03=c.bmp\r\nWords03=\"see\"\r\n");
+    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\n[Birds]\r\nItems=3\r\n02=b.bmp\r\n03=c.bmp\r\nWords03="
+             "\"see\"\r\n");
     ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
     EXPECT_EQ(read.notes, (QList<PictureNote>{{}, {QString(), QStringLiteral("see")}}));
 }

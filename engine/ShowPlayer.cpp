@@ -4,8 +4,8 @@
 #include "PictureDecoder.h"
 
 #include <QFont>
-
 #include <QPainter>
+
 #include <numbers>
 
 namespace zanto {

@@ -1,7 +1,9 @@
-// The saver engine: time to paint the frames of each transition at 1920 x 1080 and 3840 x 2160,
+// The saver engine: time to paint the frames of each transition and of a picture standing with pan
+// and zoom and a caption at 1920 x 1080 and 3840 x 2160,
 // time to read and fit a picture at a change, processor time while a picture stands still, the
 // peak memory of a show of 1,000 pictures, and the memory of a live window's show at both sizes
 // counted in full-screen frames. Runs on the offscreen platform.
+#include "Caption.h"
 #include "PictureDecoder.h"
 #include "SaverWindow.h"
 #include "ShowClock.h"
@@ -169,6 +171,35 @@ void TransitionFrames(benchmark::State &state) {
 BENCHMARK(TransitionFrames)
     ->ArgsProduct({benchmark::CreateDenseRange(0, TransitionKindCount - 1, 1), {1080, 2160}})
     ->Unit(benchmark::kMillisecond);
+
+// Every frame of a picture standing with pan and zoom (over 5 s at 60 frames a second), with a
+// caption, painted the way a window paints it. Reports the mean and the slowest frame.
+void PanZoomFrames(benchmark::State &state) {
+    const QSize screen(int(state.range(0)) * 16 / 9, int(state.range(0)));
+    const QImage picture = Detailed(FittedSize({4, 3}, screen), 1);
+    const QImage caption = MakeCaption(QStringLiteral("Beach at dawn, 2024"), screen);
+    QImage frame(screen, QImage::Format_RGB32);
+    constexpr int Steps = 300;
+    int step = 0;
+    double slowestMs = 0;
+    QElapsedTimer timer;
+    const double cpuBefore = ProcessCpuMs();
+    for (auto _ : state) {
+        timer.start();
+        QPainter painter(&frame);
+        PaintPanZoom(painter, screen, picture, double(step % Steps) / Steps, 0.7);
+        PaintCaption(painter, screen, caption, 1.0);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+        slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6);
+        ++step;
+    }
+    state.counters["slowest_ms"] = slowestMs;
+    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(step);
+    state.SetLabel(
+        QStringLiteral("pan and zoom %1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+}
+BENCHMARK(PanZoomFrames)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 // Reading and fitting one picture, done once per change while the previous picture stands.
 void PictureAtChange(benchmark::State &state) {

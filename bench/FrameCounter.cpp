@@ -1,6 +1,9 @@
-// Counts the frames an X server receives for each top-level window, through the DAMAGE extension:
-// every window mapped on the screen (or already there) is watched, and each burst of drawing into
-// it counts as one frame. Prints one line per frame: "<window id> <seconds since start>".
+// Counts the frames an X server receives for each window a show may draw in, through the DAMAGE
+// extension: the root window and every top-level window mapped on the screen (or already there).
+// A frame is drawing that covers the window once: the areas of the damaged rectangles are added up,
+// and each time they reach the window's area one frame is counted, however many pieces it came in
+// and however far apart they arrived (a program that draws its frames in strips is counted once a
+// frame, not once a strip). Prints one line per frame: "<window id> <seconds since start>".
 //
 //   frame_counter SECONDS
 //
@@ -16,8 +19,6 @@
 
 namespace {
 
-// Drawing that reaches the server within this many seconds of the last counts as the same frame.
-constexpr double SameFrameS = 0.002;
 constexpr int MaxWindows = 256;
 
 double NowS() {
@@ -27,8 +28,16 @@ double NowS() {
 }
 
 Window watched[MaxWindows];
-double lastFrame[MaxWindows];
+double windowArea[MaxWindows];
+double drawnArea[MaxWindows]; // damaged since the last frame counted
 int watchedCount = 0;
+
+double AreaOf(Display *display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 0.0;
+    return double(attributes.width) * double(attributes.height);
+}
 
 void Watch(Display *display, Window window) {
     for (int i = 0; i < watchedCount; ++i)
@@ -36,9 +45,11 @@ void Watch(Display *display, Window window) {
             return;
     if (watchedCount == MaxWindows)
         return;
-    XDamageCreate(display, window, XDamageReportNonEmpty);
+    // Every rectangle drawn is reported, so the area drawn can be added up.
+    XDamageCreate(display, window, XDamageReportRawRectangles);
     watched[watchedCount] = window;
-    lastFrame[watchedCount] = -1.0;
+    windowArea[watchedCount] = AreaOf(display, window);
+    drawnArea[watchedCount] = 0.0;
     ++watchedCount;
 }
 
@@ -62,6 +73,8 @@ int main(int argc, char **argv) {
     }
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
+    // A show may draw into the root window itself.
+    Watch(display, root);
     Window rootReturn = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
@@ -85,16 +98,22 @@ int main(int argc, char **argv) {
         XNextEvent(display, &event);
         if (event.type == MapNotify) {
             Watch(display, event.xmap.window);
+        } else if (event.type == ConfigureNotify) {
+            for (int i = 0; i < watchedCount; ++i)
+                if (watched[i] == event.xconfigure.window)
+                    windowArea[i] = double(event.xconfigure.width) * double(event.xconfigure.height);
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
-            XDamageSubtract(display, damage->damage, None, None);
             const double at = NowS() - start;
             for (int i = 0; i < watchedCount; ++i) {
-                if (watched[i] != damage->drawable)
+                if (watched[i] != damage->drawable || windowArea[i] <= 0.0)
                     continue;
-                if (lastFrame[i] < 0 || at - lastFrame[i] > SameFrameS)
+                drawnArea[i] += double(damage->area.width) * double(damage->area.height);
+                // Rounding at the edges of strips may leave a few pixels short of the whole.
+                if (drawnArea[i] >= windowArea[i] * 0.999) {
                     printf("0x%lx %.6f\n", static_cast<unsigned long>(watched[i]), at);
-                lastFrame[i] = at;
+                    drawnArea[i] = 0.0;
+                }
             }
         }
     }

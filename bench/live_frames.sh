@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Live frame measurement of the saver engine on a virtual X screen, side by side with a GL slide
 # show program showing the same pictures at the same pace, when one is given.
+# frame_counter counts a frame each time the drawing covers the window once, in whichever window
+# the program draws (its own or the root window).
 #
 #   bench/live_frames.sh ENGINE FRAME_COUNTER [SECONDS] [WxH ...]
 #
 # ENGINE: a built ZANTO.SCR; FRAME_COUNTER: the bench's frame_counter. For every screen size
 # (default 1920x1080 3840x2160) each program runs SECONDS (default 30) under xvfb-run while
 # frame_counter counts the frames the X server receives. Four screen-sized pictures, each change
-# takes 2 s and each picture then stands 3 s. Printed per run: frames a second in each transition
-# (each burst of frames; a window's first frames, before its first picture, left out), the spread
-# of the gaps between frames, processor time of the process (user + system, from /proc) and its
-# peak resident memory in full-screen frames.
+# takes 2 s and each picture then stands 3 s. The engine runs twice: still pictures with random
+# transitions, and the same with pan and zoom and the pictures' names as captions. Printed per run:
+# frames a second in each burst of frames (a window's first frames, before its first picture, left
+# out), the spread of the gaps between frames, frames a second in the transitions and while the
+# pictures stand (the engine's own runs, by its timetable), processor time of the process (user +
+# system, from /proc) and its peak resident memory in full-screen frames.
 # GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
-# settings, which this script writes into a private HOME); unset or missing: left out.
+# settings, which this script writes into a private HOME); unset or missing: left out. It runs with
+# its pan and zoom, cross-fades and titles on, at up to 60 frames a second, and with its frame-rate
+# cutoff off (--cutoff 0), so that on a loaded machine it does not turn its fades and pan off.
 set -euo pipefail
 
 engine=$(realpath "$1")
@@ -50,10 +56,11 @@ run_one() { # name size command...
     ' bash "$work/$name" "$seconds" "$counter" "$@"
 }
 
-report() { # name size
-    python3 - "$work/$1" "$2" "$seconds" <<'PY'
+report() { # name size [timetable: change seconds, stand seconds]
+    python3 - "$work/$1" "$2" "$seconds" "${3:-}" <<'PY'
 import sys, statistics
 base, size, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+timetable = [float(v) for v in sys.argv[4].split()] if sys.argv[4] else []
 w, h = (int(v) for v in size.split("x"))
 frames = {}
 for line in open(base + ".frames"):
@@ -90,7 +97,21 @@ for b in bursts:
           f"median {statistics.median(gaps):5.1f} sd {statistics.pstdev(gaps):5.2f} "
           f"p5 {sorted(gaps)[len(gaps)//20]:5.1f} p95 {sorted(gaps)[len(gaps)*19//20]:5.1f} max {max(gaps):6.1f}  "
           f"refreshes 1/2/more: {steps(gaps, 1)}/{steps(gaps, 2)}/{len(gaps) - steps(gaps, 1) - steps(gaps, 2)}")
-print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} "
+# By the timetable, from the first frame of the first change: frames in changes and while standing.
+phases = ""
+if timetable and times:
+    change, stand = timetable
+    start, counts, spans = times[0], [0, 0], [0.0, 0.0]
+    end = times[-1]
+    t = start
+    while t < end:
+        spans[0] += min(change, end - t)
+        spans[1] += max(0.0, min(stand, end - t - change))
+        t += change + stand
+    for at in times:
+        counts[0 if (at - start) % (change + stand) < change else 1] += 1
+    phases = " ".join(f"{what}_fps {n / s:.1f}" for what, n, s in zip(("change", "standing"), counts, spans) if s > 0)
+print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} {phases} "
       f"min_fps {min(fps_list) if fps_list else 0:.1f} cpu {cpu_ms} ms over {seconds:.0f} s "
       f"({cpu_ms / seconds / 10:.1f} %) peak_rss {hwm_frames:.2f} frames")
 PY
@@ -102,25 +123,27 @@ for size in "${sizes[@]}"; do
     for i in 1 2 3 4; do
         convert -size "$size" "plasma:fractal" -seed "$i" -swirl $((i * 90)) "$pictures/P$i.jpg"
     done
-    for method in Spin Random; do
-        saver=$work/saver-$size-$method
+    for variant in Random PanZoom; do
+        saver=$work/saver-$size-$variant
         mkdir -p "$saver/ZANTO"
         cp "$engine" "$saver/ZANTO.SCR"
-        seq="[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=3\r\n[All]\r\nItems=4\r\nEffect=$method|8|1\r\n"
+        seq="[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=3\r\n[All]\r\nItems=4\r\nEffect=Random|8|1\r\n"
+        [ "$variant" = PanZoom ] && seq+="Motion=PanZoom\r\nCaption=Name\r\n"
         for i in 1 2 3 4; do
             convert "$pictures/P$i.jpg" -type truecolor "BMP3:$saver/ZANTO/P$i.BMP"
             seq+="0$i=P$i.BMP\r\n"
         done
         printf "$seq" >"$saver/ZANTO/ZANTO.SEQ"
-        run_one "engine-$method" "$size" "$saver/ZANTO.SCR"
-        report "engine-$method" "$size"
+        run_one "engine-$variant" "$size" "$saver/ZANTO.SCR"
+        report "engine-$variant" "$size" "2 3"
     done
     if [ -n "$slideshow" ] && [ -x "$slideshow" ]; then
         home=$work/home-$size
         mkdir -p "$home"
         printf 'imageDirectory:\t%s\ngrabDesktopImages:\tFalse\nchooseRandomImages:\tTrue\n' "$pictures" \
             >"$home/.xscreensaver"
-        HOME=$home run_one "glslideshow" "$size" "$slideshow" --duration 5 --pan 5 --fade 2 --zoom 100
+        HOME=$home run_one "glslideshow" "$size" "$slideshow" --duration 5 --pan 5 --fade 2 --zoom 75 \
+            --titles --delay 16667 --cutoff 0
         report "glslideshow" "$size"
     fi
 done

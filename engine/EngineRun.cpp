@@ -40,10 +40,12 @@ int RunSaver(const QString &engineFolder) {
     const ShowScript script = ShowScript::Load(engineFolder);
     const quint64 seed = QRandomGenerator::global()->generate64();
     LiveClock clock;
-    // Every window plays the same show with the same seed, so the screens change together.
+    // Every window plays the same show with the same seed, so the screens change together; when the
+    // saver asks for it, each screen shows another picture of the same order.
     std::vector<std::unique_ptr<SaverWindow>> windows;
     for (QScreen *screen : screens) {
-        auto window = std::make_unique<SaverWindow>(script, screen->geometry().size(), seed, clock);
+        auto window = std::make_unique<SaverWindow>(script, screen->geometry().size(), seed, clock, nullptr,
+                                                    int(windows.size()));
         window->setWindowFlag(Qt::FramelessWindowHint);
         window->setWindowFlag(Qt::WindowStaysOnTopHint);
         window->setScreen(screen);

@@ -10,9 +10,9 @@
 
 namespace zanto {
 
-PictureFeed::PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs)
+PictureFeed::PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs, Order order)
     : count_(std::max(0, count)), size_(size), decoder_(std::move(decoder)), mode_(mode),
-      timeLimitMs_(timeLimitMs), broken_(size_t(count_), false) {
+      timeLimitMs_(timeLimitMs), order_(std::move(order)), broken_(size_t(count_), false) {
     if (mode_ == Mode::Background && count_ > 0)
         worker_ = std::thread([this] { Work(); });
 }
@@ -31,6 +31,17 @@ PictureFeed::~PictureFeed() {
 }
 
 bool PictureFeed::NextCandidate(int &index) {
+    if (order_) {
+        // Twice the count holds every picture at least once.
+        for (int tries = 0; tries < 2 * count_; ++tries) {
+            const int candidate = order_();
+            if (candidate >= 0 && candidate < count_ && !broken_[size_t(candidate)]) {
+                index = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
     for (int tries = 0; tries < count_; ++tries) {
         const int candidate = cursor_;
         cursor_ = (cursor_ + 1) % count_;

@@ -30,9 +30,13 @@ public:
     using Decoder = std::function<QImage(int index, QSize size, const DecodeStop &stop)>;
     enum class Mode { Immediate, Background };
     enum class Status { Ready, Pending, Exhausted };
+    // The index of the picture that comes next, each picture at least once in any 2 × `count` turns
+    // in a row (a shuffled show); empty: 0, 1, ... round and round.
+    using Order = std::function<int()>;
     static constexpr qint64 DefaultTimeLimitMs = 10'000;
 
-    PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs = DefaultTimeLimitMs);
+    PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs = DefaultTimeLimitMs,
+                Order order = {});
     ~PictureFeed();
     PictureFeed(const PictureFeed &) = delete;
     PictureFeed &operator=(const PictureFeed &) = delete;
@@ -64,6 +68,7 @@ private:
     const Decoder decoder_;
     const Mode mode_;
     const qint64 timeLimitMs_;
+    const Order order_;
     std::vector<bool> broken_;
     int cursor_ = 0;
     std::optional<Result> ahead_; // immediate mode: decoded by Prefetch()

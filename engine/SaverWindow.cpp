@@ -23,8 +23,9 @@ constexpr qint64 WakeEarlyUs = 2000;
 } // namespace
 
 SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
-                         QWidget *parent)
-    : QWidget(parent), player_(std::move(script), frameSize, seed, PictureFeed::Mode::Background),
+                         QWidget *parent, int screenIndex)
+    : QWidget(parent), player_(std::move(script), frameSize, seed, PictureFeed::Mode::Background, {},
+                               PictureFeed::DefaultTimeLimitMs, screenIndex),
       clock_(clock), rhythm_(qint64(1e6 / FallbackRefreshHz)) {
     setWindowTitle(QStringLiteral("ZANTO Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -82,6 +83,9 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
         }
         nextFrameUs_ = rhythm_.NextFrameAfter(nowUs);
+        // A picture that pans and zooms while it stands has the next one decoded meanwhile too.
+        if (player_.IsStanding() && !preload_.isActive())
+            preload_.start(0);
         timer_.start(int(std::max<qint64>(0, nextFrameUs_ - nowUs - WakeEarlyUs) / 1000));
         return;
     }

@@ -23,8 +23,9 @@ public:
     // Movement from where the pointer was first seen of at most this many pixels is jitter.
     static constexpr int JitterPixels = 8;
 
+    // `screenIndex`: which of several screens this window covers (see ShowPlayer).
     SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
-                QWidget *parent = nullptr);
+                QWidget *parent = nullptr, int screenIndex = 0);
     const ShowPlayer &Player() const { return player_; }
 
 signals:

@@ -1,9 +1,12 @@
 #include "ShowPlayer.h"
 
+#include "Caption.h"
 #include "PictureDecoder.h"
 
 #include <QFont>
 #include <QPainter>
+
+#include <numbers>
 
 namespace zanto {
 
@@ -29,10 +32,11 @@ PictureFeed::Decoder FileDecoder(const ShowScript &script) {
 } // namespace
 
 ShowPlayer::ShowPlayer(ShowScript script, QSize frameSize, quint64 seed, PictureFeed::Mode mode,
-                       PictureFeed::Decoder decoder, qint64 timeLimitMs)
-    : script_(std::move(script)),
+                       PictureFeed::Decoder decoder, qint64 timeLimitMs, int screenIndex)
+    : script_(std::move(script)), order_(script_, seed, script_.EachScreen() ? screenIndex : 0),
       feed_(int(script_.Pictures().size()), frameSize.expandedTo(QSize(1, 1)),
-            decoder ? std::move(decoder) : FileDecoder(script_), mode, timeLimitMs),
+            decoder ? std::move(decoder) : FileDecoder(script_), mode, timeLimitMs,
+            [this] { return order_.Next(); }),
       size_(frameSize.expandedTo(QSize(1, 1))), random_(seed) {}
 
 qint64 ShowPlayer::StillUntil() const {
@@ -67,6 +71,7 @@ void ShowPlayer::Advance(qint64 ms) {
             if (ms < phaseEnd_)
                 return;
             from_ = QImage();
+            fromCaption_ = QImage();
             phase_ = Phase::Standing;
             stillPainted_ = false;
             phaseStart_ = phaseEnd_;
@@ -107,6 +112,12 @@ bool ShowPlayer::BeginChange(qint64 at) {
     const TransitionStyle &style = script_.StyleOf(script_.Pictures()[index]);
     from_.swap(to_);
     to_.swap(picture);
+    fromCaption_.swap(toCaption_);
+    toCaption_ = MakeCaption(script_.Pictures()[index].caption, size_);
+    panZoom_ = script_.Pictures()[index].motion == Motion::PanZoom;
+    // Drawn only for pictures that move, so a still show's choices stay as they were.
+    if (panZoom_)
+        panAngle_ = double(NextRandom() % 360) * std::numbers::pi / 180.0;
     kind_ = PickKind(style);
     direction_ = int(NextRandom() % 4);
     smoothness_ = style.smoothness;
@@ -145,9 +156,9 @@ quint64 ShowPlayer::NextRandom() {
 
 void ShowPlayer::Paint(qint64 ms) {
     // A standing picture, the calm screen and the wait for the first picture are painted once.
-    if (phase_ != Phase::Moving && (stillPainted_ || phase_ == Phase::Start))
+    if (!IsMoving() && (stillPainted_ || phase_ == Phase::Start))
         return;
-    stillPainted_ = phase_ != Phase::Moving;
+    stillPainted_ = !IsMoving();
     ++paintCount_;
     QPainter painter(&frame_);
     PaintState(ms, painter);
@@ -162,11 +173,19 @@ void ShowPlayer::PaintState(qint64 ms, QPainter &painter) const {
     case Phase::Moving: {
         const qint64 length = phaseEnd_ - phaseStart_;
         const double linear = length > 0 ? double(ms - phaseStart_) / double(length) : 1.0;
-        PaintTransition(painter, size_, from_, to_, kind_, direction_, EaseProgress(linear, smoothness_));
+        const double p = EaseProgress(linear, smoothness_);
+        PaintTransition(painter, size_, from_, to_, kind_, direction_, p);
+        PaintCaption(painter, size_, fromCaption_, 1.0 - 2.0 * p);
+        PaintCaption(painter, size_, toCaption_, 2.0 * p - 1.0);
         return;
     }
     case Phase::Standing:
-        PaintStill(painter, size_, to_);
+        if (panZoom_ && phaseEnd_ > phaseStart_)
+            PaintPanZoom(painter, size_, to_, double(ms - phaseStart_) / double(phaseEnd_ - phaseStart_),
+                         panAngle_);
+        else
+            PaintStill(painter, size_, to_);
+        PaintCaption(painter, size_, toCaption_, 1.0);
         return;
     case Phase::Calm:
         break;

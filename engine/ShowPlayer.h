@@ -11,11 +11,18 @@
 // A live window has the player draw each frame straight into the window (DrawAt), so no frame of
 // the player's own is kept; FrameAt keeps one for rendering frames to files and for tests.
 //
-// Memory: one frame (FrameAt only) and two pictures: the two of a change, or the picture standing and the
-// one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is passed over for
-// good; when none can be, the player shows the calm screen: black with the wizard's name, dim. Nothing here
-// throws.
+// A caption stands with its picture; in a change the old one fades out over the first half and the
+// new one in over the second, drawn over every frame at the same place, so it never flickers.
+//
+// A picture of a sequence with pan and zoom moves gently while it stands (PaintPanZoom), and is
+// exactly still at the start and end of its standing, so the changes join it seamlessly.
+//
+// Memory: one frame (FrameAt only), two caption strips and two pictures: the two of a change, or the picture
+// standing and the one decoded ahead while it stands. A picture that cannot be decoded, or takes too long, is
+// passed over for good; when none can be, the player shows the calm screen: black with the wizard's name,
+// dim. Nothing here throws.
 #include "PictureFeed.h"
+#include "ShowOrder.h"
 #include "ShowScript.h"
 #include "Transition.h"
 
@@ -30,9 +37,11 @@ namespace zanto {
 class ShowPlayer {
 public:
     // `decoder` stands in for reading the script's picture files (tests); empty: the files.
+    // `screenIndex`: which screen of several this one is; when the script wants a different picture
+    // on each screen, this player starts that many pictures further along the same order.
     ShowPlayer(ShowScript script, QSize frameSize, quint64 seed,
                PictureFeed::Mode mode = PictureFeed::Mode::Immediate, PictureFeed::Decoder decoder = {},
-               qint64 timeLimitMs = PictureFeed::DefaultTimeLimitMs);
+               qint64 timeLimitMs = PictureFeed::DefaultTimeLimitMs, int screenIndex = 0);
 
     // The frame at show time `ms` (not before any time asked earlier).
     const QImage &FrameAt(qint64 ms);
@@ -42,8 +51,11 @@ public:
     // Moves the show to time `ms` like FrameAt, without painting: to learn whether the picture it
     // waits for has come (IsWaiting) before anything needs to be drawn.
     void MoveTo(qint64 ms) { Advance(ms); }
-    // After FrameAt: whether the frame changes with time right now (a transition runs).
-    bool IsMoving() const { return phase_ == Phase::Moving; }
+    // After FrameAt: whether the frame changes with time right now (a transition runs, or a
+    // picture stands with pan and zoom).
+    bool IsMoving() const { return phase_ == Phase::Moving || (phase_ == Phase::Standing && panZoom_); }
+    // After FrameAt: a picture stands (still or with pan and zoom) and the next can be decoded.
+    bool IsStanding() const { return phase_ == Phase::Standing; }
     // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.
     bool IsWaiting() const { return waiting_; }
     // After FrameAt, while a picture stands: the show time at which it next changes; -1 otherwise
@@ -70,10 +82,12 @@ private:
     void PaintState(qint64 ms, QPainter &painter) const;
 
     ShowScript script_;
+    ShowOrder order_;
     PictureFeed feed_;
     QSize size_;
     QImage frame_; // made on the first FrameAt
     QImage from_, to_;
+    QImage fromCaption_, toCaption_; // the strips of the two pictures' captions
     bool waiting_ = false;
     Phase phase_ = Phase::Start;
     qint64 phaseStart_ = 0;
@@ -83,6 +97,8 @@ private:
     int direction_ = 0;
     int smoothness_ = DefaultSmoothness;
     bool stillPainted_ = false;
+    bool panZoom_ = false;  // the picture in front moves while it stands
+    double panAngle_ = 0.0; // the direction it drifts in
     quint64 random_;
     quint64 paintCount_ = 0;
     std::array<int, TransitionKindCount> counts_{};

@@ -6,7 +6,32 @@
 #include "SaverStore.h"
 #include "SequenceFile.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
 namespace zanto {
+
+namespace {
+
+// The text a caption of `kind` shows for one picture.
+QString CaptionText(CaptionKind kind, const QString &picture, const PictureNote &note) {
+    switch (kind) {
+    case CaptionKind::Name:
+        return QFileInfo(picture).completeBaseName();
+    case CaptionKind::Date: {
+        const QDateTime taken = QDateTime::fromString(note.taken, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return taken.isValid() ? QLocale().toString(taken.date(), QLocale::LongFormat) : QString();
+    }
+    case CaptionKind::Words:
+        return note.words;
+    case CaptionKind::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 ShowScript ShowScript::Load(const QString &engineFolder) {
     ShowScript script;
@@ -23,13 +48,22 @@ ShowScript ShowScript::Load(const QString &engineFolder) {
         const Sequence &sequence = named.sequence;
         if (!speedRead) {
             script.standMs_ = StandMilliseconds(sequence.speedValue);
+            script.eachScreen_ = sequence.eachScreen;
             speedRead = true;
         }
         const int styleIndex = int(script.styles_.size());
         script.styles_.append(ParseEffect(sequence.effect));
-        for (const QString &picture : sequence.pictures)
+        ShowSequenceSpan span{int(script.pictures_.size()), 0, sequence.show};
+        for (qsizetype i = 0; i < sequence.pictures.size(); ++i) {
+            const QString &picture = sequence.pictures[i];
             if (IsPlainName(picture))
-                script.pictures_.append({script.pictureFolder_ + picture, picture, styleIndex});
+                script.pictures_.append({script.pictureFolder_ + picture, picture, styleIndex,
+                                         CaptionText(sequence.show.caption, picture, sequence.notes[i]),
+                                         sequence.show.motion});
+        }
+        span.count = int(script.pictures_.size()) - span.first;
+        if (span.count > 0)
+            script.sequences_.append(span);
     }
     return script;
 }

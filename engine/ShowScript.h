@@ -6,6 +6,10 @@
 // ("..", separators) is left out here, and a picture folder that leads out of the engine's folder
 // (through a link) gives an empty script, so nothing outside is ever opened. Missing files give an
 // empty script.
+//
+// Each sequence also says how its pictures are shown: in list order or shuffled, with which caption
+// (resolved here into each picture's text), still or with a gentle pan and zoom; and the project
+// says whether several screens show different pictures.
 #include "TransitionStyle.h"
 
 #include <QString>
@@ -17,6 +21,15 @@ struct ShowPicture {
     QString path; // full path inside the picture folder
     QString name; // the file name in the picture folder
     int styleIndex = 0;
+    QString caption; // the text drawn over it; empty: none
+    Motion motion = Motion::Still;
+};
+
+// The pictures of one sequence: `count` of them from `first` on.
+struct ShowSequenceSpan {
+    int first = 0;
+    int count = 0;
+    ShowOptions show;
 };
 
 class ShowScript {
@@ -29,6 +42,10 @@ public:
     // Every picture of every sequence, in list order, each with its sequence's transition.
     const QVector<ShowPicture> &Pictures() const { return pictures_; }
     const TransitionStyle &StyleOf(const ShowPicture &picture) const { return styles_[picture.styleIndex]; }
+    // The sequences with pictures, in list order.
+    const QVector<ShowSequenceSpan> &Sequences() const { return sequences_; }
+    // Several screens show different pictures at the same moment.
+    bool EachScreen() const { return eachScreen_; }
     int StandMs() const { return standMs_; }
     bool IsEmpty() const { return pictures_.isEmpty(); }
 
@@ -37,6 +54,8 @@ private:
     QString realPictureFolder_;
     QVector<ShowPicture> pictures_;
     QVector<TransitionStyle> styles_;
+    QVector<ShowSequenceSpan> sequences_;
+    bool eachScreen_ = false;
     int standMs_ = StandMilliseconds(30);
 };
 

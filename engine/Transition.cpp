@@ -221,6 +221,32 @@ void PaintStill(QPainter &painter, QSize frame, const QImage &picture) {
     PaintFrameAt(painter, frame, picture, {});
 }
 
+void PaintPanZoom(QPainter &painter, QSize frame, const QImage &picture, double time, double angle) {
+    // How much larger the picture is at the middle of its time, and how much of that growth the
+    // drift may use, so the picture always covers its own place.
+    constexpr double ZoomShare = 0.05;
+    constexpr double DriftShare = 0.8;
+    const double swing = std::pow(std::sin(std::numbers::pi * std::clamp(time, 0.0, 1.0)), 2.0);
+    if (picture.isNull() || swing <= 0.0) {
+        PaintStill(painter, frame, picture);
+        return;
+    }
+    const QRect shown = PictureRectAt(frame, picture, {});
+    FillAround(painter, QRect(QPoint(), frame), shown);
+    const double scale = 1.0 + ZoomShare * swing;
+    const double half = (scale - 1.0) / 2.0 * DriftShare;
+    const QPointF centre(shown.x() + picture.width() / 2.0 + half * picture.width() * std::cos(angle),
+                         shown.y() + picture.height() / 2.0 + half * picture.height() * std::sin(angle));
+    painter.save();
+    painter.setClipRect(shown, Qt::IntersectClip);
+    // Slow motion shows every step, so the picture is resampled smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.drawImage(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
+    painter.restore();
+}
+
 void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to,
                      TransitionKind kind, int direction, double progress) {
     const double p = std::clamp(progress, 0.0, 1.0);

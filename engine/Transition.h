@@ -22,5 +22,10 @@ void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const Q
                      TransitionKind kind, int direction, double progress);
 // A picture standing still, centred on black.
 void PaintStill(QPainter &painter, QSize frame, const QImage &picture);
+// A picture standing with a gentle pan and zoom, at `time` 0..1 of its standing: it grows by a few
+// per cent towards the middle of the time and drifts towards `angle` (radians), and comes back, so
+// that at 0 and 1 it is exactly the still picture and the changes before and after stay seamless.
+// It never leaves the picture's own place on the screen (the black around it stays black).
+void PaintPanZoom(QPainter &painter, QSize frame, const QImage &picture, double time, double angle);
 
 } // namespace zanto

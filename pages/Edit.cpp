@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FontUtil.h"
 #include "PictureConversion.h"
+#include "PictureDate.h"
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
@@ -23,6 +24,10 @@ namespace {
 constexpr int Margin = 16;
 constexpr int InnerWidth = PanelWidth - 2 * Margin;
 constexpr int NameLabelWidth = 120;
+constexpr int ShowButtonWidth = 120;
+// Where a picture's date and own words ride along with its row of the list.
+constexpr int TakenRole = Qt::UserRole;
+constexpr int WordsRole = Qt::UserRole + 1;
 constexpr std::uint32_t Aqua = 0xFFFF00;   // 0x00BBGGRR
 constexpr std::uint32_t Silver = 0xC0C0C0; // 0x00BBGGRR
 
@@ -46,7 +51,33 @@ TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
       RadioGroupMethod(new RadioGroup(
           QStringLiteral("RadioGroupMethod"),
           {QStringLiteral("RadioButtonSpin"), QStringLiteral("RadioButtonRandom")}, PanelContainer)),
+      SpeedButtonShow(new SpeedButton("SpeedButtonShow", 6, PanelContainer)), MenuShow(new QMenu(this)),
+      ActionShuffle(MenuShow->addAction(QString())), ActionPanZoom(MenuShow->addAction(QString())),
+      CaptionGroup(new QActionGroup(this)), ActionEachScreen(nullptr),
       SpeedButtonSave(new SpeedButton("SpeedButtonSave", 4, PanelContainer)) {
+    // The show options: two switches, the caption (one of four), and the screens of the saver.
+    MenuShow->setObjectName("MenuShow");
+    ActionShuffle->setObjectName("ActionShuffle");
+    ActionPanZoom->setObjectName("ActionPanZoom");
+    MenuShow->addSection(QString())->setObjectName("SectionCaption");
+    for (const char *name :
+         {"ActionCaptionNone", "ActionCaptionName", "ActionCaptionDate", "ActionCaptionWords"}) {
+        QAction *action = MenuShow->addAction(QString());
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        CaptionGroup->addAction(action);
+        ActionCaptions.push_back(action);
+    }
+    ActionCaptions.front()->setChecked(true);
+    MenuShow->addSeparator();
+    ActionEachScreen = MenuShow->addAction(QString());
+    ActionEachScreen->setObjectName("ActionEachScreen");
+    for (QAction *toggle : {ActionShuffle, ActionPanZoom, ActionEachScreen})
+        toggle->setCheckable(true);
+    SpeedButtonShow->setMenu(MenuShow);
+    SpeedButtonShow->setPopupMode(QToolButton::InstantPopup);
+    SpeedButtonShow->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
     EditName->setObjectName("EditName");
     EditName->setFocusPolicy(Qt::StrongFocus);
     PaintBackground(*EditName, QPalette::Base, Aqua);
@@ -60,7 +91,9 @@ TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
     // The name with the help label before it; the exit label above the list; the browse row;
     // the two radio groups side by side; exit, save and help in one row at the bottom.
     LabelHelp->setGeometry(Margin, 44, NameLabelWidth, 26);
-    EditName->setGeometry(Margin + NameLabelWidth + 4, 44, InnerWidth - NameLabelWidth - 4, 26);
+    EditName->setGeometry(Margin + NameLabelWidth + 4, 44, InnerWidth - NameLabelWidth - ShowButtonWidth - 8,
+                          26);
+    SpeedButtonShow->setGeometry(Margin + InnerWidth - ShowButtonWidth, 44, ShowButtonWidth, 26);
     LabelExit->setGeometry(Margin, 74, InnerWidth, 22);
     ComboBoxBitmaps->setGeometry(Margin, 96, InnerWidth, 28);
     PlaceRow(SpeedButtonBrowseBMP, LabelBmp, 132);
@@ -75,7 +108,8 @@ TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
     LabelHelp->SetLabelFor(EditName);
     LabelExit->SetLabelFor(ComboBoxBitmaps);
 
-    setTabOrder(EditName, ComboBoxBitmaps);
+    setTabOrder(EditName, SpeedButtonShow);
+    setTabOrder(SpeedButtonShow, ComboBoxBitmaps);
     setTabOrder(ComboBoxBitmaps, SpeedButtonBrowseBMP);
     setTabOrder(SpeedButtonBrowseBMP, RadioGroupSpeed->Item(0));
     for (int i = 1; i < RadioGroupSpeed->Count(); ++i)
@@ -104,6 +138,16 @@ void TFormEdit::FormCreate() {
     RadioGroupMethod->SetCaption(text("MethodCaption"));
     RadioGroupMethod->SetItemTexts({text("MethodSpin"), text("MethodRandom")});
     AllPicturesText = text("AllPictures");
+    // The Show button is smaller than the page's buttons and stands in the name's row.
+    ApplyFont(*SpeedButtonShow, globals_.DefaultFont);
+    ActionShuffle->setText(text("ShowShuffle"));
+    ActionPanZoom->setText(text("ShowPanZoom"));
+    MenuShow->findChild<QAction *>(QStringLiteral("SectionCaption"))->setText(text("CaptionMenu"));
+    const char *captions[] = {"CaptionNone", "CaptionName", "CaptionDate", "CaptionWords"};
+    for (size_t i = 0; i < ActionCaptions.size(); ++i)
+        ActionCaptions[i]->setText(text(captions[i]));
+    ActionEachScreen->setText(text("ShowEachScreen"));
+    MenuShow->setAccessibleName(SpeedButtonShow->text());
 }
 
 void TFormEdit::FormClose(CloseAction &action) {
@@ -138,10 +182,12 @@ void TFormEdit::LoadSequence() {
     ComboBoxBitmaps->clear();
     Sequence sequence;
     ReadSequence(SeqFile, SequenceName, sequence);
-    ComboBoxBitmaps->addItems(sequence.pictures);
+    for (qsizetype i = 0; i < sequence.pictures.size(); ++i)
+        AppendPicture(sequence.pictures[i], sequence.notes[i]);
     if (ComboBoxBitmaps->count() > 0)
         ComboBoxBitmaps->setCurrentIndex(0);
     ShowSettings(sequence.effect, sequence.speedValue);
+    ShowOptionsOf(sequence);
     Changed = false;
 }
 
@@ -160,6 +206,34 @@ void TFormEdit::ShowSettings(const QString &effect, int speedNumber) {
     }
 }
 
+void TFormEdit::AppendPicture(const QString &name, const PictureNote &note) {
+    ComboBoxBitmaps->addItem(name);
+    const int row = ComboBoxBitmaps->count() - 1;
+    ComboBoxBitmaps->setItemData(row, note.taken, TakenRole);
+    ComboBoxBitmaps->setItemData(row, note.words, WordsRole);
+}
+
+void TFormEdit::ShowOptionsOf(const Sequence &sequence) {
+    ActionShuffle->setChecked(sequence.show.order == PictureOrder::Shuffled);
+    ActionPanZoom->setChecked(sequence.show.motion == Motion::PanZoom);
+    ActionCaptions.at(size_t(sequence.show.caption))->setChecked(true);
+    ActionEachScreen->setChecked(sequence.eachScreen);
+}
+
+SequenceExtras TFormEdit::ShowExtras() const {
+    SequenceExtras extras;
+    extras.show.order = ActionShuffle->isChecked() ? PictureOrder::Shuffled : PictureOrder::Listed;
+    extras.show.motion = ActionPanZoom->isChecked() ? Motion::PanZoom : Motion::Still;
+    for (size_t i = 0; i < ActionCaptions.size(); ++i)
+        if (ActionCaptions[i]->isChecked())
+            extras.show.caption = CaptionKind(i);
+    extras.eachScreen = ActionEachScreen->isChecked();
+    for (int i = 0; i < ComboBoxBitmaps->count(); ++i)
+        extras.notes.append({ComboBoxBitmaps->itemData(i, TakenRole).toString(),
+                             ComboBoxBitmaps->itemData(i, WordsRole).toString()});
+    return extras;
+}
+
 void TFormEdit::SaveSequence() {
     if (Trimmed(SequenceName).isEmpty())
         return;
@@ -169,7 +243,7 @@ void TFormEdit::SaveSequence() {
     const Method method = RadioGroupMethod->ItemIndex() == 1 ? Method::Random : Method::Spin;
     const int speedItem = RadioGroupSpeed->ItemIndex();
     const Speed speed = speedItem == 1 ? Speed::Medium : speedItem == 2 ? Speed::Slow : Speed::Fast;
-    zanto::SaveSequence(SeqFile, SequenceName, pictures, method, speed);
+    zanto::SaveSequence(SeqFile, SequenceName, pictures, method, speed, ShowExtras());
     Changed = false;
     globals_.ShowDone();
 }
@@ -197,7 +271,8 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
     // Only pictures that lie whole in the picture folder are appended: the saver can show them.
     for (const PickedPicture &picture : CopyPicked(files)) {
         if (picture.InPictureFolder()) {
-            ComboBoxBitmaps->addItem(picture.name);
+            // The date the photo was taken goes with it: the bitmap it became does not carry it.
+            AppendPicture(picture.name, {ReadDateTaken(picture.source), QString()});
             noted = ComboBoxBitmaps->count() - 1;
             appended = true;
             if (picture.renamed)

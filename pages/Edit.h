@@ -1,14 +1,20 @@
 #pragma once
 // The sequence editor page: the pictures, speed and method of one sequence. Picked pictures are
 // copied into the project's picture folder at once and appended; the speed (one for the project)
-// and the method are stored by the save button.
+// and the method are stored by the save button, and so are the show options of the Show menu:
+// shuffled order, caption, pan and zoom, and (for the whole saver) a different picture on each
+// screen. The date a photo was taken is read as it is picked and kept with the picture.
 #include "Dialogs.h"
 #include "PictureFiles.h"
 #include "RadioGroup.h"
+#include "SequenceFile.h"
 #include "Template.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <vector>
 
 namespace zanto {
@@ -51,11 +57,23 @@ private:
     void ReportPictures(const QString &text, const QStringList &files, BoxIcon icon = BoxIcon::Error);
 
     QLineEdit *EditName;
+    // The show options as the menu shows them, and set from them.
+    SequenceExtras ShowExtras() const;
+    void ShowOptionsOf(const Sequence &sequence);
+    void AppendPicture(const QString &name, const PictureNote &note);
+
     QComboBox *ComboBoxBitmaps;
     SpeedButton *SpeedButtonBrowseBMP;
     PageLabel *LabelBmp;
     RadioGroup *RadioGroupSpeed;
     RadioGroup *RadioGroupMethod;
+    SpeedButton *SpeedButtonShow;
+    QMenu *MenuShow;
+    QAction *ActionShuffle;
+    QAction *ActionPanZoom;
+    QActionGroup *CaptionGroup;
+    std::vector<QAction *> ActionCaptions; // none, name, date, own words
+    QAction *ActionEachScreen;
     SpeedButton *SpeedButtonSave;
     bool copying_ = false;
 };

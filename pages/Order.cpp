@@ -26,6 +26,10 @@ constexpr int GlyphSize = 32;
 constexpr int FrameWidth = 161;
 constexpr int FrameHeight = 121;
 constexpr int FrameBorder = 4;
+constexpr int CaptionHeight = 20;
+// Where a picture's date and own words ride along with its row of the list.
+constexpr int TakenRole = Qt::UserRole;
+constexpr int WordsRole = Qt::UserRole + 1;
 
 // A triangle pointing up or down, in the colour of the button captions.
 QIcon ArrowGlyph(bool up, const QColor &color, int size) {
@@ -62,7 +66,11 @@ TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
       LabelUpDown(new PageLabel("LabelUpDown", 5, PanelContainer)), PanelFrame(new QFrame(PanelContainer)),
       ImageFrame(new QLabel(PanelFrame)),
       SpeedButtonDelete(new SpeedButton("SpeedButtonDelete", 4, PanelContainer)),
-      LabelDelete(new PageLabel("LabelDelete", 4, PanelContainer)) {
+      LabelDelete(new PageLabel("LabelDelete", 4, PanelContainer)),
+      EditCaption(new QLineEdit(PanelContainer)) {
+    EditCaption->setObjectName("EditCaption");
+    EditCaption->setMaxLength(MaxCaptionLength);
+    EditCaption->setEnabled(false);
     ListBoxBitmaps->setObjectName("ListBoxBitmaps");
     ListBoxBitmaps->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBoxBitmaps->setSortingEnabled(false);
@@ -96,13 +104,16 @@ TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
     LabelUpDown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelUpDown->setGeometry(labelX, Top, frameX - 6 - labelX, listHeight);
     PanelFrame->setGeometry(frameX, Top, FrameWidth, FrameHeight);
+    // The caption field of the selected picture, right under the preview.
+    EditCaption->setGeometry(frameX, Top + FrameHeight + 2, FrameWidth, CaptionHeight);
     ImageFrame->setGeometry(PanelFrame->contentsRect());
     PlaceRow(SpeedButtonDelete, LabelDelete, deleteY);
     LabelUpDown->SetLabelFor(ListBoxBitmaps);
 
     setTabOrder(ListBoxBitmaps, SpeedButtonUp);
     setTabOrder(SpeedButtonUp, SpeedButtonDown);
-    setTabOrder(SpeedButtonDown, SpeedButtonDelete);
+    setTabOrder(SpeedButtonDown, EditCaption);
+    setTabOrder(EditCaption, SpeedButtonDelete);
     setTabOrder(SpeedButtonDelete, SpeedButtonHelp);
     setTabOrder(SpeedButtonHelp, SpeedButtonExit);
 
@@ -117,6 +128,14 @@ TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
     });
     connect(ListBoxBitmaps, &QListWidget::itemClicked, this,
             [this] { Handle([this] { ListBoxBitmapsClick(); }); });
+    connect(ListBoxBitmaps, &QListWidget::currentRowChanged, this, &TFormOrderBMP::ShowCaptionOfRow);
+    // Typing the words of the selected picture changes the sequence like a move does.
+    connect(EditCaption, &QLineEdit::textEdited, this, [this](const QString &words) {
+        if (QListWidgetItem *item = ListBoxBitmaps->currentItem()) {
+            item->setData(WordsRole, words);
+            Changed = true;
+        }
+    });
 }
 
 void TFormOrderBMP::FormCreate() {
@@ -124,6 +143,12 @@ void TFormOrderBMP::FormCreate() {
     LoadPageTexts(QStringLiteral("ORDER"));
     // The glyph buttons show no caption; a screen reader and the tooltip name them.
     const ProfileFile texts(globals_.CatalogPath());
+    const QString captionName =
+        texts.ReadString(QStringLiteral("ORDER"), QStringLiteral("CaptionName"), QString());
+    EditCaption->setPlaceholderText(
+        texts.ReadString(QStringLiteral("ORDER"), QStringLiteral("CaptionHint"), QString()));
+    EditCaption->setToolTip(captionName);
+    DescribeControl(*EditCaption, captionName, true);
     const struct {
         SpeedButton *button;
         const char *key;
@@ -176,7 +201,13 @@ void TFormOrderBMP::LoadPictures() {
         return;
     const QSignalBlocker quiet(ListBoxBitmaps);
     ListBoxBitmaps->clear();
-    ListBoxBitmaps->addItems(ReadPictures(SeqFile, SequenceName));
+    Sequence sequence;
+    ReadSequence(SeqFile, SequenceName, sequence);
+    for (qsizetype i = 0; i < sequence.pictures.size(); ++i) {
+        auto *item = new QListWidgetItem(sequence.pictures[i], ListBoxBitmaps);
+        item->setData(TakenRole, sequence.notes[i].taken);
+        item->setData(WordsRole, sequence.notes[i].words);
+    }
     SelectRow(0);
 }
 
@@ -238,18 +269,31 @@ void TFormOrderBMP::SelectRow(int row) {
     if (row < 0 || row >= ListBoxBitmaps->count()) {
         ListBoxBitmaps->setCurrentRow(-1);
         ListBoxBitmaps->clearSelection();
+        ShowCaptionOfRow();
         return;
     }
     ListBoxBitmaps->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    ShowCaptionOfRow();
+}
+
+void TFormOrderBMP::ShowCaptionOfRow() {
+    // The current row: when a click changes it, the selection follows only afterwards.
+    const QListWidgetItem *item = ListBoxBitmaps->currentItem();
+    EditCaption->setText(item ? item->data(WordsRole).toString() : QString());
+    EditCaption->setEnabled(item != nullptr);
 }
 
 void TFormOrderBMP::SavePictures() {
     if (Trimmed(SequenceName).isEmpty())
         return;
     QStringList pictures;
-    for (int i = 0; i < ListBoxBitmaps->count(); ++i)
-        pictures.append(ListBoxBitmaps->item(i)->text());
-    RewritePictures(SeqFile, SequenceName, LoadedCount, pictures);
+    QList<PictureNote> notes;
+    for (int i = 0; i < ListBoxBitmaps->count(); ++i) {
+        const QListWidgetItem *item = ListBoxBitmaps->item(i);
+        pictures.append(item->text());
+        notes.append({item->data(TakenRole).toString(), item->data(WordsRole).toString()});
+    }
+    RewritePictures(SeqFile, SequenceName, LoadedCount, pictures, notes);
     Changed = false;
     globals_.ShowDone();
 }

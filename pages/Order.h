@@ -1,11 +1,13 @@
 #pragma once
 // The picture order page: moves the pictures of one sequence up and down and removes them from
-// it, with a preview of the selected picture. Picture files are never deleted here. The changes
-// are written when the page is left and the user agrees.
+// it, with a preview of the selected picture, and gives the selected picture a caption of the
+// user's own words. Picture files are never deleted here. The changes are written when the page
+// is left and the user agrees.
 #include "Template.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace zanto {
@@ -43,6 +45,8 @@ private:
     // Exchanges the rows `upper` and `upper` + 1 and selects `select`.
     void ExchangeRows(int upper, int select);
     void SelectRow(int row);
+    // Puts the selected picture's own words into the caption field.
+    void ShowCaptionOfRow();
 
     QListWidget *ListBoxBitmaps;
     SpeedButton *SpeedButtonUp;
@@ -52,6 +56,7 @@ private:
     QLabel *ImageFrame;
     SpeedButton *SpeedButtonDelete;
     PageLabel *LabelDelete;
+    QLineEdit *EditCaption;
 };
 
 } // namespace zanto

@@ -19,7 +19,59 @@ const QString IndexSection = QStringLiteral("INDEX");
 const QString ItemsKey = QStringLiteral("Items");
 const QString SpeedKey = QStringLiteral("Speed");
 const QString EffectKey = QStringLiteral("Effect");
+const QString OrderKey = QStringLiteral("Order");
+const QString CaptionKey = QStringLiteral("Caption");
+const QString MotionKey = QStringLiteral("Motion");
+const QString ScreensKey = QStringLiteral("Screens");
+const QString TakenPrefix = QStringLiteral("Taken");
+const QString WordsPrefix = QStringLiteral("Words");
 constexpr int DefaultSpeedValue = 30;
+
+const QString ShuffleValue = QStringLiteral("Shuffle");
+const QString PanZoomValue = QStringLiteral("PanZoom");
+const QString EachScreenValue = QStringLiteral("Each");
+
+QString CaptionValue(CaptionKind kind) {
+    switch (kind) {
+    case CaptionKind::Name:
+        return QStringLiteral("Name");
+    case CaptionKind::Date:
+        return QStringLiteral("Date");
+    case CaptionKind::Words:
+        return QStringLiteral("Words");
+    case CaptionKind::None:
+        break;
+    }
+    return {};
+}
+
+CaptionKind CaptionFromValue(const QString &value) {
+    for (const CaptionKind kind : {CaptionKind::Name, CaptionKind::Date, CaptionKind::Words})
+        if (value.compare(CaptionValue(kind), Qt::CaseInsensitive) == 0)
+            return kind;
+    return CaptionKind::None;
+}
+
+bool IsValue(const ProfileFile &file, const QString &section, const QString &key, const QString &value) {
+    return file.ReadString(section, key, QString()).compare(value, Qt::CaseInsensitive) == 0;
+}
+
+// A key that holds `value`, or no key at all when it is empty (an option left off).
+void WriteOrDelete(ProfileFile &file, const QString &section, const QString &key, const QString &value) {
+    if (value.isEmpty())
+        file.DeleteKey(section, key);
+    else
+        file.WriteString(section, key, value);
+}
+
+// Own words as the file keeps them: one line, no control characters, blanks trimmed, bounded.
+QString CleanWords(const QString &words) {
+    QString clean;
+    clean.reserve(words.size());
+    for (const QChar c : words)
+        clean.append(c.unicode() < 32 || c.unicode() == 127 ? QLatin1Char(' ') : c);
+    return Trimmed(clean).left(MaxCaptionLength);
+}
 
 bool HasControlCharacter(const QString &text) {
     for (const QChar c : text)
@@ -63,10 +115,46 @@ void WritePositions(ProfileFile &file, const QString &section, const QStringList
         file.WriteString(section, TwoDigits(static_cast<int>(i + 1)), values[i]);
 }
 
+// The notes of positions 1 to `count`; none is written for an empty one.
+void WriteNotes(ProfileFile &file, const QString &section, const QList<PictureNote> &notes, qsizetype count) {
+    for (qsizetype i = 0; i < std::min(count, notes.size()); ++i) {
+        const QString position = TwoDigits(static_cast<int>(i + 1));
+        const QString taken = Trimmed(notes[i].taken);
+        const QString words = CleanWords(notes[i].words);
+        if (!taken.isEmpty() && !HasControlCharacter(taken))
+            file.WriteString(section, TakenPrefix + position, taken);
+        if (!words.isEmpty())
+            file.WriteString(section, WordsPrefix + position, QLatin1Char('"') + words + QLatin1Char('"'));
+    }
+}
+
+// The pictures of a section with the note of each one's position.
+void ReadRows(const ProfileFile &file, const QString &section, QStringList &pictures,
+              QList<PictureNote> &notes) {
+    const int count = LastListPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
+    for (int position = 1; position <= count; ++position) {
+        const QString key = TwoDigits(position);
+        QString value = file.ReadString(section, key, QString());
+        if (value.isEmpty())
+            continue;
+        pictures.append(std::move(value));
+        notes.append({file.ReadString(section, TakenPrefix + key, QString()),
+                      file.ReadString(section, WordsPrefix + key, QString())});
+    }
+}
+
 void DeletePositions(ProfileFile &file, const QString &section, int from, int to) {
     to = LastListPosition(file, section, to);
     for (int position = from; position <= to; ++position)
         file.DeleteKey(section, TwoDigits(position));
+}
+
+void DeleteNotes(ProfileFile &file, const QString &section, int to) {
+    to = LastListPosition(file, section, to);
+    for (int position = 1; position <= to; ++position) {
+        file.DeleteKey(section, TakenPrefix + TwoDigits(position));
+        file.DeleteKey(section, WordsPrefix + TwoDigits(position));
+    }
 }
 
 } // namespace
@@ -160,7 +248,7 @@ void AddSequence(const QString &path, const QStringList &list, const QString &ba
 }
 
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
-                  Speed speed) {
+                  Speed speed, const SequenceExtras &extras) {
     const QString section = Trimmed(name);
     if (section.isEmpty())
         return;
@@ -169,14 +257,20 @@ void SaveSequence(const QString &path, const QString &name, const QStringList &p
     ProfileFile file(path);
     file.EraseSection(section);
     file.WriteInteger(IndexSection, SpeedKey, SpeedValue(speed));
+    WriteOrDelete(file, IndexSection, ScreensKey, extras.eachScreen ? EachScreenValue : QString());
     file.WriteInteger(section, ItemsKey, static_cast<int>(pictures.size()));
     file.WriteString(section, EffectKey, EffectValue(method));
+    WriteOrDelete(file, section, OrderKey,
+                  extras.show.order == PictureOrder::Shuffled ? ShuffleValue : QString());
+    WriteOrDelete(file, section, CaptionKey, CaptionValue(extras.show.caption));
+    WriteOrDelete(file, section, MotionKey, extras.show.motion == Motion::PanZoom ? PanZoomValue : QString());
     WritePositions(file, section, pictures);
+    WriteNotes(file, section, extras.notes, pictures.size());
     file.Flush();
 }
 
-void RewritePictures(const QString &path, const QString &name, int previousCount,
-                     const QStringList &pictures) {
+void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures,
+                     const QList<PictureNote> &notes) {
     const QString section = Trimmed(name);
     if (section.isEmpty())
         return;
@@ -184,9 +278,12 @@ void RewritePictures(const QString &path, const QString &name, int previousCount
 
     ProfileFile file(path);
     // Every position the old list used, gaps included, so none of it is left behind.
-    DeletePositions(file, section, 1, std::max(previousCount, file.ReadInteger(section, ItemsKey, 0)));
+    const int previous = std::max(previousCount, file.ReadInteger(section, ItemsKey, 0));
+    DeleteNotes(file, section, previous);
+    DeletePositions(file, section, 1, previous);
     file.WriteInteger(section, ItemsKey, static_cast<int>(pictures.size()));
     WritePositions(file, section, pictures);
+    WriteNotes(file, section, notes, pictures.size());
     file.Flush();
 }
 
@@ -227,7 +324,14 @@ static bool ReadSequenceFrom(const ProfileFile &file, const QString &name, Seque
     out.speed = SpeedFromValue(out.speedValue);
     out.effect = file.ReadString(section, EffectKey, EffectDefault);
     out.method = MethodFromEffect(out.effect);
-    out.pictures = ReadList(file, section);
+    out.eachScreen = IsValue(file, IndexSection, ScreensKey, EachScreenValue);
+    out.show.order =
+        IsValue(file, section, OrderKey, ShuffleValue) ? PictureOrder::Shuffled : PictureOrder::Listed;
+    out.show.caption = CaptionFromValue(file.ReadString(section, CaptionKey, QString()));
+    out.show.motion = IsValue(file, section, MotionKey, PanZoomValue) ? Motion::PanZoom : Motion::Still;
+    out.pictures.clear();
+    out.notes.clear();
+    ReadRows(file, section, out.pictures, out.notes);
     return true;
 }
 

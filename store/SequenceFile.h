@@ -4,6 +4,12 @@
 // pictures ("Items", "01"...) and its transition ("Effect"). Every routine opens the file by its
 // full path, reads or writes it, flushes and lets it go.
 //
+// Show options are optional keys that older files never hold and that are written only when on, so
+// a file with every option off is exactly what it was before they existed: per sequence "Order"
+// (Shuffle), "Caption" (Name, Date, Words), "Motion" (PanZoom) and per picture position "TakenNN"
+// (the date its photo was taken) and "WordsNN" (the user's own caption, always written in quotes so
+// that it reads back as typed); per project "INDEX"/"Screens" (Each).
+//
 // Errors: a refused write throws WizError("Unable to write to <path>"), keeping what was written
 // before. Adding a sequence whose name the file cannot hold throws WizError(badNameText) before
 // anything is written; a picture name that is not a plain file name throws "Invalid filename".
@@ -25,8 +31,41 @@ Method MethodFromEffect(const QString &effect);
 // "Spin|6|1" or "Random|6|1".
 QString EffectValue(Method method);
 
+enum class PictureOrder { Listed, Shuffled };
+enum class CaptionKind { None, Name, Date, Words };
+enum class Motion { Still, PanZoom };
+
+// How a sequence's pictures are shown beyond their transition; all off is how older files read.
+struct ShowOptions {
+    PictureOrder order = PictureOrder::Listed;
+    CaptionKind caption = CaptionKind::None;
+    Motion motion = Motion::Still;
+    bool operator==(const ShowOptions &) const = default;
+};
+
+// What one picture of a sequence carries besides its name: the date its photo was taken
+// ("yyyy-MM-dd hh:mm:ss", empty when unknown) and the user's own words for it.
+struct PictureNote {
+    QString taken;
+    QString words;
+    bool operator==(const PictureNote &) const = default;
+};
+
+// Longest own caption the file takes; longer words are cut.
+inline constexpr int MaxCaptionLength = 200;
+
+// What SaveSequence writes beyond the pictures, method and speed.
+struct SequenceExtras {
+    ShowOptions show;
+    QList<PictureNote> notes; // by position; missing entries are empty
+    bool eachScreen = false;  // the project: a different picture on each screen
+};
+
 struct Sequence {
     QStringList pictures;
+    QList<PictureNote> notes; // one per picture
+    ShowOptions show;
+    bool eachScreen = false;
     Method method = Method::Spin;
     Speed speed = Speed::Slow;
     QString effect = QStringLiteral("Spin|6|1"); // the Effect value as stored, for the engine
@@ -60,10 +99,11 @@ void CreateSequenceFile(const QString &path);
 void AddSequence(const QString &path, const QStringList &list, const QString &badNameText);
 // Saves a sequence's pictures, method and the project speed.
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
-                  Speed speed);
-// Rewrites the pictures of a sequence; `previousCount` is how many pictures were read on opening.
-void RewritePictures(const QString &path, const QString &name, int previousCount,
-                     const QStringList &pictures);
+                  Speed speed, const SequenceExtras &extras = {});
+// Rewrites the pictures of a sequence and their notes; `previousCount` is how many pictures were
+// read on opening. The sequence's other keys stay.
+void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures,
+                     const QList<PictureNote> &notes = {});
 // Deletes a sequence (trimmed name, letter case ignored) from the list and its section. False, and
 // nothing changed, when the name is not listed.
 bool DeleteSequence(const QString &path, const QString &name);

@@ -25,6 +25,7 @@ struct SequenceText {
     QString name;
     QString effect; // empty: no "Effect" key
     QStringList pictures;
+    QString extra = {}; // more lines of the section, CRLF each
 };
 
 class SaverFolder {
@@ -41,8 +42,11 @@ public:
                 .toUtf8());
     }
 
-    void WriteSequences(const QList<SequenceText> &sequences, const QString &speed = QStringLiteral("1")) {
-        QString text = QStringLiteral("[INDEX]\r\nItems=%1\r\nSpeed=%2\r\n").arg(sequences.size()).arg(speed);
+    void WriteSequences(const QList<SequenceText> &sequences, const QString &speed = QStringLiteral("1"),
+                        const QString &indexExtra = {}) {
+        QString text =
+            QStringLiteral("[INDEX]\r\nItems=%1\r\nSpeed=%2\r\n").arg(sequences.size()).arg(speed) +
+            indexExtra;
         for (int i = 0; i < sequences.size(); ++i)
             text += QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequences[i].name);
         for (const SequenceText &sequence : sequences) {
@@ -52,6 +56,7 @@ public:
             for (int i = 0; i < sequence.pictures.size(); ++i)
                 text +=
                     QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(sequence.pictures[i]);
+            text += sequence.extra;
         }
         WriteBytes(PictureFolder() + QStringLiteral("ZANTO.SEQ"), text.toUtf8());
     }

@@ -16,6 +16,7 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <atomic>
 
 namespace zanto::test {
@@ -83,15 +84,15 @@ TEST_F(EditTest, ControlsAreNamedAndReachedByKeyboardInOrder) {
     // Tab visits each control once; in a radio group only the chosen item (slow, spin).
     QStringList visited;
     QWidget *control = Find<QWidget>(page, "EditName");
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
         while (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"EditName", "ComboBoxBitmaps", "SpeedButtonBrowseBMP", "RadioButtonSlow",
-                                    "RadioButtonSpin", "SpeedButtonExit", "SpeedButtonSave",
-                                    "SpeedButtonHelp", "EditName"}));
+    EXPECT_EQ(visited, QStringList({"EditName", "SpeedButtonShow", "ComboBoxBitmaps", "SpeedButtonBrowseBMP",
+                                    "RadioButtonSlow", "RadioButtonSpin", "SpeedButtonExit",
+                                    "SpeedButtonSave", "SpeedButtonHelp", "EditName"}));
     for (QWidget *each : page.findChildren<QWidget *>())
         if (each->focusPolicy() != Qt::NoFocus && each->isVisibleTo(&page)) {
             EXPECT_FALSE(AccessibleName(*each).isEmpty()) << each->objectName().toStdString();
@@ -414,6 +415,64 @@ TEST_F(EditTest, SaveWritesTheSequenceAndTheProjectSpeed) {
         Click(page, "SpeedButtonExit");
         EXPECT_EQ(Dialogs().boxes.size(), 1u);
     }
+}
+
+// The Show menu's options are stored by the save button with the sequence, and read back on opening.
+TEST_F(EditTest, ShowOptionsAreSavedWithTheSequenceAndShownAgain) {
+    TFormEdit &page = Open();
+    auto *show = Find<QToolButton>(page, "SpeedButtonShow");
+    EXPECT_EQ(AccessibleName(*show), QStringLiteral("Show"));
+    ASSERT_NE(show->menu(), nullptr);
+    const auto action = [&page](const char *name) {
+        return page.findChild<QAction *>(QString::fromLatin1(name));
+    };
+    EXPECT_TRUE(action("ActionCaptionNone")->isChecked());
+    for (const char *name : {"ActionShuffle", "ActionPanZoom", "ActionEachScreen"})
+        EXPECT_FALSE(action(name)->isChecked()) << name;
+
+    // Options alone set no mark, as the speed does not: leaving stores nothing.
+    const QByteArray before = ReadBytes(SeqFile());
+    action("ActionShuffle")->trigger();
+    Click(page, "SpeedButtonExit");
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    EXPECT_EQ(ReadBytes(SeqFile()), before);
+
+    // A photo with its date taken, picked and saved with the options on.
+    const QString photo = picks_ / QStringLiteral("dated.jpg");
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(photo, "JPEG"));
+    QByteArray bytes = ReadBytes(photo);
+    // An APP1 "Exif" segment whose TIFF block holds only "DateTime" in IFD0.
+    const QByteArray tiff =
+        QByteArray("II*\0\x08\0\0\0\x01\0\x32\x01\x02\0\x14\0\0\0\x1a\0\0\0\0\0\0\0", 26) +
+        QByteArray("2021:06:07 08:09:10", 20);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    bytes.insert(2, QByteArray("\xFF\xE1", 2) + char((body.size() + 2) >> 8) +
+                        char((body.size() + 2) & 0xFF) + body);
+    WriteBytes(photo, bytes);
+    Open(QStringLiteral("Trees"));
+    Dialogs().QueuePictures({photo});
+    Click(page, "SpeedButtonBrowseBMP");
+    action("ActionShuffle")->trigger();
+    action("ActionCaptionDate")->trigger();
+    action("ActionEachScreen")->trigger();
+    Click(page, "SpeedButtonSave");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())),
+              QString::fromUtf8(CatalogText("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\nScreens=Each\n"
+                                            "[Birds]\nEffect=Spin|6|1\n[Trees]\nItems=2\nEffect=Random|6|1\n"
+                                            "Order=Shuffle\nCaption=Date\n01=old.bmp\n02=dated.BMP\n"
+                                            "Taken02=2021-06-07 08:09:10\n")));
+
+    // Opened again, another sequence shows its own options and the saver's screens option.
+    Open(QStringLiteral("Birds"));
+    EXPECT_FALSE(action("ActionShuffle")->isChecked());
+    EXPECT_TRUE(action("ActionCaptionNone")->isChecked());
+    EXPECT_TRUE(action("ActionEachScreen")->isChecked());
+    Open(QStringLiteral("Trees"));
+    EXPECT_TRUE(action("ActionShuffle")->isChecked());
+    EXPECT_TRUE(action("ActionCaptionDate")->isChecked());
+    EXPECT_FALSE(action("ActionPanZoom")->isChecked());
 }
 
 TEST_F(EditTest, YesOnLeavingSavesAndARefusedSaveKeepsThePage) {

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -89,14 +90,14 @@ TEST_F(OrderTest, GlyphButtonsStandBesideTheListAndAreNamedForScreenReaders) {
 
     QStringList visited;
     QWidget *control = &List(page);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
         while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "SpeedButtonDelete",
-                                    "SpeedButtonHelp", "SpeedButtonExit"}));
+    EXPECT_EQ(visited, QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "EditCaption",
+                                    "SpeedButtonDelete", "SpeedButtonHelp", "SpeedButtonExit"}));
 }
 
 TEST_F(OrderTest, MissingKeysNameTheGlyphButtonsWithTheDefault) {
@@ -295,6 +296,48 @@ TEST_F(OrderTest, LeavingAsksOnlyAfterChangesAndYesRewritesTheList) {
         EXPECT_TRUE(QFile::exists(PictureFolder() + QStringLiteral("red.bmp")));
         wizard_->FormDefine->hide();
     }
+}
+
+// The selected picture's own words: typed into the field, they move with their picture and are
+// written with the list ("|" and letters beyond ASCII as typed).
+TEST_F(OrderTest, OwnCaptionsFollowTheirPicturesIntoTheFile) {
+    WriteSequenceFile("[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Birds]\nItems=3\nEffect=Random|6|1\n"
+                      "Caption=Words\n01=red.bmp\n02=green.bmp\n03=blue.bmp\nWords02=\"Grass\"\n"
+                      "Taken03=2020-01-02 03:04:05\n");
+    TFormOrderBMP &page = Open();
+    auto *field = Find<QLineEdit>(page, "EditCaption");
+    EXPECT_EQ(AccessibleName(*field), QStringLiteral("Own caption"));
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_EQ(field->text(), QString());
+    ClickRow(page, 1);
+    EXPECT_EQ(SelectedRow(page), 1);
+    EXPECT_EQ(List(page).item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("Grass"));
+    EXPECT_EQ(field->text(), QStringLiteral("Grass"));
+
+    // Typed for the first picture, which then moves down one row; the field follows the selection.
+    ClickRow(page, 0);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Rot | Gr"));
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString::fromUtf8("ü"), Qt::NoModifier);
+    QTest::keyClicks(field, QStringLiteral("n"));
+    EXPECT_TRUE(page.Changed);
+    Click(page, "SpeedButtonDown");
+    EXPECT_EQ(field->text(), QString::fromUtf8("Rot | Grün"));
+    ClickRow(page, 0);
+    EXPECT_EQ(field->text(), QStringLiteral("Grass"));
+
+    // With no row selected there is nothing to type for.
+    ClickRow(page, 2);
+    Click(page, "SpeedButtonDelete");
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_EQ(field->text(), QString());
+
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())),
+              QString::fromUtf8(CatalogText("[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Birds]\nItems=2\n"
+                                            "Effect=Random|6|1\nCaption=Words\n01=green.bmp\n02=red.bmp\n"
+                                            "Words01=\"Grass\"\nWords02=\"Rot | Grün\"\n")));
 }
 
 TEST_F(OrderTest, RefusedSaveKeepsThePageAndItsChanges) {

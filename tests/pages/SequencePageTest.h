@@ -35,9 +35,13 @@ protected:
                         "B02=Back\nB04=Save\nB03=Help\nSpeedCaption=Speed\nSpeedFast=Fast\n"
                         "SpeedMedium=Medium\nSpeedSlow=Slow\nMethodCaption=Method\nMethodSpin=Spin\n"
                         "MethodRandom=Random\nAllPictures=Every picture\n"
+                        "B06=Show\nShowShuffle=Shuffle\nShowPanZoom=Pan and zoom\nCaptionMenu=Caption\n"
+                        "CaptionNone=None\nCaptionName=Name\nCaptionDate=Date\nCaptionWords=Words\n"
+                        "ShowEachScreen=Each screen\n"
                         "[ORDER]\nL01=Order\nB00=Move\nL05=Move the selected picture\nB04=Remove\n"
                         "L04=Remove it\nB03=Help\nL03=Get help\nB02=Back\nL02=Go back\n"
-                        "UpButton=Up one\nDownButton=Down one\n"));
+                        "UpButton=Up one\nDownButton=Down one\nCaptionName=Own caption\n"
+                        "CaptionHint=Own words\n"));
         MakeFolder(PictureFolder());
     }
 

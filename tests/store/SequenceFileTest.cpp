@@ -415,5 +415,87 @@ TEST_F(SequenceFileTest, BlankNamesReadAndWriteNothing) {
     EXPECT_TRUE(ReadPictures(seq, QStringLiteral(" ")).isEmpty());
 }
 
+// Show options are keys of their own, written only when on: with every option off a save writes
+// exactly the bytes it always wrote.
+TEST_F(SequenceFileTest, ShowOptionsAreWrittenOnlyWhenOn) {
+    const QByteArray start = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nEffect=Spin|6|1\r\n";
+    const QByteArray today = "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n"
+                             "[Birds]\r\nItems=2\r\nEffect=Random|6|1\r\n01=a.bmp\r\n02=b.bmp\r\n";
+    const auto save = [&](const SequenceExtras &extras) {
+        FileWith(start);
+        SaveSequence(seq, QStringLiteral("Birds"), Names({"a.bmp", "b.bmp"}), Method::Random, Speed::Medium,
+                     extras);
+        return ReadBytes(seq);
+    };
+    EXPECT_EQ(save({}), today);
+    EXPECT_EQ(save({{}, {{}, {}}, false}), today) << "empty notes write nothing";
+
+    struct Case {
+        const char *what;
+        SequenceExtras extras;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"shuffled",
+         {{PictureOrder::Shuffled, CaptionKind::None, Motion::Still}, {}, false},
+         "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n"
+         "[Birds]\r\nItems=2\r\nEffect=Random|6|1\r\nOrder=Shuffle\r\n01=a.bmp\r\n02=b.bmp\r\n"},
+        {"caption and motion",
+         {{PictureOrder::Listed, CaptionKind::Date, Motion::PanZoom}, {}, false},
+         "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\n"
+         "[Birds]\r\nItems=2\r\nEffect=Random|6|1\r\nCaption=Date\r\nMotion=PanZoom\r\n01=a.bmp\r\n02=b."
+         "bmp\r\n"},
+        {"notes and each screen",
+         {{PictureOrder::Listed, CaptionKind::Words, Motion::Still},
+          {{QString(), QStringLiteral("Sea|sky")}, {QStringLiteral("2024-05-03 14:22:10"), QString()}},
+          true},
+         "[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=15\r\nScreens=Each\r\n"
+         "[Birds]\r\nItems=2\r\nEffect=Random|6|1\r\nCaption=Words\r\n01=a.bmp\r\n02=b.bmp\r\n"
+         "Words01=\"Sea|sky\"\r\nTaken02=2024-05-03 14:22:10\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(save(c.extras), c.bytes);
+        Sequence read;
+        ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+        EXPECT_EQ(read.show, c.extras.show);
+        EXPECT_EQ(read.eachScreen, c.extras.eachScreen);
+    }
+    // Turning everything off again gives today's bytes, the project option included.
+    EXPECT_EQ(save({}), today);
+}
+
+TEST_F(SequenceFileTest, OwnWordsAndDatesRoundTripWithTheirPictures) {
+    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n");
+    const QList<PictureNote> notes = {
+        {QStringLiteral("2019-12-31 23:59:59"), QString::fromUtf8("Grüße | aus Köln, 東京 \"quoted\"")},
+        {QString(), QStringLiteral("'single' at both ends'")},
+        {QString(), QStringLiteral("  two\r\nlines  ")},
+    };
+    SaveSequence(seq, QStringLiteral("Birds"), Names({"a.bmp", "b.bmp", "c.bmp"}), Method::Spin, Speed::Slow,
+                 {{PictureOrder::Listed, CaptionKind::Words, Motion::Still}, notes, false});
+    Sequence read;
+    ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+    ASSERT_EQ(read.notes.size(), 3);
+    EXPECT_EQ(read.notes[0], notes[0]);
+    EXPECT_EQ(read.notes[1], notes[1]);
+    EXPECT_EQ(read.notes[2].words, QStringLiteral("two  lines")) << "one line, trimmed";
+
+    // Reordering carries each note with its picture, and notes of positions now gone are removed.
+    RewritePictures(seq, QStringLiteral("Birds"), 3, Names({"b.bmp", "a.bmp"}),
+                    {read.notes[1], read.notes[0]});
+    ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+    EXPECT_EQ(read.pictures, Names({"b.bmp", "a.bmp"}));
+    EXPECT_EQ(read.notes, (QList<PictureNote>{notes[1], notes[0]}));
+    EXPECT_EQ(Keys(seq, "Birds"),
+              Names({"Items", "Effect", "Caption", "01", "02", "Words01", "Taken02", "Words02"}));
+
+    // A gap in the list keeps each note with its own picture.
+    FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\n[Birds]\r\nItems=3\r\n02=b.bmp\r\n03=c.bmp\r\nWords03="
+             "\"see\"\r\n");
+    ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+    EXPECT_EQ(read.notes, (QList<PictureNote>{{}, {QString(), QStringLiteral("see")}}));
+}
+
 } // namespace
 } // namespace zanto::test

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QUrl>
 
 namespace zanto {
@@ -67,6 +69,15 @@ public:
         setPixmap(QPixmap::fromImage(image));
     }
 };
+
+// The picture dialog's size: the side bar, the name, size, type and date columns read whole, the preview.
+constexpr QSize PictureDialogSize(1180, 620);
+
+// Widens the size, type and date columns to their contents; the name column takes the rest.
+void FitColumns(QTreeView &details) {
+    for (int column = 1; column < details.model()->columnCount(details.rootIndex()); ++column)
+        details.resizeColumnToContents(column);
+}
 
 // The window that was active before a box takes the keyboard again when the box closes, also
 // where no window manager does it.
@@ -130,9 +141,15 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString &path) { preview->ShowFile(path); });
+    // The details view, its columns as wide as their contents, beside the preview.
+    dialog.setViewMode(QFileDialog::Detail);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (auto *files = details ? qobject_cast<QFileSystemModel *>(details->model()) : nullptr)
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details] { FitColumns(*details); });
     if (const QScreen *screen = QApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size();
-        dialog.resize(std::min(820, room.width()), std::min(520, room.height()));
+        dialog.resize(std::min(PictureDialogSize.width(), room.width()),
+                      std::min(PictureDialogSize.height(), room.height()));
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(owner);
@@ -147,7 +164,7 @@ QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
         help_ = new QTextBrowser;
         help_->setObjectName("HelpViewer");
         help_->setAttribute(Qt::WA_DeleteOnClose, false);
-        help_->setWindowTitle(QStringLiteral("ZANTO Wizard Help"));
+        help_->setWindowTitle(helpTitle_);
         help_->setOpenExternalLinks(false);
         const QRect screen = QApplication::primaryScreen()
                                  ? QApplication::primaryScreen()->availableGeometry()

@@ -99,6 +99,7 @@ void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
 }
 
 void TFormTemplate::FormCreate() {
+    setWindowTitle(globals_.MsgTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : globals_.MsgTitle);
     ApplyFont(*this, globals_.DefaultFont);
     const QPixmap logo = LoadLogo(globals_.LogoPath());
     ImageZanto->setPixmap(logo);
@@ -185,6 +186,22 @@ void TFormTemplate::ShowPage() {
     show();
     raise();
     activateWindow();
+    // A page is worked by keyboard from the moment it opens: the focused control shows its mark
+    // at once, not only after the first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
+    const QWidget *focused = focusWidget();
+    if (focused == nullptr || !focused->isVisible() || !focused->isEnabled()) {
+        if (QWidget *first = FirstFocus())
+            first->setFocus(Qt::TabFocusReason);
+    }
+}
+
+QWidget *TFormTemplate::FirstFocus() {
+    for (QWidget *next = nextInFocusChain(); next != nullptr && next != this; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && isAncestorOf(next))
+            return next;
+    }
+    return nullptr;
 }
 
 void TFormTemplate::ReturnTo(TFormTemplate *page) {

@@ -46,7 +46,8 @@ public:
     void LoadPageTexts(const QString &section);
     void LayoutPage();
 
-    // Shows the page maximised and in front.
+    // Shows the page maximised and in front, its focused control marked; a page without one yet
+    // focuses FirstFocus.
     void ShowPage();
     int PageNumber() const { return pageNumber_; }
 
@@ -58,6 +59,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The control a page focuses when it opens without a focused control: the first in Tab order.
+    virtual QWidget *FirstFocus();
     // Places a button at the left of the panel and its label to its right, at height y.
     void PlaceRow(SpeedButton *button, PageLabel *label, int y);
     // Leaves this page for another: shows that one, hides this one.

@@ -10,6 +10,10 @@
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <memory>
 
 namespace {
@@ -19,6 +23,17 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
     if (!logFile.isEmpty())
         return std::make_unique<zanto::LoggingDialogs>(logFile);
     return std::make_unique<zanto::QtDialogs>();
+}
+
+// Qt's own texts (the buttons of boxes, the picture dialog) in the catalogue's language.
+void SpeakCatalogueLanguage(QCoreApplication &app, QTranslator &translator, const QString &language) {
+    if (language.isEmpty())
+        return;
+    const QLocale locale(language);
+    QLocale::setDefault(locale);
+    if (translator.load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
 }
 
 } // namespace
@@ -31,6 +46,10 @@ int main(int argc, char **argv) {
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
     WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
+    QTranslator qtTexts;
+    SpeakCatalogueLanguage(app, qtTexts, globals.Language);
+    if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
+        qtDialogs->SetHelpTitle(globals.MsgHelpTitle);
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
     // every other hands over to it (unless a property inspector is up: then no lookup is made).
     InstanceClaim instance(QStringLiteral("TFormStarting"));

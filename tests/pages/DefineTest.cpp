@@ -8,6 +8,7 @@
 #include "Select.h"
 #include "Starting.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -112,8 +113,11 @@ TEST_F(DefineTest, TheFirstSequenceOfANewProjectAndEnterInTheName) {
     TFormDefine &page = Open({});
     EXPECT_EQ(Select().count(), 0);
     EXPECT_EQ(Select().currentText(), QString());
-    QTest::keyClicks(Select().lineEdit(), QStringLiteral("Flowers"));
-    QTest::keyClick(Select().lineEdit(), Qt::Key_Return);
+    // The keys go where a keyboard sends them: to the widget that has the focus.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_EQ(QApplication::focusWidget(), &Select());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Flowers"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(ReadBytes(Sequences()), Reference("OneSequence.SEQ.ref"));
     EXPECT_FALSE(page.isVisible());
     EXPECT_EQ(wizard_->FormSelAction->SequenceName, QStringLiteral("Flowers"));

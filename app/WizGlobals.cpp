@@ -172,7 +172,8 @@ void LoadCommonMessages(WizGlobals &state) {
         state.*message.text = PipeToLineBreak(
             catalog.ReadString(common, QString::fromLatin1(message.key), QStringLiteral("?")));
     state.Language = catalog.ReadString(common, QStringLiteral("Language"), QString()).trimmed();
-    state.MsgTitle = catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));
+    state.MsgTitle =
+        catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));
     state.MsgHelpTitle = catalog.ReadString(common, QStringLiteral("HelpTitle"),
                                             QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Help"));
 }

@@ -1,7 +1,4 @@
-// The yardstick for start-up time: a bare Qt program that shows one empty maximised window and then
-// answers on a local socket, as the wizard does once its start page shows.
-#include "Instance.h"
-
+// The yardstick for start-up time: a bare Qt program that shows one empty black maximised window.
 #include <QApplication>
 #include <QWidget>
 
@@ -11,6 +8,5 @@ int main(int argc, char **argv) {
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setStyleSheet(QStringLiteral("background: black"));
     window.showMaximized();
-    zanto::InstanceListener listener(QStringLiteral("BareWindow"));
     return QApplication::exec();
 }

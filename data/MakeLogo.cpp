@@ -3,8 +3,8 @@
 // Every page shows the logo centred on a black window with the light panel laid over it at
 // (62, 72), 483 x 365 pixels; the logo therefore frames the panel: the name across the top band
 // (no other words, so it suits every catalogue language), a film strip of sample pictures in the
-// right band, and edges that fade into the black window. The drawing is fixed (its own pseudo-random stars), so every build
-// gives the same picture.
+// right band, and edges that fade into the black window. The drawing is fixed (its own pseudo-random stars),
+// so every build gives the same picture.
 //
 // With "--icons <folder>" it also writes the desktop menu's icon in the freedesktop icon theme layout,
 // <folder>/hicolor/<N>x<N>/apps/zantowiz.png: the logo's four sample pictures on its night sky, within

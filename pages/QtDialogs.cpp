@@ -145,7 +145,8 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
     dialog.setViewMode(QFileDialog::Detail);
     auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     if (auto *files = details ? qobject_cast<QFileSystemModel *>(details->model()) : nullptr)
-        QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details] { FitColumns(*details); });
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, details,
+                         [details] { FitColumns(*details); });
     if (const QScreen *screen = QApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size();
         dialog.resize(std::min(PictureDialogSize.width(), room.width()),

@@ -197,8 +197,10 @@ void TFormTemplate::ShowPage() {
 }
 
 QWidget *TFormTemplate::FirstFocus() {
-    for (QWidget *next = nextInFocusChain(); next != nullptr && next != this; next = next->nextInFocusChain()) {
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && isAncestorOf(next))
+    for (QWidget *next = nextInFocusChain(); next != nullptr && next != this;
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
+            isAncestorOf(next))
             return next;
     }
     return nullptr;

@@ -7,7 +7,7 @@ packages=(
   qt6-image-formats-plugins libheif-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig
-  libxcb1-dev
+  libxcb1-dev libxdamage-dev
   xvfb xauth xdotool
   xscreensaver desktop-file-utils
 )

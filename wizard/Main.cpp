@@ -10,10 +10,6 @@
 #include "WizGlobals.h"
 #include "Wizard.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
-
 #include <memory>
 
 namespace {
@@ -23,17 +19,6 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
     if (!logFile.isEmpty())
         return std::make_unique<zanto::LoggingDialogs>(logFile);
     return std::make_unique<zanto::QtDialogs>();
-}
-
-// Qt's own texts (the buttons of boxes, the picture dialog) in the catalogue's language.
-void SpeakCatalogueLanguage(QCoreApplication &app, QTranslator &translator, const QString &language) {
-    if (language.isEmpty())
-        return;
-    const QLocale locale(language);
-    QLocale::setDefault(locale);
-    if (translator.load(locale, QStringLiteral("qt"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
 }
 
 } // namespace
@@ -46,8 +31,7 @@ int main(int argc, char **argv) {
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
     WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
-    QTranslator qtTexts;
-    SpeakCatalogueLanguage(app, qtTexts, globals.Language);
+    app.SpeakLanguage(globals.Language);
     if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
         qtDialogs->SetHelpTitle(globals.MsgHelpTitle);
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
@@ -60,10 +44,12 @@ int main(int argc, char **argv) {
 
     Wizard wizard(globals);
     try {
-        wizard.CreatePages();
+        wizard.CreateStartPage();
     } catch (const ProgramExit &exit) {
         return exit.code;
     }
+    // The start page shows first; the pages behind it are made once it has been drawn.
+    wizard.CreateOtherPagesAfterFirstPaint();
     wizard.FormStarting->ShowPage();
     // A later start asks this one to come to the front.
     QObject::connect(&instance, &InstanceClaim::activateRequested, &app,

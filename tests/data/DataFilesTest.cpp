@@ -256,8 +256,8 @@ TEST(DataFiles, EachCatalogueNamesTheLanguageOfItsFolderAndOfItsHelpFile) {
         const QString code = QFileInfo(Catalogues[language]).dir().dirName();
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(ProfileFile(Catalogues[language]).ReadString("COMMON", "Language", QString()), code);
-        EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(HelpFiles[language])).contains(
-            QStringLiteral("<html lang=\"%1\">").arg(code)));
+        EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(HelpFiles[language]))
+                        .contains(QStringLiteral("<html lang=\"%1\">").arg(code)));
     }
 }
 

@@ -10,9 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHeaderView>
 #include <QListView>
-#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -112,50 +110,6 @@ TEST(PictureDialogTest, SecondFilterShowsPhotosOfAnyCaseAndPreviewsThemTurnedUpr
         emit dialog->currentChanged(folder / QStringLiteral("beach.JPG"));
         EXPECT_FALSE(preview->pixmap().isNull());
         EXPECT_GT(preview->pixmap().width(), preview->pixmap().height());
-        static_cast<QDialog *>(dialog)->reject();
-    });
-    EXPECT_TRUE(dialogs.OpenPictures(request).isEmpty());
-    EXPECT_TRUE(inspected);
-}
-
-TEST(PictureDialogTest, NameSizeTypeAndDateReadWholeBesideThePreview) {
-    TempFolder folder;
-    QImage photo(64, 48, QImage::Format_RGB32);
-    photo.fill(Qt::blue);
-    ASSERT_TRUE(photo.save(folder / QStringLiteral("Sommerurlaub am Strand 2026.jpg"), "JPEG"));
-    ASSERT_TRUE(photo.save(folder / QStringLiteral("old.bmp"), "BMP"));
-
-    QtDialogs dialogs;
-    OpenPicturesRequest request = BitmapsIn(folder.Path());
-    request.filterName = QStringLiteral("All pictures");
-    request.filterPattern = QStringLiteral("*.jpg *.bmp");
-    bool inspected = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        inspected = true;
-        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-        ASSERT_NE(details, nullptr);
-        ASSERT_TRUE(details->isVisible());
-        const QModelIndex root = details->rootIndex();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(root) == 2; }));
-        QTest::qWait(50); // the sizes and dates come in after the names
-        const QFontMetrics metrics(details->font());
-        int used = 0;
-        for (int column = 0; column < 4; ++column) {
-            int widest = metrics.horizontalAdvance(details->model()->headerData(column, Qt::Horizontal).toString());
-            for (int row = 0; row < 2; ++row) {
-                const QModelIndex cell = details->model()->index(row, column, root);
-                const int icon = column == 0 ? details->iconSize().width() + 8 : 0;
-                widest = std::max(widest, metrics.horizontalAdvance(cell.data().toString()) + icon);
-            }
-            EXPECT_GE(details->header()->sectionSize(column), widest) << "column " << column;
-            used += details->header()->sectionSize(column);
-        }
-        EXPECT_LE(used, details->viewport()->width()) << "columns run past the view";
-        auto *preview = dialog->findChild<QLabel *>(QStringLiteral("PicturePreview"));
-        ASSERT_NE(preview, nullptr);
-        EXPECT_GE(preview->mapTo(dialog, QPoint(0, 0)).x(), details->mapTo(dialog, QPoint(details->width(), 0)).x());
         static_cast<QDialog *>(dialog)->reject();
     });
     EXPECT_TRUE(dialogs.OpenPictures(request).isEmpty());

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
 namespace zanto::test {
@@ -22,9 +24,11 @@ QSize LabelTextSize(const QLabel &label) {
     if (!label.wordWrap())
         return metrics.size(0, label.text());
     int widestWord = 0;
-    for (const QString &word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString &word :
+         label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
-    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label.text());
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label.text());
     return {std::max(widestWord, wrapped.width()), wrapped.height()};
 }
 
@@ -32,12 +36,13 @@ QSize LabelTextSize(const QLabel &label) {
 QStringList Misfits(QWidget &page) {
     QStringList misfits;
     const auto report = [&misfits](const QWidget &control, const QString &text, QSize need, QSize room) {
-        misfits.append(QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
-                           .arg(control.objectName(), QString(text).replace(QLatin1Char('\n'), QLatin1Char('|')))
-                           .arg(need.width())
-                           .arg(need.height())
-                           .arg(room.width())
-                           .arg(room.height()));
+        misfits.append(
+            QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+                .arg(control.objectName(), QString(text).replace(QLatin1Char('\n'), QLatin1Char('|')))
+                .arg(need.width())
+                .arg(need.height())
+                .arg(room.width())
+                .arg(room.height()));
     };
     QList<QWidget *> shown;
     for (QLabel *label : page.findChildren<QLabel *>()) {
@@ -53,9 +58,17 @@ QStringList Misfits(QWidget &page) {
         if (!button->isVisible() || button->text().isEmpty())
             continue;
         shown.append(button);
-        const QSize need = button->sizeHint();
-        if (need.width() > button->width() || need.height() > button->height())
-            report(*button, button->text(), need, button->size());
+        QSize need = button->sizeHint();
+        QSize room = button->size();
+        // A radio button's text stands beside its mark: it needs its own room there.
+        if (auto *radio = qobject_cast<QRadioButton *>(button)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            need = QFontMetrics(radio->font()).size(Qt::TextShowMnemonic, radio->text());
+            room = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).size();
+        }
+        if (need.width() > room.width() || need.height() > room.height())
+            report(*button, button->text(), need, room);
     }
     for (QGroupBox *group : page.findChildren<QGroupBox *>()) {
         if (!group->isVisible() || group->title().isEmpty())
@@ -64,8 +77,8 @@ QStringList Misfits(QWidget &page) {
         option.initFrom(group);
         option.text = group->title();
         option.subControls = QStyle::SC_GroupBoxLabel;
-        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, group);
+        const QRect title =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
         const int need = title.left() + QFontMetrics(group->font()).horizontalAdvance(group->title());
         if (need > group->width())
             report(*group, group->title(), {need, title.height()}, group->size());
@@ -93,7 +106,8 @@ TEST_P(TextFitTest, EveryTextFitsItsControlOnEveryPage) {
     for (TFormTemplate *page : wizard_->Pages()) {
         SCOPED_TRACE(page->objectName().toStdString());
         page->ShowPage();
-        EXPECT_EQ(Misfits(*page), QStringList());
+        const QStringList misfits = Misfits(*page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
         page->hide();
     }
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,10 +74,17 @@ public:
 // The picture dialog's size: the side bar, the name, size, type and date columns read whole, the preview.
 constexpr QSize PictureDialogSize(1180, 620);
 
-// Widens the size, type and date columns to their contents; the name column takes the rest.
+// Makes every column as wide as its contents, and gives the room left over to the name column.
 void FitColumns(QTreeView &details) {
-    for (int column = 1; column < details.model()->columnCount(details.rootIndex()); ++column)
+    QHeaderView &header = *details.header();
+    int used = 0;
+    for (int column = 0; column < header.count(); ++column) {
         details.resizeColumnToContents(column);
+        used += header.sectionSize(column);
+    }
+    const int spare = details.viewport()->width() - used;
+    if (spare > 0)
+        header.resizeSection(0, header.sectionSize(0) + spare);
 }
 
 // The window that was active before a box takes the keyboard again when the box closes, also

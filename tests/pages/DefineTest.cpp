@@ -81,6 +81,24 @@ TEST_F(DefineTest, PreviewStartsTheEngineAndSavesNoCommentClosingDoes) {
     EXPECT_TRUE(Dialogs().boxes.empty());
 }
 
+TEST_F(DefineTest, TheWizardTakesTheKeyboardBackWhenThePreviewEnds) {
+    TFormDefine &page = Open();
+    const QString engine = Project(QStringLiteral("Birds")) + EngineFileName;
+    WriteBytes(engine, "#!/bin/sh\nsleep 1\n");
+    QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    Click(page, "SpeedButtonPlay");
+    EXPECT_GT(page.PreviewProcess, 0);
+    // The saver's window takes the keyboard while it runs.
+    QWidget saver;
+    saver.show();
+    saver.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&saver));
+    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.isActiveWindow(); }, 10000));
+    EXPECT_EQ(page.PreviewProcess, 0);
+    EXPECT_TRUE(Dialogs().boxes.empty());
+}
+
 TEST_F(DefineTest, PreviewWithoutAnEngineDoesNothingSilently) {
     TFormDefine &page = Open();
     QFile::remove(Project(QStringLiteral("Birds")) + EngineFileName);

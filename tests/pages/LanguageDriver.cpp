@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
@@ -48,19 +50,20 @@ QString DetailsReadWhole(QFileDialog &dialog) {
     if (details == nullptr || preview == nullptr || !details->isVisible())
         return QStringLiteral("|no: no details view or preview");
     const QModelIndex root = details->rootIndex();
-    const QFontMetrics metrics(details->font());
     QStringList files;
+    for (int row = 0; row < details->model()->rowCount(root); ++row)
+        files << details->model()->index(row, 0, root).data().toString();
     QStringList faults;
     int used = 0;
+    // The room a column's widest cell (icon and margins included) or its heading asks for.
     for (int column = 0; column < 4; ++column) {
-        int widest =
-            metrics.horizontalAdvance(details->model()->headerData(column, Qt::Horizontal).toString());
+        int widest = details->header()->sectionSizeHint(column);
         for (int row = 0; row < details->model()->rowCount(root); ++row) {
-            const QString text = details->model()->index(row, column, root).data().toString();
-            if (column == 0)
-                files << text;
-            const int icon = column == 0 ? details->iconSize().width() + 8 : 0;
-            widest = std::max(widest, metrics.horizontalAdvance(text) + icon);
+            const QModelIndex cell = details->model()->index(row, column, root);
+            QStyleOptionViewItem option;
+            option.initFrom(details->viewport());
+            option.decorationSize = details->iconSize();
+            widest = std::max(widest, details->itemDelegateForIndex(cell)->sizeHint(option, cell).width());
         }
         const int width = details->header()->sectionSize(column);
         if (width < widest)
@@ -134,7 +137,7 @@ public:
                 box.reject();
             });
 
-        wizard_.FormDefine->OpenSaver(wizard_.FormStarting, QFileInfo(project).fileName());
+        wizard_.FormDefine->OpenSaver(wizard_.FormStarting, QDir(project).dirName());
         Wait(400);
         Write(QStringLiteral("defineTitle"), wizard_.FormDefine->findChild<QLabel *>("LabelTitle")->text());
         Shot(QStringLiteral("define"));

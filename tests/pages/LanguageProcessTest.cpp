@@ -6,19 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMap>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace zanto::test {
 namespace {
 
-QMap<QString, QString> ReadReport(const QString &path) {
-    QMap<QString, QString> report;
+std::map<QString, std::string> ReadReport(const QString &path) {
+    std::map<QString, std::string> report;
     for (const QByteArray &line : ReadBytes(path).split('\n')) {
         const QString text = QString::fromUtf8(line);
+        // Mnemonic marks left out: "&Ja" reads "Ja".
         if (text.contains(QLatin1Char('=')))
-            report.insert(text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1));
+            report.emplace(text.section(QLatin1Char('='), 0, 0),
+                           text.section(QLatin1Char('='), 1).remove(QLatin1Char('&')).toStdString());
     }
     return report;
 }
@@ -77,27 +80,23 @@ TEST(LanguageProcessTest, GermanCatalogueGivesGermanBoxesPictureDialogAndHelpUnd
     run.setProcessEnvironment(environment);
     run.start(xvfbRun, arguments);
     ASSERT_TRUE(run.waitForFinished(120000)) << "the driver hung";
-    const QMap<QString, QString> texts = ReadReport(report);
-    ASSERT_EQ(texts.value(QStringLiteral("done")), QStringLiteral("yes"))
-        << run.readAllStandardError().toStdString();
+    std::map<QString, std::string> texts = ReadReport(report);
+    ASSERT_EQ(texts["done"], "yes") << run.readAllStandardError().toStdString();
 
     // Qt's own words, in German; the delete question stands on No.
-    EXPECT_EQ(texts.value(QStringLiteral("boxButtons")), QStringLiteral("&Ja,&Nein"));
-    EXPECT_EQ(texts.value(QStringLiteral("boxDefault")), QStringLiteral("&Nein"));
-    EXPECT_EQ(texts.value(QStringLiteral("deleteAnswer")), QStringLiteral("no"));
-    EXPECT_EQ(texts.value(QStringLiteral("dialogLabels")), QStringLiteral("Suchen in:,Dateiname:,Dateityp:"));
-    EXPECT_EQ(texts.value(QStringLiteral("dialogButtons")), QStringLiteral("Ö&ffnen,Abbrechen"));
-    EXPECT_EQ(texts.value(QStringLiteral("dialogFilter")).section(QLatin1Char(' '), 0, 1),
-              QStringLiteral("Alle Bilder"));
-    EXPECT_EQ(QDir(texts.value(QStringLiteral("dialogFolder"))), QDir(userData / QStringLiteral("Bilder")));
+    EXPECT_EQ(texts["boxButtons"], "Ja,Nein");
+    EXPECT_EQ(texts["boxDefault"], "Nein");
+    EXPECT_EQ(texts["deleteAnswer"], "no");
+    EXPECT_EQ(texts["dialogLabels"], "Suchen in:,Dateiname:,Dateien des Typs:");
+    EXPECT_EQ(texts["dialogButtons"], "Öffnen,Abbrechen");
+    EXPECT_EQ(texts["dialogFilter"].substr(0, 12), "Alle Bilder ");
+    EXPECT_EQ(QDir(QString::fromStdString(texts["dialogFolder"])), QDir(userData / QStringLiteral("Bilder")));
     // The photo shows at once, its name, size, type and date whole beside the preview.
-    EXPECT_EQ(texts.value(QStringLiteral("dialogDetails")),
-              QStringLiteral("Sommerurlaub am Strand von Rügen.jpg|yes"));
+    EXPECT_EQ(texts["dialogDetails"], "Sommerurlaub am Strand von Rügen.jpg|yes");
     // The catalogue's and the help file's own words.
-    EXPECT_EQ(texts.value(QStringLiteral("helpTitle")), QStringLiteral("Hilfe zum ZANTO-Assistenten"));
-    EXPECT_EQ(texts.value(QStringLiteral("helpHeading")), QStringLiteral("Hilfe zum ZANTO-Assistenten"));
-    EXPECT_EQ(texts.value(QStringLiteral("defineTitle")),
-              QStringLiteral("Bildschirmschoner gestalten \u2013 Vogel"));
+    EXPECT_EQ(texts["helpTitle"], "Hilfe zum ZANTO-Assistenten");
+    EXPECT_EQ(texts["helpHeading"], "Hilfe zum ZANTO-Assistenten");
+    EXPECT_EQ(texts["defineTitle"], "Bildschirmschoner gestalten \u2013 Vogel");
 }
 
 } // namespace

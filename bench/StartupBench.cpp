@@ -1,6 +1,6 @@
 // Time from process start to the first paint of the first window, as the X server sees it (DAMAGE
-// extension): the wizard's start page against a bare Qt window, in alternating rounds of one run.
-// Each program runs with a private runtime folder, so no other running wizard can answer for it.
+// extension on the root window): the wizard's start page against a bare Qt window, in alternating rounds of
+// one run. Each program runs with a private runtime folder, so no other running wizard can answer for it.
 // Needs a display (xvfb-run) with the DAMAGE extension.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -26,13 +27,16 @@ public:
     FirstPaintWatch() : display_(XOpenDisplay(nullptr)) {
         if (display_ == nullptr)
             return;
+        // A program's window may be gone before it is looked at; that is no error here.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         int error = 0;
         if (!XDamageQueryExtension(display_, &damageEvent_, &error)) {
             XCloseDisplay(display_);
             display_ = nullptr;
             return;
         }
-        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        // Drawing into any window on the screen is drawing into the root window's area.
+        XDamageCreate(display_, DefaultRootWindow(display_), XDamageReportRawRectangles);
         XSync(display_, False);
     }
     ~FirstPaintWatch() {
@@ -43,8 +47,8 @@ public:
     FirstPaintWatch &operator=(const FirstPaintWatch &) = delete;
     bool Usable() const { return display_ != nullptr; }
 
-    // Starts the program and returns the milliseconds until drawing first reaches a window of it
-    // that covers at least half the screen; nothing when that never happens.
+    // Starts the program and returns the milliseconds until its first drawing reaches the server;
+    // nothing when that never happens.
     std::optional<double> TimeToFirstPaint(const QString &program) {
         Drain();
         QTemporaryDir runtime;
@@ -57,8 +61,6 @@ public:
         clock.start();
         process.start(program, {});
         std::optional<double> painted;
-        const int screenArea = DisplayWidth(display_, DefaultScreen(display_)) *
-                               DisplayHeight(display_, DefaultScreen(display_));
         pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
         while (!painted && clock.elapsed() < GiveUpMs) {
             if (!XPending(display_)) {
@@ -69,20 +71,17 @@ public:
             }
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type == MapNotify) {
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display_, event.xmap.window, &attributes) &&
-                    attributes.width * attributes.height * 2 >= screenArea)
-                    damages_.push_back(XDamageCreate(display_, event.xmap.window, XDamageReportNonEmpty));
-            } else if (event.type == damageEvent_ + XDamageNotify) {
-                painted = double(clock.nsecsElapsed()) / 1e6;
-            }
+            if (event.type != damageEvent_ + XDamageNotify)
+                continue;
+            // The program's first drawing: a page is drawn whole before any of it is sent.
+            painted = double(clock.nsecsElapsed()) / 1e6;
         }
+        if (!painted)
+            std::fprintf(stderr, "StartupBench: %s drew nothing in %lld ms (%s)\n", qPrintable(program),
+                         static_cast<long long>(clock.elapsed()),
+                         process.state() == QProcess::NotRunning ? "it ended" : "it still ran");
         process.kill();
         process.waitForFinished(5000);
-        for (Damage damage : damages_)
-            XDamageDestroy(display_, damage);
-        damages_.clear();
         XSync(display_, False);
         return painted;
     }
@@ -98,7 +97,6 @@ private:
 
     Display *display_;
     int damageEvent_ = 0;
-    std::vector<Damage> damages_;
 };
 
 double Median(std::vector<double> values) {

@@ -31,6 +31,9 @@ inline constexpr int ButtonHeight = 45;
 inline constexpr int LabelWidth = 293;
 inline constexpr int LabelHeight = 45;
 
+// Starts decoding the logo at `path` on a thread of its own, so that the first page finds it ready.
+void PrefetchLogo(const QString &path);
+
 class TFormTemplate : public QWidget {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins libheif-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fontconfig
+  fonts-liberation fontconfig libfontconfig-dev
   libxcb1-dev libxdamage-dev
   xvfb xauth xdotool
   xscreensaver desktop-file-utils

@@ -5,12 +5,17 @@
 #include "LoggingDialogs.h"
 #include "QtDialogs.h"
 #include "Starting.h"
+#include "Template.h"
 #include "WizApplication.h"
 #include "WizError.h"
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QFileInfo>
+
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -26,7 +31,11 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
 int main(int argc, char **argv) {
     using namespace zanto;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
+    // The logo and the font configuration are read while the application connects to the display.
+    PrefetchLogo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() + QStringLiteral(".BMP"));
+    std::thread fontConfiguration([] { FcInit(); });
     WizApplication app(argc, argv);
+    fontConfiguration.join();
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);

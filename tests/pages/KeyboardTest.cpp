@@ -137,8 +137,9 @@ TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
         QWidget *focused = FocusedControl();
         ASSERT_NE(focused, nullptr);
         EXPECT_TRUE(c.page->isAncestorOf(focused));
-        if (*c.focused)
+        if (*c.focused) {
             EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.focused));
+        }
         // What the style is told when it draws the control: focused, and by keyboard, so it marks it.
         QStyleOption option;
         option.initFrom(QApplication::focusWidget());

@@ -31,18 +31,11 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
 int main(int argc, char **argv) {
     using namespace zanto;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
-    // The logo and the font configuration are read while the application connects to the display.
-    PrefetchLogo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() + QStringLiteral(".BMP"));
+    // The font configuration is read while the application connects to the display. (No Qt object
+    // before the application: the thread that makes the first one counts as the main thread.)
     std::thread fontConfiguration([] { FcInit(); });
     WizApplication app(argc, argv);
     fontConfiguration.join();
-    const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
-    SystemDrives drives;
-    WizGlobals globals(*dialogs, drives);
-    WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
-    app.SpeakLanguage(globals.Language);
-    if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
-        qtDialogs->SetHelpTitle(globals.MsgHelpTitle);
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
     // every other hands over to it (unless a property inspector is up: then no lookup is made).
     InstanceClaim instance(QStringLiteral("TFormStarting"));
@@ -50,6 +43,16 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
+    // The logo is decoded while the start page is made.
+    PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
+                 QStringLiteral(".BMP"));
+    const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
+    SystemDrives drives;
+    WizGlobals globals(*dialogs, drives);
+    WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
+    app.SpeakLanguage(globals.Language);
+    if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
+        qtDialogs->SetHelpTitle(globals.MsgHelpTitle);
 
     Wizard wizard(globals);
     try {

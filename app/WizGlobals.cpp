@@ -9,9 +9,11 @@
 #include "WizError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +90,12 @@ bool WizGlobals::AskYesNo(const QString &caption, const QString &question) const
     return dialogs.ShowBox(YesNoQuestion(caption, question)) == BoxYes;
 }
 
+bool WizGlobals::AskDelete(const QString &caption, const QString &question) const {
+    BoxRequest request = YesNoQuestion(caption, question);
+    request.defaultButton = BoxNo;
+    return dialogs.ShowBox(request) == BoxYes;
+}
+
 void WizGlobals::ShowDone() const {
     ProcessMessages();
     BoxRequest request;
@@ -159,9 +167,22 @@ void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFi
 
 void LoadCommonMessages(WizGlobals &state) {
     const ProfileFile catalog(state.CatalogPath());
+    const QString common = QStringLiteral("COMMON");
     for (const CommonMessage &message : CommonMessages)
-        state.*message.text = PipeToLineBreak(catalog.ReadString(
-            QStringLiteral("COMMON"), QString::fromLatin1(message.key), QStringLiteral("?")));
+        state.*message.text = PipeToLineBreak(
+            catalog.ReadString(common, QString::fromLatin1(message.key), QStringLiteral("?")));
+    state.Language = catalog.ReadString(common, QStringLiteral("Language"), QString()).trimmed();
+    state.MsgTitle =
+        catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));
+    state.MsgHelpTitle = catalog.ReadString(common, QStringLiteral("HelpTitle"),
+                                            QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Help"));
+}
+
+QString UserPicturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
 }
 
 int ScreenPixelsPerInch() {

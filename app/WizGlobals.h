@@ -59,6 +59,9 @@ public:
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
         MsgPicturesRenamed;
+    // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
+    // that of the help window.
+    QString Language, MsgTitle, MsgHelpTitle;
 
     Dialogs &dialogs;
     DriveTable &drives;
@@ -71,6 +74,8 @@ public:
 
     // The system-modal yes/no question; true for Yes.
     bool AskYesNo(const QString &caption, const QString &question) const;
+    // The same question for something that cannot be undone: No is its default button.
+    bool AskDelete(const QString &caption, const QString &question) const;
     // The Done notice.
     void ShowDone() const;
 };
@@ -88,6 +93,9 @@ void LoadAppearance(WizGlobals &state, int pixelsPerInch);
 void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFile &settings,
                      int pixelsPerInch);
 void LoadCommonMessages(WizGlobals &state);
+
+// The folder the picture dialog opens in first: the user's pictures folder, else the home folder.
+QString UserPicturesFolder();
 
 // The screen's vertical logical resolution, 96 without a screen.
 int ScreenPixelsPerInch();

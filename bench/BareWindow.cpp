@@ -1,8 +1,6 @@
-// The yardstick for start-up time: a bare Qt program that shows one empty maximised window and then
-// answers on a local socket, as the wizard does once its start page shows.
-#include "Instance.h"
-
+// The yardstick for start-up time: a bare Qt program that shows one empty black maximised window.
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 
 int main(int argc, char **argv) {
@@ -10,7 +8,9 @@ int main(int argc, char **argv) {
     QWidget window;
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setStyleSheet(QStringLiteral("background: black"));
+    // As the wizard's pages do: without a window manager a maximised state alone does not size it.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
-    zanto::InstanceListener listener(QStringLiteral("BareWindow"));
     return QApplication::exec();
 }

@@ -1,10 +1,10 @@
 // Draws the wizard's logo picture, ZANTOWiz.BMP, at build time.
 //
 // Every page shows the logo centred on a black window with the light panel laid over it at
-// (62, 72), 483 x 365 pixels; the logo therefore frames the panel: the name across the top band,
-// a film strip of sample pictures in the right band, a tagline in the bottom band, and edges that
-// fade into the black window. The drawing is fixed (its own pseudo-random stars), so every build
-// gives the same picture.
+// (62, 72), 483 x 365 pixels; the logo therefore frames the panel: the name across the top band
+// (no other words, so it suits every catalogue language), a film strip of sample pictures in the
+// right band, and edges that fade into the black window. The drawing is fixed (its own pseudo-random stars),
+// so every build gives the same picture.
 //
 // With "--icons <folder>" it also writes the desktop menu's icon in the freedesktop icon theme layout,
 // <folder>/hicolor/<N>x<N>/apps/zantowiz.png: the logo's four sample pictures on its night sky, within
@@ -266,33 +266,28 @@ void DrawFilmStrip(QPainter &p) {
     p.restore();
 }
 
+// The name alone, in gold: it reads the same in every language the catalogue may speak.
 void DrawTitle(QPainter &p) {
-    const QFont nameFont = SerifFont(50, true, false);
-    const QFont wizardFont = SerifFont(42, true, true);
+    const QFont nameFont = SerifFont(54, true, false);
     const QString name = QStringLiteral("ZANTO");
-    const QString wizard = QStringLiteral(" Wizard");
     const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);
-    const double wizardWidth = QFontMetricsF(wizardFont).horizontalAdvance(wizard);
-    const double left = Panel.center().x() - (nameWidth + wizardWidth) / 2;
-    const double baseline = 55;
+    const double left = Panel.center().x() - nameWidth / 2;
+    const double baseline = 57;
 
     QPainterPath text;
     text.addText(left, baseline, nameFont, name);
-    QPainterPath second;
-    second.addText(left + nameWidth, baseline, wizardFont, wizard);
 
     // Shadow and glow first, then the letters.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 150));
     p.drawPath(text.translated(3, 3));
-    p.drawPath(second.translated(3, 3));
     for (int w = 9; w >= 3; w -= 3) {
         p.setPen(QPen(QColor(255, 200, 80, 28), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(text);
     }
 
-    QLinearGradient goldFill(0, baseline - 40, 0, baseline + 4);
+    QLinearGradient goldFill(0, baseline - 42, 0, baseline + 4);
     goldFill.setColorAt(0.0, QColor(255, 250, 200));
     goldFill.setColorAt(0.5, Gold);
     goldFill.setColorAt(1.0, DeepGold);
@@ -300,26 +295,8 @@ void DrawTitle(QPainter &p) {
     p.setBrush(goldFill);
     p.drawPath(text);
 
-    QLinearGradient cyanFill(0, baseline - 34, 0, baseline + 4);
-    cyanFill.setColorAt(0.0, QColor(230, 255, 255));
-    cyanFill.setColorAt(1.0, PanelColor);
-    p.setPen(QPen(QColor(10, 50, 90), 1.0));
-    p.setBrush(cyanFill);
-    p.drawPath(second);
-
-    DrawSparkle(p, QPointF(left - 18, baseline - 34), 9, QColor(255, 245, 200));
-    DrawSparkle(p, QPointF(left + nameWidth + wizardWidth + 12, baseline - 8), 6, QColor(200, 255, 255));
-}
-
-void DrawTagline(QPainter &p) {
-    const QFont font = SerifFont(19, false, true);
-    const QRectF band(Panel.left(), Panel.bottom() + 4, Panel.width(), LogoHeight - Panel.bottom() - 6);
-    p.setFont(font);
-    p.setPen(QColor(0, 0, 0, 160));
-    p.drawText(band.translated(1.5, 1.5), Qt::AlignCenter,
-               QStringLiteral("Your pictures \u2022 your screen saver"));
-    p.setPen(QColor(220, 240, 255));
-    p.drawText(band, Qt::AlignCenter, QStringLiteral("Your pictures \u2022 your screen saver"));
+    DrawSparkle(p, QPointF(left - 18, baseline - 36), 9, QColor(255, 245, 200));
+    DrawSparkle(p, QPointF(left + nameWidth + 14, baseline - 8), 6, QColor(200, 255, 255));
 }
 
 // The edges darken towards black, so the logo melts into the black page around it.
@@ -349,7 +326,6 @@ QImage DrawLogo() {
     DrawPanelFrame(p);
     DrawFilmStrip(p);
     DrawTitle(p);
-    DrawTagline(p);
     p.end();
     return logo;
 }

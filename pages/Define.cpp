@@ -10,11 +10,13 @@
 #include "Wizard.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace zanto {
 
 namespace {
 constexpr int RowStep = ButtonHeight + 9;
+constexpr int PreviewWatchMs = 250;
 } // namespace
 
 TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
@@ -26,7 +28,7 @@ TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
       SpeedButtonEdit(new SpeedButton("SpeedButtonEdit", 4, PanelContainer)),
       LabelEdit(new PageLabel("LabelEdit", 4, PanelContainer)),
       SpeedButtonPlay(new SpeedButton("SpeedButtonPlay", 7, PanelContainer)),
-      LabelPlay(new PageLabel("LabelPlay", 7, PanelContainer)) {
+      LabelPlay(new PageLabel("LabelPlay", 7, PanelContainer)), previewWatch_(new QTimer(this)) {
     EditComment->setObjectName("EditComment");
     EditComment->setFocusPolicy(Qt::StrongFocus);
     ComboBoxSelect->setObjectName("ComboBoxSelect");
@@ -35,6 +37,8 @@ TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
     // The typed text is what goes on: no completion, and the list only holds names of the file.
     ComboBoxSelect->setCompleter(nullptr);
     ComboBoxSelect->setInsertPolicy(QComboBox::NoInsert);
+    // The combo box has the focus and hands Enter to its line edit past that one's filters.
+    ComboBoxSelect->installEventFilter(this);
     ComboBoxSelect->lineEdit()->installEventFilter(this);
 
     // From top to bottom in the order of the keyboard: the sequence, the comment, then the buttons.
@@ -59,11 +63,22 @@ TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
     OnClick(SpeedButtonEdit, &TFormDefine::SpeedButtonEditClick);
     OnClick(SpeedButtonPlay, &TFormDefine::SpeedButtonPlayClick);
     connect(EditComment, &QLineEdit::textChanged, this, [this] { Handle([this] { EditCommentChange(); }); });
+    previewWatch_->setInterval(PreviewWatchMs);
+    connect(previewWatch_, &QTimer::timeout, this, [this] { Handle([this] { PreviewWatchTick(); }); });
 }
 
 void TFormDefine::FormCreate() {
     TFormTemplate::FormCreate();
     LoadPageTexts(QStringLiteral("DEFINE"));
+    TitleText = LabelTitle->text();
+}
+
+void TFormDefine::ShowSaverName() {
+    // The open saver's name follows the title on its line, shortened when the line is full.
+    const QString lead = TitleText + QStringLiteral(" \u2013 ");
+    const QFontMetrics metrics(LabelTitle->font());
+    const int room = LabelTitle->contentsRect().width() - metrics.horizontalAdvance(lead);
+    LabelTitle->setText(lead + metrics.elidedText(SaverName, Qt::ElideMiddle, std::max(room, 0)));
 }
 
 void TFormDefine::FormClose(CloseAction &action) {
@@ -87,6 +102,7 @@ void TFormDefine::OpenSaver(TFormTemplate *caller, const QString &projectName) {
     globals_.PictureDir = PictureFolderIn(ProjectDir);
     EditComment->setText(ReadSaverComment(ProjectDir + SaverSettingsFileName));
     EditComment->home(false);
+    ShowSaverName();
     LoadSequenceList();
     ShowPage();
     // A name typed at once replaces the one shown.
@@ -152,12 +168,24 @@ void TFormDefine::SpeedButtonEditClick() {
 
 void TFormDefine::SpeedButtonPlayClick() {
     ProcessMessages();
-    StartPreview(ProjectDir);
+    StartPreview(ProjectDir, &PreviewProcess);
+    if (PreviewProcess > 0)
+        previewWatch_->start();
+}
+
+void TFormDefine::PreviewWatchTick() {
+    if (PreviewRunning(PreviewProcess))
+        return;
+    previewWatch_->stop();
+    PreviewProcess = 0;
+    // Without a window manager nobody gives the keyboard back when the saver's window goes.
+    wizard_.BringToFront();
 }
 
 bool TFormDefine::eventFilter(QObject *watched, QEvent *event) {
     // Enter in the sequence name goes on with that sequence, as the edit button does.
-    if (event->type() == QEvent::KeyPress && watched == ComboBoxSelect->lineEdit()) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == ComboBoxSelect || watched == ComboBoxSelect->lineEdit())) {
         const std::optional<char16_t> typed = TypedCharacter(*static_cast<QKeyEvent *>(event));
         if (typed == KeyEnter) {
             Handle([this] { SpeedButtonEditClick(); });

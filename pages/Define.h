@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+class QTimer;
+
 namespace zanto {
 
 class TFormDefine : public TFormTemplate {
@@ -28,19 +30,23 @@ public:
     void EditCommentChange();
     // Goes on with the named sequence (adding it when new) on the sequence action page.
     void SpeedButtonEditClick();
-    // Starts the project's saver full screen.
+    // Starts the project's saver full screen; the wizard takes the keyboard back when it ends.
     void SpeedButtonPlayClick();
+    void PreviewWatchTick();
 
     TFormTemplate *CallerPage = nullptr;
     QString SaverName;
     QString ProjectDir;
     bool CommentChanged = false;
+    // The running preview's process id; 0 when none is watched.
+    qint64 PreviewProcess = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SaveCommentWhenChanged();
+    void ShowSaverName();
 
     QLineEdit *EditComment;
     PageLabel *LabelComment;
@@ -50,6 +56,8 @@ private:
     PageLabel *LabelEdit;
     SpeedButton *SpeedButtonPlay;
     PageLabel *LabelPlay;
+    QTimer *previewWatch_;
+    QString TitleText;
 };
 
 } // namespace zanto

@@ -12,8 +12,9 @@
 namespace zanto {
 
 namespace {
-constexpr int RowStep = ButtonHeight + 9;
-constexpr int ListLeft = 16 + ButtonWidth + 16;
+constexpr int RowStep = ButtonHeight + 3;
+constexpr int FieldWidth = 190;
+constexpr int ListLeft = 16 + FieldWidth + 10;
 constexpr int ListWidth = PanelWidth - ListLeft - 16;
 constexpr int NotReady = 21; // the system's "device not ready"
 constexpr int Indent = 2;    // blanks per folder level
@@ -46,19 +47,18 @@ TFormDirSelect::TFormDirSelect(Wizard &wizard, WizGlobals &globals)
     EditName->setObjectName("EditName");
     EditName->setFocusPolicy(Qt::StrongFocus);
 
-    // The buttons in a column at the left, the drive, folders and new name at the right. The
-    // buttons' texts are too long to stand beside them here: they are the buttons' tips.
-    SpeedButtonHelp->move(SpeedButtonHelp->x(), SpeedButtonExit->y() - RowStep);
+    // The drive and the new name at the left, the folders at the right; below them the buttons in a
+    // column with their labels beside them.
+    PlaceRow(SpeedButtonExit, LabelExit, PanelHeight - 14 - ButtonHeight);
+    PlaceRow(SpeedButtonHelp, LabelHelp, SpeedButtonExit->y() - RowStep);
     PlaceRow(SpeedButtonOk, LabelOk, SpeedButtonHelp->y() - RowStep);
     PlaceRow(SpeedButtonNew, LabelNew, SpeedButtonOk->y() - RowStep);
-    for (PageLabel *label : {LabelOk, LabelNew, LabelHelp, LabelExit})
-        label->hide();
-    LabelDrive->setGeometry(ListLeft, 44, ListWidth, 20);
-    DriveComboBox1->setGeometry(ListLeft, 64, ListWidth, 26);
-    LabelFolders->setGeometry(ListLeft, 94, ListWidth, 20);
-    DirectoryListBox1->setGeometry(ListLeft, 114, ListWidth, 186);
-    LabelName->setGeometry(ListLeft, 304, ListWidth, 20);
-    EditName->setGeometry(ListLeft, 324, ListWidth, 26);
+    LabelDrive->setGeometry(16, 40, FieldWidth, 20);
+    DriveComboBox1->setGeometry(16, 60, FieldWidth, 26);
+    LabelName->setGeometry(16, 90, FieldWidth, 38);
+    EditName->setGeometry(16, 128, FieldWidth, 26);
+    LabelFolders->setGeometry(ListLeft, 40, ListWidth, 38);
+    DirectoryListBox1->setGeometry(ListLeft, 78, ListWidth, 80);
     LabelDrive->SetLabelFor(DriveComboBox1);
     LabelDrive->setBuddy(DriveComboBox1);
     LabelFolders->SetLabelFor(DirectoryListBox1);
@@ -89,9 +89,6 @@ TFormDirSelect::TFormDirSelect(Wizard &wizard, WizGlobals &globals)
 void TFormDirSelect::FormCreate() {
     TFormTemplate::FormCreate();
     LoadPageTexts(QStringLiteral("SELECTDIR"));
-    for (PageLabel *label : {LabelOk, LabelNew, LabelHelp, LabelExit})
-        if (QWidget *button = label->LabelFor())
-            button->setToolTip(label->text());
 }
 
 void TFormDirSelect::FormClose(CloseAction &action) {
@@ -107,6 +104,10 @@ void TFormDirSelect::SpeedButtonExitClick() {
 void TFormDirSelect::OpenFor() {
     Folder.clear();
     Accepted = false;
+    // Drives and folders may have come and gone since the page was last shown.
+    FillDriveList();
+    ShowFolderList();
+    ShowDriveOf(openFolder_);
     ShowPage();
     DirectoryListBox1->setFocus();
 }

@@ -254,13 +254,16 @@ void TFormEdit::SpeedButtonSaveClick() {
 
 void TFormEdit::SpeedButtonBrowseBMPClick() {
     OpenPicturesRequest request;
-    request.filterName = QStringLiteral("Bitmaps");
-    request.filterPattern = QStringLiteral("*.BMP");
-    // Photos and other pictures are offered too; they become bitmaps as they are copied.
-    request.moreFilters = {{AllPicturesText, ReadablePicturePatterns().join(QLatin1Char(' '))}};
+    // Every picture is offered first (photos become bitmaps as they are copied), bitmaps alone second.
+    request.filterName = AllPicturesText;
+    request.filterPattern = ReadablePicturePatterns().join(QLatin1Char(' '));
+    request.moreFilters = {{QStringLiteral("Bitmaps"), QStringLiteral("*.BMP")}};
+    // The first time in the user's pictures, later where the last pick was made.
+    request.folder = LastPickFolder.isEmpty() ? UserPicturesFolder() : LastPickFolder;
     const QStringList files = globals_.dialogs.OpenPictures(request);
     if (files.isEmpty())
         return; // cancelled: nothing changes
+    LastPickFolder = QFileInfo(files.front()).absolutePath();
 
     int noted = ComboBoxBitmaps->currentIndex();
     QStringList refused;

@@ -48,6 +48,8 @@ public:
     int CopyProgressDelayMs = 500;
     // The name of the picture dialog's filter that shows every picture kind the wizard reads.
     QString AllPicturesText;
+    // The folder of the last pick; the picture dialog opens there next time.
+    QString LastPickFolder;
 
 private:
     // Copies the picked files into the picture folder, showing progress when it takes a while.

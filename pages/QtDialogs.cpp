@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QUrl>
 
 namespace zanto {
@@ -67,6 +70,22 @@ public:
         setPixmap(QPixmap::fromImage(image));
     }
 };
+
+// The picture dialog's size: the side bar, the name, size, type and date columns read whole, the preview.
+constexpr QSize PictureDialogSize(1180, 620);
+
+// Makes every column as wide as its contents, and gives the room left over to the name column.
+void FitColumns(QTreeView &details) {
+    QHeaderView &header = *details.header();
+    int used = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        details.resizeColumnToContents(column);
+        used += header.sectionSize(column);
+    }
+    const int spare = details.viewport()->width() - used;
+    if (spare > 0)
+        header.resizeSection(0, header.sectionSize(0) + spare);
+}
 
 // The window that was active before a box takes the keyboard again when the box closes, also
 // where no window manager does it.
@@ -130,9 +149,16 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString &path) { preview->ShowFile(path); });
+    // The details view, its columns as wide as their contents, beside the preview.
+    dialog.setViewMode(QFileDialog::Detail);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (auto *files = details ? qobject_cast<QFileSystemModel *>(details->model()) : nullptr)
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, details,
+                         [details] { FitColumns(*details); });
     if (const QScreen *screen = QApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size();
-        dialog.resize(std::min(820, room.width()), std::min(520, room.height()));
+        dialog.resize(std::min(PictureDialogSize.width(), room.width()),
+                      std::min(PictureDialogSize.height(), room.height()));
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(owner);
@@ -147,7 +173,7 @@ QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
         help_ = new QTextBrowser;
         help_->setObjectName("HelpViewer");
         help_->setAttribute(Qt::WA_DeleteOnClose, false);
-        help_->setWindowTitle(QStringLiteral("ZANTO Wizard Help"));
+        help_->setWindowTitle(helpTitle_);
         help_->setOpenExternalLinks(false);
         const QRect screen = QApplication::primaryScreen()
                                  ? QApplication::primaryScreen()->availableGeometry()

@@ -20,10 +20,13 @@ public:
     void ShowHelpContents(const QString &helpFile) override;
     void ShowHelpTopic(const QString &helpFile, const QString &topic) override;
     void CloseHelp() override;
+    // The help window's title, in the catalogue's language.
+    void SetHelpTitle(const QString &title) { helpTitle_ = title; }
 
 private:
     QTextBrowser &HelpWindow(const QString &helpFile);
     QPointer<QTextBrowser> help_;
+    QString helpTitle_ = QStringLiteral("ZANTO Wizard Help");
 };
 
 // The error of the help viewer when the help file is missing.

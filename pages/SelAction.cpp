@@ -85,7 +85,7 @@ void TFormSelAction::SpeedButtonOrderClick() {
 }
 
 void TFormSelAction::SpeedButtonDeleteClick() {
-    if (!globals_.AskYesNo(globals_.MsgSure, globals_.MsgDel))
+    if (!globals_.AskDelete(globals_.MsgSure, globals_.MsgDel))
         return;
     if (!DeleteSequence(SequenceFileIn(SaverDir), SequenceName))
         return; // not listed: the file is as it was and the page stays

@@ -110,7 +110,7 @@ void TFormSelectSaver::SpeedButtonDefineClick() {
 void TFormSelectSaver::SpeedButtonDelClick() {
     if (ComboBoxSaverName->count() == 0)
         return;
-    if (!globals_.AskYesNo(globals_.MsgSure, globals_.MsgDel))
+    if (!globals_.AskDelete(globals_.MsgSure, globals_.MsgDel))
         return;
     DeleteSaverProject(globals_.SaverRoot, ComboBoxSaverName->currentText(), ProcessMessages);
     ShowSavers();

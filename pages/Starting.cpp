@@ -37,16 +37,22 @@ void TFormStarting::FormCreate() {
 }
 
 void TFormStarting::SpeedButtonNewClick() {
+    if (!wizard_.EnsureOtherPages())
+        return;
     wizard_.FormNew->ShowBlank();
     hide();
 }
 
 void TFormStarting::SpeedButtonEditClick() {
+    if (!wizard_.EnsureOtherPages())
+        return;
     wizard_.FormSelectSaver->ShowSavers();
     hide();
 }
 
 void TFormStarting::SpeedButtonInstallClick() {
+    if (!wizard_.EnsureOtherPages())
+        return;
     wizard_.FormInstall->ShowSavers();
     hide();
 }

@@ -15,6 +15,10 @@ public:
     void SpeedButtonEditClick();
     void SpeedButtonInstallClick();
 
+protected:
+    // The page opens on New, the top of its column.
+    QWidget *FirstFocus() override { return SpeedButtonNew; }
+
 private:
     SpeedButton *SpeedButtonNew;
     PageLabel *LabelNew;

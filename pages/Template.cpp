@@ -19,12 +19,37 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <future>
+
 namespace zanto {
 
 namespace {
 constexpr int PanelMargin = 16;
 constexpr int RowGap = 12;
 constexpr qint64 MaxLogoBytes = qint64(64) << 20;
+
+// Reads and decodes the logo file; a null image with `error` set when it cannot. Only a regular
+// file is read, so a pipe or a device in its place cannot hold up the start.
+QImage DecodeLogo(const QString &path, const QByteArray &format, QString &error) {
+    QByteArray bytes = ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    QImage image = reader.read();
+    if (image.isNull())
+        error = reader.errorString();
+    return image;
+}
+
+// The logo decoded ahead, on a thread of its own, while the program starts.
+struct LogoPrefetch {
+    QString path;
+    std::future<QImage> image;
+};
+
+LogoPrefetch &Prefetched() {
+    static LogoPrefetch prefetch;
+    return prefetch;
+}
 
 // Every page shows the same logo: it is decoded once and shared while the file stays the same.
 QPixmap LoadLogo(const QString &path) {
@@ -35,13 +60,14 @@ QPixmap LoadLogo(const QString &path) {
         QStringLiteral("%1|%2|%3").arg(path).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
     if (key == cachedKey && !cached.isNull())
         return cached;
-    // Only a regular file is read, so a pipe or a device in its place cannot hold up the start.
-    QByteArray bytes = ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray());
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
+    QImage image;
+    if (Prefetched().path == path && Prefetched().image.valid())
+        image = Prefetched().image.get();
+    QString error;
+    if (image.isNull()) // read again, whatever its format, to name the failure
+        image = DecodeLogo(path, QByteArray(), error);
     if (image.isNull())
-        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, reader.errorString()));
+        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, error));
     cached = QPixmap::fromImage(image);
     cachedKey = key;
     return cached;
@@ -52,6 +78,14 @@ int HalfDifference(int outer, int inner) {
     return static_cast<int>(diff / 2); // halves toward zero
 }
 } // namespace
+
+void PrefetchLogo(const QString &path) {
+    Prefetched().path = path;
+    Prefetched().image = std::async(std::launch::async, [path] {
+        QString error;
+        return DecodeLogo(path, QByteArrayLiteral("bmp"), error);
+    });
+}
 
 TFormTemplate::TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString &windowClass, int pageNumber)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), globals_(globals),
@@ -99,6 +133,7 @@ void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
 }
 
 void TFormTemplate::FormCreate() {
+    setWindowTitle(globals_.MsgTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : globals_.MsgTitle);
     ApplyFont(*this, globals_.DefaultFont);
     const QPixmap logo = LoadLogo(globals_.LogoPath());
     ImageZanto->setPixmap(logo);
@@ -185,6 +220,24 @@ void TFormTemplate::ShowPage() {
     show();
     raise();
     activateWindow();
+    // A page is worked by keyboard from the moment it opens: the focused control shows its mark
+    // at once, not only after the first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
+    const QWidget *focused = focusWidget();
+    if (focused == nullptr || !focused->isVisible() || !focused->isEnabled()) {
+        if (QWidget *first = FirstFocus())
+            first->setFocus(Qt::TabFocusReason);
+    }
+}
+
+QWidget *TFormTemplate::FirstFocus() {
+    for (QWidget *next = nextInFocusChain(); next != nullptr && next != this;
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
+            isAncestorOf(next))
+            return next;
+    }
+    return nullptr;
 }
 
 void TFormTemplate::ReturnTo(TFormTemplate *page) {

@@ -31,6 +31,9 @@ inline constexpr int ButtonHeight = 45;
 inline constexpr int LabelWidth = 293;
 inline constexpr int LabelHeight = 45;
 
+// Starts decoding the logo at `path` on a thread of its own, so that the first page finds it ready.
+void PrefetchLogo(const QString &path);
+
 class TFormTemplate : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +49,8 @@ public:
     void LoadPageTexts(const QString &section);
     void LayoutPage();
 
-    // Shows the page maximised and in front.
+    // Shows the page maximised and in front, its focused control marked; a page without one yet
+    // focuses FirstFocus.
     void ShowPage();
     int PageNumber() const { return pageNumber_; }
 
@@ -58,6 +62,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The control a page focuses when it opens without a focused control: the first in Tab order.
+    virtual QWidget *FirstFocus();
     // Places a button at the left of the panel and its label to its right, at height y.
     void PlaceRow(SpeedButton *button, PageLabel *label, int y);
     // Leaves this page for another: shows that one, hides this one.

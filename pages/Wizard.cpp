@@ -15,6 +15,12 @@
 #include "WizError.h"
 #include "WizGlobals.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
 namespace zanto {
 
 Wizard::Wizard(WizGlobals &globals) : globals_(globals) {}
@@ -39,7 +45,17 @@ template <typename Page> Page *Wizard::Create() {
 }
 
 void Wizard::CreatePages() {
+    CreateStartPage();
+    CreateOtherPages();
+}
+
+void Wizard::CreateStartPage() {
     FormStarting = Create<TFormStarting>();
+}
+
+void Wizard::CreateOtherPages() {
+    if (FormNew != nullptr)
+        return;
     FormNew = Create<TFormNew>();
     FormDefine = Create<TFormDefine>();
     FormSelectSaver = Create<TFormSelectSaver>();
@@ -49,6 +65,46 @@ void Wizard::CreatePages() {
     FormSelAction = Create<TFormSelAction>();
     FormOrderBMP = Create<TFormOrderBMP>();
     FormDirSelect = Create<TFormDirSelect>();
+}
+
+namespace {
+// Runs a task once, after the first paint of a widget has reached the screen.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget &widget, std::function<void()> task) : QObject(&widget), task_(std::move(task)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the paint is finished and sent before the task starts.
+            QTimer::singleShot(0, watched, std::move(task_));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> task_;
+};
+} // namespace
+
+void Wizard::CreateOtherPagesAfterFirstPaint() {
+    if (FormStarting == nullptr)
+        return;
+    new AfterFirstPaint(*FormStarting, [this] { EnsureOtherPages(); });
+}
+
+bool Wizard::EnsureOtherPages() {
+    try {
+        CreateOtherPages();
+        return true;
+    } catch (const ProgramExit &exit) {
+        QCoreApplication::exit(exit.code);
+        return false;
+    }
 }
 
 bool Wizard::IsMainWindow(const TFormTemplate *page) const {

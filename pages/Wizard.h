@@ -30,6 +30,14 @@ public:
     // Creates every page, hidden, in start-up order and runs its creation. A page whose creation
     // fails is reported in the error box and the next one goes on; ProgramExit passes through.
     void CreatePages();
+    // The same in two steps, so that the start page shows before the others exist: the start page;
+    // then every other page (once; later calls do nothing).
+    void CreateStartPage();
+    void CreateOtherPages();
+    // Creates the other pages as soon as the start page's first paint is done.
+    void CreateOtherPagesAfterFirstPaint();
+    // Creates the other pages unless they exist; false when the program must end instead.
+    bool EnsureOtherPages();
     // The start page is the main window: closing it ends the program.
     bool IsMainWindow(const TFormTemplate *page) const;
     // Brings the page in front (the start page when none is shown) to the foreground.

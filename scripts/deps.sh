@@ -4,10 +4,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-image-formats-plugins libheif-dev
+  qt6-image-formats-plugins libheif-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fontconfig
-  libxcb1-dev
+  fonts-liberation fontconfig libfontconfig-dev
+  libxcb1-dev libxdamage-dev
   xvfb xauth xdotool
   xscreensaver desktop-file-utils
 )

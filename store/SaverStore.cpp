@@ -157,9 +157,16 @@ void CopyEngineIntoProject(const QString &saverRoot, const QString &projectFolde
     CopyFileReplace(WithTrailingSeparator(saverRoot) + EngineFileName, target);
 }
 
-void StartPreview(const QString &projectFolder) {
+void StartPreview(const QString &projectFolder, qint64 *processId) {
     const QString folder = WithTrailingSeparator(projectFolder);
-    StartProgram(folder + EngineFileName, {QStringLiteral("-s")}, folder);
+    if (processId)
+        *processId = 0;
+    if (!StartProgram(folder + EngineFileName, {QStringLiteral("-s")}, folder, processId) && processId)
+        *processId = 0;
+}
+
+bool PreviewRunning(qint64 processId) {
+    return ProgramRunning(processId);
 }
 
 } // namespace zanto

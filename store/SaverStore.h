@@ -55,7 +55,9 @@ QString InOutErrorText(int code);
 // The engine copy of a project: copied from the saver root only when the project has none; silent.
 void CopyEngineIntoProject(const QString &saverRoot, const QString &projectFolder);
 // Starts the project's engine full screen ("-s"), working folder the project folder; not waited
-// for; silent on failure.
-void StartPreview(const QString &projectFolder);
+// for; silent on failure. `processId`, when given, receives the saver's process id (0 on failure).
+void StartPreview(const QString &projectFolder, qint64 *processId = nullptr);
+// True while the preview of that process id runs.
+bool PreviewRunning(qint64 processId);
 
 } // namespace zanto

@@ -5,12 +5,17 @@
 #include "LoggingDialogs.h"
 #include "QtDialogs.h"
 #include "Starting.h"
+#include "Template.h"
 #include "WizApplication.h"
 #include "WizError.h"
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QFileInfo>
+
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -26,11 +31,11 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
 int main(int argc, char **argv) {
     using namespace zanto;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
+    // The font configuration is read while the application connects to the display. (No Qt object
+    // before the application: the thread that makes the first one counts as the main thread.)
+    std::thread fontConfiguration([] { FcInit(); });
     WizApplication app(argc, argv);
-    const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
-    SystemDrives drives;
-    WizGlobals globals(*dialogs, drives);
-    WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
+    fontConfiguration.join();
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
     // every other hands over to it (unless a property inspector is up: then no lookup is made).
     InstanceClaim instance(QStringLiteral("TFormStarting"));
@@ -38,13 +43,25 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
+    // The logo is decoded while the start page is made.
+    PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
+                 QStringLiteral(".BMP"));
+    const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
+    SystemDrives drives;
+    WizGlobals globals(*dialogs, drives);
+    WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
+    app.SpeakLanguage(globals.Language);
+    if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
+        qtDialogs->SetHelpTitle(globals.MsgHelpTitle);
 
     Wizard wizard(globals);
     try {
-        wizard.CreatePages();
+        wizard.CreateStartPage();
     } catch (const ProgramExit &exit) {
         return exit.code;
     }
+    // The start page shows first; the pages behind it are made once it has been drawn.
+    wizard.CreateOtherPagesAfterFirstPaint();
     wizard.FormStarting->ShowPage();
     // A later start asks this one to come to the front.
     QObject::connect(&instance, &InstanceClaim::activateRequested, &app,

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -277,6 +278,32 @@ TEST_F(ProgramFolderTest, CommonTextsBreakAtEveryPipeAndKeepPlaceholders) {
     EXPECT_EQ(g.MsgTooBig, QStringLiteral("\n%s is too big\n"));
     EXPECT_EQ(g.MsgSure, QString()); // present but empty is not missing
     EXPECT_EQ(g.MsgDel, QStringLiteral("?"));
+}
+
+TEST_F(ProgramFolderTest, TheCatalogueNamesItsLanguageAndTheWindowTitles) {
+    WriteBytes(program / QStringLiteral("ZANTOWiz.MSG"),
+               "[COMMON]\r\nLanguage= de \r\nTitle=ZANTO-Assistent\r\nHelpTitle=Hilfe\r\n");
+    Start();
+    EXPECT_EQ(g.Language, QStringLiteral("de"));
+    EXPECT_EQ(g.MsgTitle, QStringLiteral("ZANTO-Assistent"));
+    EXPECT_EQ(g.MsgHelpTitle, QStringLiteral("Hilfe"));
+    // An older catalogue without them: no translation, the program's own name.
+    WriteBytes(program / QStringLiteral("ZANTOWiz.MSG"), "[COMMON]\r\nDone=Done\r\n");
+    Start();
+    EXPECT_EQ(g.Language, QString());
+    EXPECT_EQ(g.MsgTitle, QStringLiteral("ZANTO Wizard"));
+    EXPECT_EQ(g.MsgHelpTitle, QStringLiteral("ZANTO Wizard Help"));
+}
+
+TEST(PicturesFolderTest, TheUsersPicturesFolderElseHome) {
+    TempFolder home;
+    ScopedEnv homeEnv("HOME", QFile::encodeName(home.Path()));
+    ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(home / QStringLiteral("config")));
+    QDir().mkpath(home / QStringLiteral("config"));
+    WriteBytes(home / QStringLiteral("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+    EXPECT_EQ(UserPicturesFolder(), QDir(home.Path()).absolutePath()) << "a named folder that is missing";
+    QDir().mkpath(home / QStringLiteral("Fotos"));
+    EXPECT_EQ(UserPicturesFolder(), home / QStringLiteral("Fotos"));
 }
 
 // ---- Running instance ----

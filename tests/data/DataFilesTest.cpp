@@ -4,6 +4,8 @@
 #include "ProfileFile.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -56,7 +58,10 @@ const std::vector<SectionKeys> RequiredKeys = {
       "BadPictureName",
       "CantReadPicture",
       "PicturesRenamed",
-      "CantRegister"}},
+      "CantRegister",
+      "Language",
+      "Title",
+      "HelpTitle"}},
     {"HELP", {"Items", "01", "02", "03", "04", "05", "06", "07", "08"}},
     {"STARTING", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "B05", "L05", "B06", "L06"}},
     {"NEW", {"L01", "B02", "L02", "B03", "L03", "B04", "L04", "L05", "L06"}},
@@ -188,9 +193,12 @@ struct HelpAnchors {
     QSet<QString> links;
 };
 
-HelpAnchors ReadHelpAnchors() {
+// The help file that ships with each catalogue: English in the data folder, German beside its catalogue.
+const QStringList HelpFiles = {DataDir + "ZANTO.HLP", DataDir + "de/ZANTO.HLP"};
+
+HelpAnchors ReadHelpAnchors(const QString &helpFile) {
     QTextDocument document;
-    document.setHtml(QString::fromUtf8(test::ReadBytes(DataDir + "ZANTO.HLP")));
+    document.setHtml(QString::fromUtf8(test::ReadBytes(helpFile)));
     HelpAnchors anchors;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -205,10 +213,11 @@ HelpAnchors ReadHelpAnchors() {
     return anchors;
 }
 
-TEST(DataFiles, EveryHelpTopicIsAnAnchorOfTheHelpFile) {
-    const HelpAnchors anchors = ReadHelpAnchors();
-    for (const QString &path : Catalogues) {
+TEST(DataFiles, EveryHelpTopicIsAnAnchorOfTheHelpFileOfItsLanguage) {
+    for (int language = 0; language < Catalogues.size(); ++language) {
+        const QString &path = Catalogues[language];
         SCOPED_TRACE(path.toStdString());
+        const HelpAnchors anchors = ReadHelpAnchors(HelpFiles[language]);
         const ProfileFile catalogue(path);
         const int topics = catalogue.ReadInteger("HELP", "Items", 0);
         EXPECT_EQ(topics, 8);
@@ -229,12 +238,27 @@ TEST(DataFiles, EveryHelpTopicIsAnAnchorOfTheHelpFile) {
     }
 }
 
-TEST(DataFiles, EveryLinkOfTheHelpFileLeadsToAnAnchor) {
-    const HelpAnchors anchors = ReadHelpAnchors();
-    EXPECT_TRUE(anchors.names.contains(QStringLiteral("contents")));
-    EXPECT_FALSE(anchors.links.isEmpty());
-    for (const QString &link : anchors.links)
-        EXPECT_TRUE(anchors.names.contains(link)) << "#" << link.toStdString();
+TEST(DataFiles, EveryLinkOfEachHelpFileLeadsToAnAnchorAndBothHaveTheSameAnchors) {
+    const HelpAnchors english = ReadHelpAnchors(HelpFiles[0]);
+    for (const QString &helpFile : HelpFiles) {
+        SCOPED_TRACE(helpFile.toStdString());
+        const HelpAnchors anchors = ReadHelpAnchors(helpFile);
+        EXPECT_TRUE(anchors.names.contains(QStringLiteral("contents")));
+        EXPECT_FALSE(anchors.links.isEmpty());
+        for (const QString &link : anchors.links)
+            EXPECT_TRUE(anchors.names.contains(link)) << "#" << link.toStdString();
+        EXPECT_EQ(anchors.names, english.names);
+    }
+}
+
+TEST(DataFiles, EachCatalogueNamesTheLanguageOfItsFolderAndOfItsHelpFile) {
+    for (int language = 0; language < Catalogues.size(); ++language) {
+        const QString code = QFileInfo(Catalogues[language]).dir().dirName();
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(ProfileFile(Catalogues[language]).ReadString("COMMON", "Language", QString()), code);
+        EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(HelpFiles[language]))
+                        .contains(QStringLiteral("<html lang=\"%1\">").arg(code)));
+    }
 }
 
 TEST(DataFiles, AppearanceSettingsNameEveryFontSetting) {

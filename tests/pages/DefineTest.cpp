@@ -8,6 +8,7 @@
 #include "Select.h"
 #include "Starting.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -80,6 +81,24 @@ TEST_F(DefineTest, PreviewStartsTheEngineAndSavesNoCommentClosingDoes) {
     EXPECT_TRUE(Dialogs().boxes.empty());
 }
 
+TEST_F(DefineTest, TheWizardTakesTheKeyboardBackWhenThePreviewEnds) {
+    TFormDefine &page = Open();
+    const QString engine = Project(QStringLiteral("Birds")) + EngineFileName;
+    WriteBytes(engine, "#!/bin/sh\nsleep 1\n");
+    QFile::setPermissions(engine, QFile::permissions(engine) | QFile::ExeOwner);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    Click(page, "SpeedButtonPlay");
+    EXPECT_GT(page.PreviewProcess, 0);
+    // The saver's window takes the keyboard while it runs.
+    QWidget saver;
+    saver.show();
+    saver.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&saver));
+    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.isActiveWindow(); }, 10000));
+    EXPECT_EQ(page.PreviewProcess, 0);
+    EXPECT_TRUE(Dialogs().boxes.empty());
+}
+
 TEST_F(DefineTest, PreviewWithoutAnEngineDoesNothingSilently) {
     TFormDefine &page = Open();
     QFile::remove(Project(QStringLiteral("Birds")) + EngineFileName);
@@ -112,8 +131,11 @@ TEST_F(DefineTest, TheFirstSequenceOfANewProjectAndEnterInTheName) {
     TFormDefine &page = Open({});
     EXPECT_EQ(Select().count(), 0);
     EXPECT_EQ(Select().currentText(), QString());
-    QTest::keyClicks(Select().lineEdit(), QStringLiteral("Flowers"));
-    QTest::keyClick(Select().lineEdit(), Qt::Key_Return);
+    // The keys go where a keyboard sends them: to the widget that has the focus.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_EQ(QApplication::focusWidget(), &Select());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Flowers"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(ReadBytes(Sequences()), Reference("OneSequence.SEQ.ref"));
     EXPECT_FALSE(page.isVisible());
     EXPECT_EQ(wizard_->FormSelAction->SequenceName, QStringLiteral("Flowers"));

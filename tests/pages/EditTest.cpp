@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -187,21 +188,36 @@ TEST_F(EditTest, CancellingThePictureDialogChangesNothing) {
     Click(page, "SpeedButtonBrowseBMP");
     ASSERT_EQ(Dialogs().pictureRequests.size(), 1u);
     const OpenPicturesRequest &request = Dialogs().pictureRequests[0];
-    EXPECT_EQ(request.filterName, QStringLiteral("Bitmaps"));
-    EXPECT_EQ(request.filterPattern, QStringLiteral("*.BMP"));
-    // Then every kind of picture, named from the catalogue; the bitmap filter stays the first.
-    ASSERT_EQ(request.moreFilters.size(), 1);
-    EXPECT_EQ(request.moreFilters[0].name, QStringLiteral("Every picture"));
-    const QStringList patterns = request.moreFilters[0].patterns.split(QLatin1Char(' '));
+    // Every kind of picture first (named from the catalogue, bitmaps included), then bitmaps alone.
+    EXPECT_EQ(request.filterName, QStringLiteral("Every picture"));
+    const QStringList patterns = request.filterPattern.split(QLatin1Char(' '));
     for (const char *pattern : {"*.jpg", "*.jpeg", "*.png", "*.webp", "*.tif", "*.gif", "*.heic", "*.bmp"})
         EXPECT_TRUE(patterns.contains(QLatin1String(pattern))) << pattern;
+    ASSERT_EQ(request.moreFilters.size(), 1);
+    EXPECT_EQ(request.moreFilters[0].name, QStringLiteral("Bitmaps"));
+    EXPECT_EQ(request.moreFilters[0].patterns, QStringLiteral("*.BMP"));
     EXPECT_TRUE(request.title.isEmpty());
-    EXPECT_TRUE(request.folder.isEmpty());
     EXPECT_EQ(Pictures(page), QStringList({"old.bmp"}));
     EXPECT_FALSE(page.Changed);
     Click(page, "SpeedButtonExit");
     EXPECT_TRUE(Dialogs().boxes.empty());
     EXPECT_EQ(ReadBytes(SeqFile()), before);
+}
+
+TEST_F(EditTest, ThePictureDialogOpensInThePicturesFolderThenWhereTheLastPickWasMade) {
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    QDir().mkpath(home);
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    Click(page, "SpeedButtonBrowseBMP"); // cancelled: no pick made
+    const QString red = Picked(QStringLiteral("red.bmp"), Qt::red);
+    Dialogs().QueuePictures({red});
+    Click(page, "SpeedButtonBrowseBMP");
+    Click(page, "SpeedButtonBrowseBMP");
+    ASSERT_EQ(Dialogs().pictureRequests.size(), 3u);
+    EXPECT_EQ(Dialogs().pictureRequests[0].folder, UserPicturesFolder());
+    EXPECT_EQ(QDir(Dialogs().pictureRequests[0].folder), QDir(home)) << "no pictures folder here";
+    EXPECT_EQ(Dialogs().pictureRequests[1].folder, UserPicturesFolder());
+    EXPECT_EQ(Dialogs().pictureRequests[2].folder, QFileInfo(red).absolutePath());
 }
 
 TEST_F(EditTest, PickedPicturesAreCopiedAtOnceAndAppendedInOrder) {
@@ -486,6 +502,8 @@ TEST_F(EditTest, YesOnLeavingSavesAndARefusedSaveKeepsThePage) {
     Click(page, "SpeedButtonExit");
     SetReadOnly(SeqFile(), false);
     ASSERT_EQ(Dialogs().boxes.size(), 2u);
+    // The save question keeps Yes, its first button, as default.
+    EXPECT_EQ(Dialogs().boxes[0].defaultButton, BoxNoButton);
     EXPECT_TRUE(Dialogs().boxes[1].text.startsWith(QStringLiteral("Unable to write to ")));
     EXPECT_TRUE(page.isVisible());
     EXPECT_TRUE(page.Changed);

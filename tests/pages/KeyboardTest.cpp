@@ -3,13 +3,19 @@
 #include "SaverPages.h"
 
 #include "Define.h"
+#include "DirSel.h"
+#include "Edit.h"
+#include "Install.h"
 #include "New.h"
+#include "Order.h"
+#include "SelAction.h"
 #include "Select.h"
 #include "Starting.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyleOption>
 #include <QTest>
 
 namespace zanto::test {
@@ -97,6 +103,48 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndEachHasTheNameAPersonReads) 
             expected << QString::fromLatin1(control.name);
         expected << expected.front();
         EXPECT_EQ(visited, expected);
+        c.page->hide();
+    }
+}
+
+TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
+    StartWizard();
+    MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
+    const QString project = Project(QStringLiteral("Birds"));
+    const QString flowers = QStringLiteral("Flowers");
+    struct Case {
+        TFormTemplate *page;
+        std::function<void()> open;
+        const char *focused; // the control that must hold the focus; empty: any
+    };
+    const std::vector<Case> cases = {
+        {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }, "SpeedButtonNew"},
+        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, ""},
+        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, ""},
+        {wizard_->FormDefine,
+         [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); },
+         "ComboBoxSelect"},
+        {wizard_->FormSelAction, [&] { wizard_->FormSelAction->OpenSequence(project, flowers); }, ""},
+        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); }, ""},
+        {wizard_->FormOrderBMP, [&] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }, ""},
+        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, ""},
+        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page->objectName().toStdString());
+        c.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.page));
+        QWidget *focused = FocusedControl();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(c.page->isAncestorOf(focused));
+        if (*c.focused) {
+            EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.focused));
+        }
+        // What the style is told when it draws the control: focused, and by keyboard, so it marks it.
+        QStyleOption option;
+        option.initFrom(QApplication::focusWidget());
+        EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+        EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
         c.page->hide();
     }
 }

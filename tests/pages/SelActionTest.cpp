@@ -115,6 +115,7 @@ TEST_F(SelActionTest, DeleteAsksThenRemovesTheListedSequenceOnly) {
         EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("Sure?"));
         EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Delete it?"));
         EXPECT_EQ(Dialogs().boxes[0].buttons, unsigned(BoxYes | BoxNo));
+        EXPECT_EQ(Dialogs().boxes[0].defaultButton, BoxNo);
         EXPECT_EQ(ReadSequenceList(SeqFile()), c.listAfter);
         if (c.deleted) {
             EXPECT_EQ(BoxTexts(), QStringList({"Delete it?", "Done!"}));

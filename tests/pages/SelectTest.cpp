@@ -102,6 +102,8 @@ TEST_F(SelectTest, DeleteAsksAndNoChangesNothingYesRemovesTheProject) {
     EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("Are you sure?"));
     EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Delete it?"));
     EXPECT_EQ(Dialogs().boxes[0].buttons, unsigned(BoxYes | BoxNo));
+    // Enter must not delete: No is the default button.
+    EXPECT_EQ(Dialogs().boxes[0].defaultButton, BoxNo);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Listed(), QStringList({"Birds", "Cats"}));
 

@@ -85,6 +85,36 @@ TEST_F(StartingTest, PagesAreCreatedOnceHiddenInStartUpOrder) {
         EXPECT_EQ(wizard.Pages()[i]->PageNumber(), pageNumbers[i]) << classes[int(i)].toStdString();
 }
 
+TEST_F(StartingTest, TheOtherPagesAreMadeAfterTheStartPagesFirstPaintOrWhenAButtonNeedsThem) {
+    struct Case {
+        const char *label;
+        bool clickAtOnce; // New pressed before the start page was ever drawn
+    };
+    for (const Case c : {Case{"after the first paint", false}, Case{"New at once", true}}) {
+        SCOPED_TRACE(c.label);
+        InitGlobals();
+        wizard_ = std::make_unique<Wizard>(globals_);
+        wizard_->CreateStartPage();
+        ASSERT_EQ(wizard_->Pages().size(), 1u);
+        EXPECT_EQ(wizard_->FormNew, nullptr);
+        wizard_->CreateOtherPagesAfterFirstPaint();
+        if (c.clickAtOnce) {
+            wizard_->FormStarting->findChild<QAbstractButton *>("SpeedButtonNew")->click();
+            ASSERT_NE(wizard_->FormNew, nullptr);
+            EXPECT_TRUE(wizard_->FormNew->isVisible());
+        } else {
+            wizard_->FormStarting->ShowPage();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return wizard_->FormDirSelect != nullptr; }));
+        }
+        EXPECT_EQ(wizard_->Pages().size(), 10u);
+        // Made once: a later paint or a button makes no second set.
+        wizard_->FormStarting->repaint();
+        QTest::qWait(20);
+        EXPECT_EQ(wizard_->Pages().size(), 10u);
+        wizard_.reset();
+    }
+}
+
 TEST_F(StartingTest, TaskPagesOpenAndTheirQuitComesBack) {
     Wizard &wizard = StartWizard();
     struct Case {

@@ -101,7 +101,8 @@ bool CopyContent(int in, int out, std::int64_t size, const QString &target, cons
     bool kernelCopies = true;
     std::vector<char> buffer;
     for (std::int64_t left = size; left > 0;) {
-        if (FileFaultInjected(FileOp::WriteChunk, target) || (stop && stop->load(std::memory_order_relaxed))) {
+        if (FileFaultInjected(FileOp::WriteChunk, target) ||
+            (stop && stop->load(std::memory_order_relaxed))) {
             errno = 0;
             return false;
         }
@@ -139,7 +140,8 @@ bool CopyContent(int in, int out, std::int64_t size, const QString &target, cons
 // leaves alone needs no change of mode after its creation.
 mode_t CreationMask() {
     static const mode_t mask = [] {
-        const std::optional<QByteArray> status = ReadRegularFile(QStringLiteral("/proc/self/status"), 1 << 16);
+        const std::optional<QByteArray> status =
+            ReadRegularFile(QStringLiteral("/proc/self/status"), 1 << 16);
         if (status) {
             for (const QByteArray &line : status->split('\n')) {
                 if (line.startsWith("Umask:")) {
@@ -413,7 +415,8 @@ bool CopyEntryReplace(const QString &source, const QString &target, const std::a
     if (!MayReplaceEntry(target, old, exists))
         return false;
     QByteArray text(PATH_MAX + 1, Qt::Uninitialized);
-    const ssize_t length = ::readlink(Native(source).constData(), text.data(), static_cast<size_t>(text.size()));
+    const ssize_t length =
+        ::readlink(Native(source).constData(), text.data(), static_cast<size_t>(text.size()));
     if (length <= 0 || length > PATH_MAX)
         return false;
     text.truncate(length);

@@ -98,7 +98,8 @@ QStringList CopyTransaction::PutBack(const Restore &restore, const std::function
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
         if (!file->written)
             continue; // a failed copy left the target as it was
-        const bool restored = file->saved.isEmpty() ? DeleteFile(file->target) : restore(file->saved, file->target);
+        const bool restored =
+            file->saved.isEmpty() ? DeleteFile(file->target) : restore(file->saved, file->target);
         if (!restored)
             notRestored.prepend(QFileInfo(file->target).fileName());
         if (between)

@@ -13,8 +13,8 @@
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <ostream>
+#include <sys/stat.h>
 #include <utility>
 
 namespace zanto {

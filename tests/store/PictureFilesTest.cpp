@@ -188,7 +188,8 @@ TEST_F(PictureFilesTest, ALinkInThePictureFolderIsReplacedNeverWrittenThrough) {
     TempFolder outside;
     WriteBytes(outside / QStringLiteral("victim.txt"), "precious");
     ASSERT_TRUE(QFile::link(outside / QStringLiteral("victim.txt"), pictures + QStringLiteral("photo.bmp")));
-    ASSERT_TRUE(QFile::link(outside / QStringLiteral("created.txt"), pictures + QStringLiteral("dangling.bmp")));
+    ASSERT_TRUE(
+        QFile::link(outside / QStringLiteral("created.txt"), pictures + QStringLiteral("dangling.bmp")));
     const QString photo = Picked(QStringLiteral("photo.bmp"), "BM photo");
     const QString dangling = Picked(QStringLiteral("dangling.bmp"), "BM dangling");
 

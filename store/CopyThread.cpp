@@ -63,6 +63,9 @@ TCopyThread::~TCopyThread() {
     cancel_ = true;
     wake_.notify_one();
     wait();
+    // The thread's last step was to let go of the mutex; taking it once more shows a thread checker,
+    // which cannot see how QThread::wait learns of the end, that the thread is done with the object.
+    const std::lock_guard lock(mutex_);
 }
 
 void TCopyThread::run() {

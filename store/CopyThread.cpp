@@ -99,13 +99,18 @@ CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target
     // Without an application object there are no window messages to handle: block on the worker.
     const int direct = QCoreApplication::instance() != nullptr ? DirectWaitMilliseconds : -1;
     if (!endedSignal_.TakeWithin(direct)) {
+        bool signalled = false;
         QEventLoop loop;
         QSocketNotifier ended(endedSignal_.Descriptor(), QSocketNotifier::Read);
-        QObject::connect(&ended, &QSocketNotifier::activated, &loop, [this, &loop] {
+        QObject::connect(&ended, &QSocketNotifier::activated, &loop, [this, &loop, &signalled] {
             endedSignal_.Take();
+            signalled = true;
             loop.quit();
         });
         loop.exec();
+        // A loop ended otherwise (the program quitting) still waits for this copy's outcome.
+        if (!signalled)
+            endedSignal_.TakeWithin(-1);
     }
     CopyResult result;
     {

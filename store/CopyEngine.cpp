@@ -22,6 +22,9 @@ namespace {
 const QString UsedPicturesFile = SequenceFileName;
 const QString BackupFolderPrefix = QStringLiteral("ZANTOWiz-backup-");
 const QString PictureMaskMark = QStringLiteral(".BMP");
+// Between the files of a run, messages are let through this often: well within a frame, so the page
+// repaints and answers, without a round trip through the event loop for each small file.
+constexpr qint64 MessageIntervalMs = 5;
 
 // Takes the text up to the first separator off `text`; both parts trimmed of characters 0 to 32.
 QString TakeFirst(QString &text, QChar separator) {
@@ -261,7 +264,7 @@ void CopyEngine::GatherMask(const QString &mask) {
             rows_.push_back({entry.name, entry.size, false});
             totalBytes_ += entry.size;
         }
-        ProcessMessages();
+        LetMessagesThrough();
     }
 }
 
@@ -273,7 +276,7 @@ CopyOutcome CopyEngine::CopyToFixedDrive() {
     observer_.ShowActivity(texts_.MsgCopyFile);
     const int count = static_cast<int>(rows_.size());
     for (int row = 0; row < count; ++row) {
-        ProcessMessages();
+        LetMessagesThrough();
         if (!keepCopying_)
             return CopyOutcome::Stopped;
         switch (CopyOneFile(row)) {
@@ -285,6 +288,7 @@ CopyOutcome CopyEngine::CopyToFixedDrive() {
             return CopyOutcome::Stopped;
         }
     }
+    ProcessMessages(); // a stop pressed during the last file is seen
     return stopped_ ? CopyOutcome::Stopped : CopyOutcome::Completed;
 }
 
@@ -308,7 +312,7 @@ CopyEngine::FileCopy CopyEngine::CopyOneFile(int row) {
     // A target met before in this transaction keeps the entry that stood there first.
     bool first = false;
     const std::size_t entry = transaction.Record(target, first);
-    ProcessMessages();
+    LetMessagesThrough();
 
     if (first && EntryExists(target)) {
         // A write-protected file is not replaced; its saved copy could not be removed afterwards either.
@@ -332,7 +336,7 @@ CopyEngine::FileCopy CopyEngine::CopyOneFile(int row) {
         CopyFailed(name, result.error);
     }
     transaction.files_[entry].written = true;
-    ProcessMessages();
+    LetMessagesThrough();
     return FileCopy::Copied;
 }
 
@@ -353,7 +357,7 @@ QStringList CopyEngine::PutBack() {
         [this](const QString &saved, const QString &target) {
             return worker_.CopyAndWait(saved, target, TCopyThread::Links::Keep).copied;
         },
-        [this] { ProcessMessages(); });
+        [this] { LetMessagesThrough(); });
 }
 
 void CopyEngine::CopyFailed(const QString &name, const QString &reason) const {
@@ -379,6 +383,16 @@ void CopyEngine::MakeFolders(const QString &folder, QStringList *made) {
         MakeFolders(path.left(slash), made);
     if (CreateFolder(path) && made != nullptr)
         made->append(path);
+}
+
+void CopyEngine::ProcessMessages() {
+    observer_.ProcessMessages();
+    sinceMessages_.start();
+}
+
+void CopyEngine::LetMessagesThrough() {
+    if (!sinceMessages_.isValid() || sinceMessages_.elapsed() >= MessageIntervalMs)
+        ProcessMessages();
 }
 
 void CopyEngine::ShowProgress() {

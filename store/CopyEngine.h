@@ -27,6 +27,7 @@
 #include "Dialogs.h"
 #include "SequenceFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -209,7 +210,9 @@ private:
     void GiveUp(CopyOutcome outcome);
 
     void ShowProgress();
-    void ProcessMessages() { observer_.ProcessMessages(); }
+    void ProcessMessages();
+    // ProcessMessages, unless the last was a moment ago.
+    void LetMessagesThrough();
 
     CopyObserver &observer_;
     DriveTable &drives_;
@@ -228,6 +231,7 @@ private:
     bool keepCopying_ = false;
     bool stopped_ = false; // the user confirmed the stop
     bool copying_ = false;
+    QElapsedTimer sinceMessages_; // since messages were last let through
     CopyOutcome ending_ = CopyOutcome::Completed; // why the spanning copy ended
 };
 

@@ -231,7 +231,7 @@ private:
     bool keepCopying_ = false;
     bool stopped_ = false; // the user confirmed the stop
     bool copying_ = false;
-    QElapsedTimer sinceMessages_; // since messages were last let through
+    QElapsedTimer sinceMessages_;                 // since messages were last let through
     CopyOutcome ending_ = CopyOutcome::Completed; // why the spanning copy ended
 };
 

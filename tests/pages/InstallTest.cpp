@@ -1,32 +1,16 @@
 // The install, copy and target folder pages on a simulated Windows folder and simulated drives.
 #include "InstallFixture.h"
 
-#include "CopyDir.h"
 #include "Dialogs.h"
-#include "DirSel.h"
-#include "FileSystem.h"
-#include "Install.h"
-#include "ProfileFile.h"
-#include "SaverStore.h"
-#include "SequenceFile.h"
-#include "Starting.h"
-#include "SystemFolders.h"
-#include "WindowsActivation.h"
 #include "XScreenSaverSettings.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QStorageInfo>
 #include <QTest>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace zanto::test {
 namespace {

@@ -135,7 +135,6 @@ private:
     std::size_t Record(const QString &target, bool &first);
     // Where to save the entry at `target` now; empty when the backup folder cannot be had.
     QString SavePathFor(const QString &name);
-    void NoteFolderMade(const QString &folder) { madeFolders_.append(folder); }
     // Puts every recorded target back, the last first: the saved entry with `restore`, or the new
     // file deleted; then removes the folders made, the last first, when they are empty. Returns the
     // names not put back; their saved entries then stay, and so does the backup folder.

@@ -62,16 +62,29 @@ CopyTexts TFormCopyDir::Texts() const {
     return t;
 }
 
-CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &targetDir,
-                                    const QString &masks) {
-    CopyEngine engine(*this, globals_.drives, Texts(), GetTempDir());
+CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks,
+                                    CopyTransaction &transaction) {
+    CopyEngine engine(*this, globals_.drives, Texts(), BackupParent());
     // The stop button reaches the engine only while this call runs.
     struct Running {
         CopyEngine *&slot;
         ~Running() { slot = nullptr; }
     } running{engine_};
     engine_ = &engine;
-    return engine.CopyFiles(sourceDir, targetDir, masks);
+    return engine.CopyFiles(sourceDir, targetDir, masks, transaction);
+}
+
+CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &targetDir,
+                                    const QString &masks) {
+    CopyTransaction own(BackupParent());
+    const CopyOutcome outcome = CopyFiles(sourceDir, targetDir, masks, own);
+    if (outcome == CopyOutcome::Completed)
+        own.Commit();
+    return outcome;
+}
+
+QString TFormCopyDir::BackupParent() {
+    return GetTempDir();
 }
 
 void TFormCopyDir::ShowActivity(const QString &text) {

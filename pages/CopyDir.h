@@ -19,8 +19,14 @@ public:
     void SpeedButtonExitClick() override;
 
     // Copies the files of `sourceDir` matching `masks` into `targetDir` (both ending with the
-    // separator) and tells how the copy ended. Raises the engine's errors.
+    // separator) as one step of `transaction`, and tells how the copy ended; a step that does not
+    // complete puts back the whole transaction. Raises the engine's errors.
+    CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks,
+                          CopyTransaction &transaction);
+    // The same as a transaction of its own.
     CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks);
+    // Where a transaction makes its backup folder: the temporary folder.
+    static QString BackupParent();
 
     // What the engine shows and asks.
     void ShowActivity(const QString &text) override;

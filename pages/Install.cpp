@@ -116,11 +116,15 @@ void TFormInstall::ComboBoxSaverNameClick() {
 
 bool TFormInstall::CopyProject(const QString &name, const QString &target, const QString &pictureTarget) {
     TFormCopyDir &copy = *wizard_.FormCopyDir;
-    if (copy.CopyFiles(ProjectFolder(globals_.SaverRoot, name), target, EngineMasks) !=
-        CopyOutcome::Completed)
+    // The two steps are one install: a step that does not complete puts back both.
+    CopyTransaction install(TFormCopyDir::BackupParent());
+    if (copy.CopyFiles(ProjectFolder(globals_.SaverRoot, name), target, EngineMasks, install) !=
+            CopyOutcome::Completed ||
+        copy.CopyFiles(PictureFolder(globals_.SaverRoot, name), pictureTarget, PictureMasks, install) !=
+            CopyOutcome::Completed)
         return false;
-    return copy.CopyFiles(PictureFolder(globals_.SaverRoot, name), pictureTarget, PictureMasks) ==
-           CopyOutcome::Completed;
+    install.Commit();
+    return true;
 }
 
 void TFormInstall::SpeedButtonWindowsClick() {

@@ -28,8 +28,9 @@ public:
     void ActivateInWindows();
 
 private:
-    // Copies the project's two parts into `target` and `pictureTarget`; false when a step did not
-    // complete (stopped, declined, did not fit, disk given up): nothing further is to run then.
+    // Copies the project's two parts into `target` and `pictureTarget` as one transaction; false
+    // when a step did not complete (stopped, declined, did not fit, disk given up), and then the
+    // files of both steps are as they were (on a removable drive what reached a disk stays).
     bool CopyProject(const QString &name, const QString &target, const QString &pictureTarget);
 
     PageLabel *LabelName;

@@ -1,16 +1,20 @@
 #include "FileSystem.h"
 
+#include "ReadOnlyFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,17 +58,6 @@ QString ParentOf(const QString &path) {
     return path.left(slash);
 }
 
-// The file a write should land on: a symbolic link is followed, so the link stays a link.
-QString WriteTarget(const QString &path) {
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
-}
-
 bool WriteAll(int fd, const char *data, qsizetype size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
@@ -79,13 +72,16 @@ bool WriteAll(int fd, const char *data, qsizetype size) {
     return true;
 }
 
+// A hidden name beside `target`, with a random tail, for a file that is renamed over it when done.
+QString TempNameBeside(const QString &target) {
+    return ParentOf(target) + QStringLiteral("/.") + target.mid(target.lastIndexOf(QLatin1Char('/')) + 1) +
+           QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
 // A new, exclusively created file beside `target` with the given mode; -1 on failure.
 int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
-    const QString folder = ParentOf(target);
-    const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = folder + QStringLiteral("/.") + name + QStringLiteral(".tmp") +
-                   QString::number(QRandomGenerator::global()->generate(), 36);
+        tempPath = TempNameBeside(target);
         const int fd = ::open(Native(tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
@@ -95,39 +91,70 @@ int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
     return -1;
 }
 
-// The bytes of one open file into another, chunk by chunk, each chunk first offered to the fault seam
-// (with the target's path). The kernel copies when it can; otherwise through a buffer.
-bool CopyContent(int in, int out, const QString &target) {
-    constexpr std::size_t chunk = std::size_t{1} << 20;
-    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+// At most `size` bytes of one open file into another, chunk by chunk, each chunk first offered to the
+// fault seam (with the target's path) and to `stop`. The kernel copies when it can; otherwise through
+// a buffer. A source that grows while it is read is copied as large as it was.
+bool CopyContent(int in, int out, std::int64_t size, const QString &target, const std::atomic<bool> *stop) {
+    constexpr std::int64_t chunk = std::int64_t{1} << 20;
+    if (size > chunk)
+        ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     bool kernelCopies = true;
     std::vector<char> buffer;
-    while (true) {
-        if (FileFaultInjected(FileOp::WriteChunk, target))
+    for (std::int64_t left = size; left > 0;) {
+        if (FileFaultInjected(FileOp::WriteChunk, target) ||
+            (stop && stop->load(std::memory_order_relaxed))) {
+            errno = 0;
             return false;
+        }
+        const std::size_t want = static_cast<std::size_t>(std::min(left, chunk));
         if (kernelCopies) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
-            if (n > 0)
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+            if (n > 0) {
+                left -= n;
                 continue;
+            }
             if (n == 0)
-                return true;
+                return true; // the source shrank while it was read
             if (errno == EINTR)
                 continue;
             // Not offered between these files (another file system, an old kernel): copy through memory.
             if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
                 return false;
             kernelCopies = false;
-            buffer.resize(chunk);
+            buffer.resize(static_cast<std::size_t>(chunk));
         }
         ssize_t n = 0;
         do
-            n = ::read(in, buffer.data(), buffer.size());
+            n = ::read(in, buffer.data(), want);
         while (n < 0 && errno == EINTR);
         if (n <= 0)
             return n == 0;
         if (!WriteAll(out, buffer.data(), n))
             return false;
+        left -= n;
     }
+    return true;
+}
+
+// The bits the process takes away from every file it makes, read once: a copy whose mode the mask
+// leaves alone needs no change of mode after its creation.
+mode_t CreationMask() {
+    static const mode_t mask = [] {
+        const std::optional<QByteArray> status =
+            ReadRegularFile(QStringLiteral("/proc/self/status"), 1 << 16);
+        if (status) {
+            for (const QByteArray &line : status->split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return static_cast<mode_t>(value);
+                }
+            }
+        }
+        return static_cast<mode_t>(0777); // unknown: always set the mode
+    }();
+    return mask;
 }
 
 // Gives the temporary file the mode (and, for root, the owner) of the file it replaces.
@@ -148,12 +175,23 @@ bool PutInPlace(const QString &tempPath, const QString &target) {
     return true;
 }
 
-// An existing target that a write or copy may replace: a plain file whose owner write bit is set.
-bool MayReplace(const QString &target, struct stat &st, bool &exists) {
-    exists = StatPath(target, st);
+// Whether a copy may put a new file at `target`: nothing is there, or a link (replaced, never
+// followed), or a regular file whose owner write bit is set. `old` receives what is there.
+bool MayReplaceEntry(const QString &target, struct stat &old, bool &exists) {
+    exists = LstatPath(target, old);
     if (!exists)
         return errno == ENOENT;
-    return !S_ISDIR(st.st_mode) && OwnerMayWrite(st);
+    if (S_ISLNK(old.st_mode))
+        return true;
+    if (S_ISREG(old.st_mode) && !OwnerMayWrite(old)) {
+        errno = EACCES;
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
 }
 
 // Upper-cased UTF-16 ordinal order, ties broken by the exact name.
@@ -177,6 +215,8 @@ unsigned AttributesOf(const QString &path, const QString &name, std::int64_t *si
     }
     if (S_ISDIR(st.st_mode))
         attrs |= FileAttrDirectory;
+    else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        attrs |= FileAttrDevice;
     if (!S_ISLNK(st.st_mode) && !OwnerMayWrite(st))
         attrs |= FileAttrReadOnly;
     if (name.startsWith(QLatin1Char('.')))
@@ -279,6 +319,16 @@ bool DirectoryExists(const QString &path) {
     return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool EntryExists(const QString &path) {
+    struct stat st;
+    return LstatPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool IsReadOnlyEntry(const QString &path) {
+    struct stat st;
+    return LstatPath(path, st) && S_ISREG(st.st_mode) && !OwnerMayWrite(st);
+}
+
 bool IsReadOnly(const QString &path) {
     struct stat st;
     return StatPath(path, st) && !OwnerMayWrite(st);
@@ -302,39 +352,83 @@ bool DeleteFile(const QString &path) {
     return ::unlink(Native(path).constData()) == 0;
 }
 
-bool CopyFileReplace(const QString &source, const QString &target) {
+bool CopyFileReplace(const QString &source, const QString &target, const std::atomic<bool> *stop) {
     if (FileFaultInjected(FileOp::Copy, source) || FileFaultInjected(FileOp::Copy, target))
         return false;
-    struct stat src;
-    if (!StatPath(source, src) || S_ISDIR(src.st_mode))
-        return false;
-    const QString into = WriteTarget(target);
-    struct stat old;
-    bool exists = false;
-    if (!MayReplace(into, old, exists))
-        return false;
-    if (exists && old.st_dev == src.st_dev && old.st_ino == src.st_ino)
-        return false; // a file cannot replace itself
-
-    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so a pipe or a device is turned away here instead of holding the copy.
+    const int in = ::open(Native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (in < 0)
         return false;
+    struct stat src;
+    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
+        ::close(in);
+        errno = 0;
+        return false;
+    }
+    struct stat old;
+    bool exists = false;
+    if (!MayReplaceEntry(target, old, exists) ||
+        (exists && old.st_dev == src.st_dev && old.st_ino == src.st_ino)) { // a file cannot replace itself
+        const int code = errno;
+        ::close(in);
+        errno = code;
+        return false;
+    }
+
     QString tempPath;
     // The copy takes the source's permissions, read-only included, as a copy's attributes do.
-    const int out = CreateTempBeside(into, (src.st_mode & 0777) | S_IWUSR, tempPath);
+    const mode_t mode = src.st_mode & 0777;
+    const int out = CreateTempBeside(target, mode | S_IWUSR, tempPath);
     if (out < 0) {
+        const int code = errno;
         ::close(in);
+        errno = code;
         return false;
     }
-    bool ok = CopyContent(in, out, into);
+    bool ok = CopyContent(in, out, static_cast<std::int64_t>(src.st_size), target, stop);
+    int code = errno;
     ::close(in);
-    ok = ok && ::fchmod(out, src.st_mode & 0777) == 0;
-    ok = (::close(out) == 0) && ok;
+    if (ok && ((mode & S_IWUSR) == 0 || (mode & CreationMask()) != 0)) {
+        ok = ::fchmod(out, mode) == 0;
+        code = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
     if (!ok) {
         ::unlink(Native(tempPath).constData());
+        errno = code;
         return false;
     }
-    return PutInPlace(tempPath, into);
+    return PutInPlace(tempPath, target);
+}
+
+bool CopyEntryReplace(const QString &source, const QString &target, const std::atomic<bool> *stop) {
+    struct stat link;
+    if (!LstatPath(source, link) || !S_ISLNK(link.st_mode))
+        return CopyFileReplace(source, target, stop);
+    if (FileFaultInjected(FileOp::Copy, source) || FileFaultInjected(FileOp::Copy, target))
+        return false;
+    struct stat old;
+    bool exists = false;
+    if (!MayReplaceEntry(target, old, exists))
+        return false;
+    QByteArray text(PATH_MAX + 1, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(Native(source).constData(), text.data(), static_cast<size_t>(text.size()));
+    if (length <= 0 || length > PATH_MAX)
+        return false;
+    text.truncate(length);
+    // A new link beside the target, renamed over it.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString tempPath = TempNameBeside(target);
+        if (::symlink(text.constData(), Native(tempPath).constData()) == 0)
+            return PutInPlace(tempPath, target);
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool RenameFile(const QString &from, const QString &to) {

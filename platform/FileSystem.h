@@ -2,13 +2,15 @@
 // File and folder routines with the behaviour of the Windows calls they stand in for.
 //
 // Attributes map as: folder = directory; hidden = name starting with "."; read-only = owner write bit
-// clear; a symbolic link carries FileAttrSymLink (so it is never a plain folder). Read-only is honoured
-// even when running as root: such a file is not deleted, not replaced by a copy, not written.
+// clear; a symbolic link carries FileAttrSymLink (so it is never a plain folder); a pipe, socket or
+// device (or a link to one) carries FileAttrDevice. Read-only is honoured even when running as root:
+// such a file is not deleted, not replaced by a copy, not written.
 //
 // Every call that changes the disk first asks the fault seam (SetFileFaultHook), so tests can make
 // any of them fail.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -22,6 +24,7 @@ enum FileAttr : unsigned {
     FileAttrVolumeId = 0x08,
     FileAttrDirectory = 0x10,
     FileAttrArchive = 0x20,
+    FileAttrDevice = 0x40, // a pipe, socket or device: no file whose content can be copied
     FileAttrSymLink = 0x400,
     FileAttrAnyFile = 0x3F,
 };
@@ -43,14 +46,25 @@ unsigned FileAttributes(const QString &path); // 0xFFFFFFFF when it does not exi
 bool FileExists(const QString &path);      // a file (not a folder)
 bool DirectoryExists(const QString &path); // a folder (a link to one counts)
 bool IsReadOnly(const QString &path);
+// Something stands at the path that is not a folder: a file, a link (even a dangling one), a pipe...
+bool EntryExists(const QString &path);
+// A regular file whose owner write bit is clear; a link is never one, whatever it leads to.
+bool IsReadOnlyEntry(const QString &path);
 std::int64_t FileSize(const QString &path); // -1 when missing
 
 // Deletes a file; false for a folder, a read-only file, a missing file or a refusal.
 bool DeleteFile(const QString &path);
 // Copies, replacing the target unless it is read-only; the target is written beside and renamed
-// into place, so a failed copy leaves the old target and no partial file. False on any failure.
-// Safe to call from a worker thread.
-bool CopyFileReplace(const QString &source, const QString &target);
+// into place, so a failed copy leaves the old target and no partial file. A link at the target is
+// replaced, never written through, so nothing outside the target's folder is written or created.
+// The source is opened without waiting and copied only when it is a regular file (a pipe, device or
+// socket, or a link to one, fails at once with errno 0), and never beyond the size it had when it
+// was opened. `stop`, when it turns true, cuts the copy short within a chunk: the old target stays.
+// False on any failure, with errno telling why where the system told. Safe on a worker thread.
+bool CopyFileReplace(const QString &source, const QString &target, const std::atomic<bool> *stop = nullptr);
+// As CopyFileReplace, but a source that is a symbolic link is copied as the link itself (its text),
+// never followed: the way to save and put back whatever stood at a target.
+bool CopyEntryReplace(const QString &source, const QString &target, const std::atomic<bool> *stop = nullptr);
 bool RenameFile(const QString &from, const QString &to);
 // Makes one folder (the parent must exist). False on failure or when it exists.
 bool CreateFolder(const QString &path);

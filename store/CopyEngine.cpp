@@ -1,4 +1,5 @@
-// The copy engine's gathering and its copy to a fixed drive, with backup and rollback.
+// The copy engine's gathering, its copy to a fixed drive with backups, and the transaction that
+// puts back what its copies changed.
 #include "CopyEngine.h"
 
 #include "Drives.h"
@@ -9,6 +10,7 @@
 #include "WizError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -20,6 +22,9 @@ namespace {
 const QString UsedPicturesFile = SequenceFileName;
 const QString BackupFolderPrefix = QStringLiteral("ZANTOWiz-backup-");
 const QString PictureMaskMark = QStringLiteral(".BMP");
+// Between the files of a run, messages are let through this often: well within a frame, so the page
+// repaints and answers, without a round trip through the event loop for each small file.
+constexpr qint64 MessageIntervalMs = 5;
 
 // Takes the text up to the first separator off `text`; both parts trimmed of characters 0 to 32.
 QString TakeFirst(QString &text, QChar separator) {
@@ -49,41 +54,155 @@ ProgressSteps ScaleProgress(std::int64_t doneBytes, std::int64_t totalBytes) {
     return {static_cast<int>(totalBytes / divisor), static_cast<int>(done / divisor)};
 }
 
+// ---- The transaction
+
+CopyTransaction::CopyTransaction(QString tempFolder) : tempFolder_(std::move(tempFolder)) {}
+
+CopyTransaction::~CopyTransaction() {
+    PutBack([](const QString &saved, const QString &target) { return CopyEntryReplace(saved, target); }, {});
+    RemoveBackups();
+}
+
+void CopyTransaction::Commit() {
+    files_.clear();
+    byTarget_.clear();
+    madeFolders_.clear();
+    RemoveBackups();
+}
+
+void CopyTransaction::BeginCall() {
+    ++calls_;
+    if (backupDir_.isEmpty())
+        backupDir_ = CreatePrivateFolder(tempFolder_, BackupFolderPrefix);
+}
+
+std::size_t CopyTransaction::Record(const QString &target, bool &first) {
+    const auto found = byTarget_.constFind(target);
+    first = found == byTarget_.cend();
+    if (!first)
+        return *found;
+    files_.push_back({target, QString(), false});
+    byTarget_.insert(target, files_.size() - 1);
+    return files_.size() - 1;
+}
+
+QString CopyTransaction::SavePathFor(const QString &name) {
+    if (backupDir_.isEmpty())
+        return {};
+    // One folder for each call, so that the same name in two target folders never meets.
+    const QString folder = backupDir_ + QString::number(calls_) + QLatin1Char('/');
+    if (!DirectoryExists(folder) && !CreateFolder(folder))
+        return {};
+    return folder + name;
+}
+
+QStringList CopyTransaction::PutBack(const Restore &restore, const std::function<void()> &between) {
+    QStringList notRestored;
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        if (!file->written)
+            continue; // a failed copy left the target as it was
+        const bool restored =
+            file->saved.isEmpty() ? DeleteFile(file->target) : restore(file->saved, file->target);
+        if (!restored)
+            notRestored.prepend(QFileInfo(file->target).fileName());
+        if (between)
+            between();
+    }
+    for (auto folder = madeFolders_.crbegin(); folder != madeFolders_.crend(); ++folder)
+        RemoveFolder(*folder); // one that now holds something else stays
+    files_.clear();
+    byTarget_.clear();
+    madeFolders_.clear();
+    keepBackups_ = keepBackups_ || !notRestored.isEmpty();
+    return notRestored;
+}
+
+int CopyTransaction::RemoveBackups() {
+    if (backupDir_.isEmpty() || keepBackups_)
+        return 0;
+    constexpr unsigned everything = FileAttrAnyFile | FileAttrDevice;
+    for (const FoundEntry &call : FindFiles(backupDir_, QStringLiteral("*"), everything)) {
+        const QString folder = backupDir_ + call.name + QLatin1Char('/');
+        for (const FoundEntry &entry : FindFiles(folder, QStringLiteral("*"), everything))
+            DeleteFile(folder + entry.name);
+        RemoveFolder(folder);
+    }
+    const int code = RemoveFolder(backupDir_);
+    if (code != 0 && code != 2) // already gone is gone
+        return code;
+    backupDir_.clear();
+    return 0;
+}
+
+// ---- The engine
+
 CopyEngine::CopyEngine(CopyObserver &observer, DriveTable &drives, CopyTexts texts, QString tempFolder)
     : observer_(observer), drives_(drives), texts_(std::move(texts)), tempFolder_(std::move(tempFolder)) {}
 
 CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks) {
+    CopyTransaction own(tempFolder_);
+    const CopyOutcome outcome = CopyFiles(sourceDir, targetDir, masks, own);
+    if (outcome == CopyOutcome::Completed)
+        own.Commit();
+    return outcome;
+}
+
+CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks,
+                                  CopyTransaction &transaction) {
     observer_.ShowActivity(QString());
     observer_.ShowFileName(QString());
     observer_.ShowProgress(0, 0);
     sourceDir_ = WithTrailingSeparator(sourceDir);
     targetDir_ = WithTrailingSeparator(targetDir);
     masks_ = masks;
-    keepBackup_ = false;
-    backupDir_ = CreatePrivateFolder(tempFolder_, BackupFolderPrefix);
+    transaction.BeginCall();
+    backupDir_ = transaction.BackupDir();
     ProcessMessages();
-    MakeFolders(targetDir_);
+    MakeFolders(targetDir_, &transaction.madeFolders_);
 
-    // Whatever the outcome, the call ends with its backup folder gone, unless it still holds files
-    // that a rollback could not put back.
+    transaction_ = &transaction;
+    keepCopying_ = true;
+    stopped_ = false;
+    copying_ = true;
     struct EndOfCall {
         CopyEngine &engine;
         ~EndOfCall() {
             engine.copying_ = false;
-            if (!engine.keepBackup_)
-                engine.RemoveBackupFolder();
+            engine.transaction_ = nullptr;
         }
     } endOfCall{*this};
+    return RunCall(transaction);
+}
 
-    keepCopying_ = true;
-    stopped_ = false;
-    copying_ = true;
-    ProcessMessages();
-    observer_.BringToFront();
-    ProcessMessages();
-    if (masks_.contains(PictureMaskMark, Qt::CaseSensitive))
-        LoadUsedPictures();
-    return RunCopy();
+CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
+    CopyOutcome outcome = CopyOutcome::Completed;
+    try {
+        ProcessMessages();
+        observer_.BringToFront();
+        ProcessMessages();
+        if (masks_.contains(PictureMaskMark, Qt::CaseSensitive))
+            LoadUsedPictures();
+        outcome = RunCopy();
+    } catch (const WizError &error) {
+        // A refused drive or a failed copy: everything the transaction recorded goes back first.
+        keepCopying_ = false;
+        const QStringList notRestored = PutBack();
+        if (notRestored.isEmpty()) {
+            transaction.RemoveBackups();
+            throw;
+        }
+        throw WizError(error.Text() + QLatin1Char('\n') + NotRestoredText(notRestored));
+    }
+    if (outcome == CopyOutcome::Completed)
+        return outcome;
+    keepCopying_ = false;
+    const QStringList notRestored = PutBack();
+    if (!notRestored.isEmpty())
+        throw WizError(NotRestoredText(notRestored));
+    const int code = transaction.RemoveBackups();
+    if (code != 0)
+        throw WizError(InOutErrorText(code));
+    return outcome;
 }
 
 void CopyEngine::Stop() {
@@ -93,6 +212,7 @@ void CopyEngine::Stop() {
         return; // a No never takes back an earlier Yes
     keepCopying_ = false;
     stopped_ = true;
+    worker_.Cancel();
     throw WizError(texts_.MsgStopped);
 }
 
@@ -104,8 +224,6 @@ CopyOutcome CopyEngine::RunCopy() {
     totalBytes_ = 0;
     doneBytes_ = 0;
     rows_.clear();
-    copied_.clear();
-    copiedIndex_.clear();
     GatherFiles();
     driveRoot_ = drives_.DriveRoot(targetDir_);
     switch (drives_.TypeOf(driveRoot_)) {
@@ -138,13 +256,15 @@ void CopyEngine::GatherMask(const QString &mask) {
     observer_.ShowActivity(texts_.MsgPrepareFile);
     if (mask.isEmpty())
         return;
-    for (const FoundEntry &entry : FindFiles(sourceDir_, mask, FileAttrAnyFile)) {
-        // Folders and empty files have no size; unused pictures stay behind.
-        if (entry.size > 0 && (!picturesOnly || usedPictures_.Contains(entry.name))) {
+    for (const FoundEntry &entry : FindFiles(sourceDir_, mask, FileAttrAnyFile | FileAttrDevice)) {
+        // Folders and empty files have no size; unused pictures stay behind. A pipe or a device is
+        // kept, so that its copy is refused and said, instead of being left out unseen.
+        const bool copyable = entry.size > 0 || (entry.attrs & FileAttrDevice) != 0;
+        if (copyable && (!picturesOnly || usedPictures_.Contains(entry.name))) {
             rows_.push_back({entry.name, entry.size, false});
             totalBytes_ += entry.size;
         }
-        ProcessMessages();
+        LetMessagesThrough();
     }
 }
 
@@ -156,21 +276,23 @@ CopyOutcome CopyEngine::CopyToFixedDrive() {
     observer_.ShowActivity(texts_.MsgCopyFile);
     const int count = static_cast<int>(rows_.size());
     for (int row = 0; row < count; ++row) {
-        ProcessMessages();
-        if (!keepCopying_) {
-            FinishRollback();
+        LetMessagesThrough();
+        if (!keepCopying_)
+            return CopyOutcome::Stopped;
+        switch (CopyOneFile(row)) {
+        case FileCopy::Copied:
+            break;
+        case FileCopy::DidNotFit:
+            return CopyOutcome::DidNotFit;
+        case FileCopy::Stopped:
             return CopyOutcome::Stopped;
         }
-        if (!CopyOneFile(row)) {
-            FinishRollback();
-            return CopyOutcome::DidNotFit;
-        }
     }
-    // A stop during the last file leaves a complete copy, but the caller should not go on.
+    ProcessMessages(); // a stop pressed during the last file is seen
     return stopped_ ? CopyOutcome::Stopped : CopyOutcome::Completed;
 }
 
-bool CopyEngine::CopyOneFile(int row) {
+CopyEngine::FileCopy CopyEngine::CopyOneFile(int row) {
     const QString name = rows_[static_cast<std::size_t>(row)].name;
     const std::int64_t size = rows_[static_cast<std::size_t>(row)].size;
     if (size > drives_.FreeBytes(driveRoot_)) {
@@ -180,83 +302,68 @@ bool CopyEngine::CopyOneFile(int row) {
         request.buttons = BoxOk;
         request.icon = BoxIcon::None;
         observer_.Ask(CopyBox::DoesNotFit, request);
-        return false;
+        return FileCopy::DidNotFit;
     }
     doneBytes_ += size;
     ShowProgress();
     observer_.ShowFileName(name);
-    // A name gathered twice (by two masks) keeps the backup of the file that was there before the call.
-    const bool firstTime = !copiedIndex_.contains(name);
-    if (firstTime) {
-        copiedIndex_.insert(name, static_cast<int>(copied_.size()));
-        copied_.push_back({name, false, false});
-    }
-    const int entry = copiedIndex_.value(name);
-    ProcessMessages();
-
+    CopyTransaction &transaction = *transaction_;
     const QString target = targetDir_ + name;
-    if (firstTime && FileExists(target)) {
-        // A write-protected file is not replaced; its backup could not be removed afterwards either.
-        if (IsReadOnly(target))
-            FailAfterRollback(name, qt_error_string(EACCES));
-        if (backupDir_.isEmpty())
-            FailAfterRollback(name, QString());
-        const CopyResult saved = TCopyThread::CopyAndWait(target, backupDir_ + name);
-        if (!saved.copied)
-            FailAfterRollback(name, saved.error);
-        copied_[static_cast<std::size_t>(entry)].backedUp = true;
+    // A target met before in this transaction keeps the entry that stood there first.
+    bool first = false;
+    const std::size_t entry = transaction.Record(target, first);
+    LetMessagesThrough();
+
+    if (first && EntryExists(target)) {
+        // A write-protected file is not replaced; its saved copy could not be removed afterwards either.
+        if (IsReadOnlyEntry(target))
+            CopyFailed(name, qt_error_string(EACCES));
+        const QString saved = transaction.SavePathFor(name);
+        if (saved.isEmpty())
+            CopyFailed(name, QString());
+        const CopyResult result = Work(target, saved, TCopyThread::Links::Keep);
+        if (!result.copied) {
+            if (stopped_)
+                return FileCopy::Stopped;
+            CopyFailed(name, result.error);
+        }
+        transaction.files_[entry].saved = saved;
     }
     const CopyResult result = RunWorker(name);
-    if (!result.copied)
-        FailAfterRollback(name, result.error);
-    copied_[static_cast<std::size_t>(entry)].written = true;
-    ProcessMessages();
-    return true;
+    if (!result.copied) {
+        if (stopped_)
+            return FileCopy::Stopped;
+        CopyFailed(name, result.error);
+    }
+    transaction.files_[entry].written = true;
+    LetMessagesThrough();
+    return FileCopy::Copied;
+}
+
+CopyResult CopyEngine::Work(const QString &source, const QString &target, TCopyThread::Links links) {
+    if (!keepCopying_)
+        return {};
+    return worker_.CopyAndWait(source, target, links);
 }
 
 CopyResult CopyEngine::RunWorker(const QString &name) {
     sourceFile_ = sourceDir_ + name;
     targetFile_ = targetDir_ + name;
-    return TCopyThread::CopyAndWait(sourceFile_, targetFile_);
+    return Work(sourceFile_, targetFile_, TCopyThread::Links::Follow);
 }
 
-QStringList CopyEngine::Rollback() {
-    QStringList notRestored;
-    for (const CopiedFile &file : copied_) {
-        if (!file.written)
-            continue; // a failed copy left the target as it was
-        const QString target = targetDir_ + file.name;
-        const bool restored = file.backedUp ? TCopyThread::CopyAndWait(backupDir_ + file.name, target).copied
-                                            : DeleteFile(target);
-        if (!restored)
-            notRestored.append(file.name);
-        ProcessMessages();
-    }
-    copied_.clear();
-    copiedIndex_.clear();
-    return notRestored;
+QStringList CopyEngine::PutBack() {
+    return transaction_->PutBack(
+        [this](const QString &saved, const QString &target) {
+            return worker_.CopyAndWait(saved, target, TCopyThread::Links::Keep).copied;
+        },
+        [this] { LetMessagesThrough(); });
 }
 
-void CopyEngine::FinishRollback() {
-    const QStringList notRestored = Rollback();
-    if (!notRestored.isEmpty()) {
-        keepBackup_ = true;
-        throw WizError(NotRestoredText(notRestored));
-    }
-    const int code = RemoveBackupFolder();
-    if (code != 0)
-        throw WizError(InOutErrorText(code));
-}
-
-void CopyEngine::FailAfterRollback(const QString &name, const QString &reason) {
+void CopyEngine::CopyFailed(const QString &name, const QString &reason) const {
     QString text = FillPlaceholders(texts_.MsgCopyFailed, {name});
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
-    const QStringList notRestored = Rollback();
-    if (!notRestored.isEmpty()) {
-        keepBackup_ = true;
-        text += QLatin1Char('\n') + NotRestoredText(notRestored);
-    }
     throw WizError(text);
 }
 
@@ -265,16 +372,7 @@ QString CopyEngine::NotRestoredText(const QStringList &names) const {
                             {names.join(QStringLiteral(", ")), QDir::toNativeSeparators(backupDir_)});
 }
 
-int CopyEngine::RemoveBackupFolder() {
-    if (backupDir_.isEmpty())
-        return 0;
-    for (const FoundEntry &entry : FindFiles(backupDir_, QStringLiteral("*.*"), FileAttrAnyFile))
-        DeleteFile(backupDir_ + entry.name);
-    const int code = RemoveFolder(backupDir_);
-    return code == 2 ? 0 : code; // already gone
-}
-
-void CopyEngine::MakeFolders(const QString &folder) {
+void CopyEngine::MakeFolders(const QString &folder, QStringList *made) {
     QString path = folder;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -282,8 +380,19 @@ void CopyEngine::MakeFolders(const QString &folder) {
         return;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
-        MakeFolders(path.left(slash));
-    CreateFolder(path);
+        MakeFolders(path.left(slash), made);
+    if (CreateFolder(path) && made != nullptr)
+        made->append(path);
+}
+
+void CopyEngine::ProcessMessages() {
+    observer_.ProcessMessages();
+    sinceMessages_.start();
+}
+
+void CopyEngine::LetMessagesThrough() {
+    if (!sinceMessages_.isValid() || sinceMessages_.elapsed() >= MessageIntervalMs)
+        ProcessMessages();
 }
 
 void CopyEngine::ShowProgress() {

@@ -1,35 +1,38 @@
 #pragma once
 // The copy engine: copies the files of a source folder that match a list of masks into a target
-// folder, each file on a worker thread of its own (TCopyThread).
+// folder, one file at a time on its worker thread (TCopyThread), which lives as long as the engine.
 //
 // On a fixed, network or RAM drive every target file about to be overwritten is first saved into a
-// backup folder made for this call alone, private to the user, under the temporary folder; a copy
-// that does not complete (a stop, a file that does not fit, a failed copy) puts the target folder
-// back as it was. On a removable drive the files are spread over as many disks as they need, each
-// whole on one disk, the largest first; nothing is rolled back there.
+// backup folder private to the user under the temporary folder, and every file and folder written is
+// recorded in a CopyTransaction. A copy that does not complete (a stop, a declined question, a file
+// that does not fit, a failed copy, a refused drive) puts back everything the transaction recorded,
+// so the copies of several calls, such as the two steps of an install, are undone together. On a
+// removable drive the files are spread over as many disks as they need, each whole on one disk, the
+// largest first; nothing is put back there.
 //
 // The engine has no window. It shows what it does, and asks its questions, through a CopyObserver
 // (the copy page), and reads nothing program-wide: its texts, the drive table and the temporary
 // folder are given to it.
 //
-// Thread: the user-interface thread only. While a worker copies, the engine waits in a local event
+// Thread: the user-interface thread only. While the worker copies, the engine waits in a local event
 // loop and, between its steps, lets the observer process messages; the page's stop button (Stop)
-// therefore runs nested inside CopyFiles.
+// therefore runs nested inside CopyFiles, and cuts the file under way short.
 //
 // Errors (WizError with a catalogue text): MsgReadOnly for a CD-ROM target; MsgDirNotExists for a
 // drive that does not exist or cannot be told; MsgCopyFailed when a file could not be saved or copied
-// on a fixed drive (after the rollback); MsgNotRestored when a rollback could not put every file back
-// (the backup folder is then kept and named); the input/output error text when the backup folder of
-// a rollback cannot be removed. Stop raises MsgStopped when the user confirms.
+// on a fixed drive; each after everything was put back, followed by MsgNotRestored when a file could
+// not be put back (the backup folder is then kept and named); the input/output error text when the
+// backup folder cannot be removed after a put-back. Stop raises MsgStopped when the user confirms.
 #include "CopyThread.h"
 #include "Dialogs.h"
 #include "SequenceFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zanto {
@@ -44,11 +47,12 @@ struct CopyTexts {
     QString MsgNotRestored; // "%s": the files not put back, "%s": the folder that keeps their saved copies
 };
 
-// How a CopyFiles call ended, when it did not raise an error.
+// How a CopyFiles call ended, when it did not raise an error. Every outcome but Completed has put
+// back what the call's transaction recorded (spanning copies record nothing).
 enum class CopyOutcome {
     Completed, // every file is in the target folder, or on a disk
-    Stopped,   // the user stopped it (during the last file: every file was copied all the same)
-    Declined,  // the user declined to copy with too little free space; nothing was copied
+    Stopped,   // the user stopped it
+    Declined,  // the user declined to copy with too little free space
     DidNotFit, // a file did not fit the free space left, or was larger than a whole disk
     GaveUp,    // the user cancelled or aborted a disk question
 };
@@ -99,6 +103,54 @@ struct ProgressSteps {
 };
 ProgressSteps ScaleProgress(std::int64_t doneBytes, std::int64_t totalBytes);
 
+// What copies to fixed drives have changed, so that they can be put back as they were, together:
+// each target written, with the entry that stood there saved in a backup folder (a link is saved as
+// the link), and each folder made. One install gives the same transaction to each of its CopyFiles
+// calls and commits it once every call has completed; a call that does not complete puts back all of
+// it. A transaction that goes without being committed or put back is put back then, on that thread.
+class CopyTransaction {
+public:
+    // `tempFolder`: where the backup folder is made, at the first call.
+    explicit CopyTransaction(QString tempFolder);
+    ~CopyTransaction();
+    CopyTransaction(const CopyTransaction &) = delete;
+    CopyTransaction &operator=(const CopyTransaction &) = delete;
+
+    // Every call has completed: the saved entries and their folder go; what was copied stays.
+    void Commit();
+    // The backup folder (with a trailing separator) once made; empty before or when it could not be.
+    QString BackupDir() const { return backupDir_; }
+
+private:
+    friend class CopyEngine;
+    struct File {
+        QString target;
+        QString saved;        // where the entry that stood at the target was saved; empty when none
+        bool written = false; // the new file reached the target
+    };
+    using Restore = std::function<bool(const QString &saved, const QString &target)>;
+
+    void BeginCall();
+    // The record of `target`, made on first sight; `first` tells whether it was new.
+    std::size_t Record(const QString &target, bool &first);
+    // Where to save the entry at `target` now; empty when the backup folder cannot be had.
+    QString SavePathFor(const QString &name);
+    // Puts every recorded target back, the last first: the saved entry with `restore`, or the new
+    // file deleted; then removes the folders made, the last first, when they are empty. Returns the
+    // names not put back; their saved entries then stay, and so does the backup folder.
+    QStringList PutBack(const Restore &restore, const std::function<void()> &between);
+    // Removes the backup folder with what it holds, unless it must stay. 0, or the system's code.
+    int RemoveBackups();
+
+    const QString tempFolder_;
+    QString backupDir_;
+    std::vector<File> files_;
+    QHash<QString, std::size_t> byTarget_;
+    QStringList madeFolders_;
+    int calls_ = 0;
+    bool keepBackups_ = false;
+};
+
 class CopyEngine {
 public:
     // `tempFolder` is the folder under which each call makes its backup folder.
@@ -108,12 +160,16 @@ public:
 
     // Copies the files of `sourceDir` that match `masks` (separated by ";") into `targetDir`. When
     // the masks contain ".BMP" only the bitmaps that the source folder's sequence file uses are
-    // copied. Empty files are never copied.
+    // copied. Empty files are never copied. This form is a transaction of its own.
     CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks);
+    // The same as one step of `transaction`: what it writes is recorded there, and when it does not
+    // complete, everything the transaction recorded is put back. The caller commits.
+    CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks,
+                          CopyTransaction &transaction);
 
-    // The stop button: asks whether to stop; on Yes the copy ends before its next file (the file
-    // being copied is completed) and MsgStopped is raised for the page to show. No leaves the copy
-    // as it was. Does nothing while no copy runs or once the copy is ending.
+    // The stop button: asks whether to stop; on Yes the file under way is cut short, the copy ends
+    // and is put back, and MsgStopped is raised for the page to show. No leaves the copy as it was.
+    // Does nothing while no copy runs or once the copy is ending.
     void Stop();
 
     // What the last call gathered and did, for the page and for tests.
@@ -125,26 +181,24 @@ public:
     bool Copying() const { return copying_; }
 
 private:
-    // A file of the copied list: one this call began to write into the target folder.
-    struct CopiedFile {
-        QString name;
-        bool backedUp = false; // an older file was saved into the backup folder
-        bool written = false;  // the new file reached the target folder
-    };
+    enum class FileCopy { Copied, DidNotFit, Stopped };
 
+    CopyOutcome RunCall(CopyTransaction &transaction);
     void LoadUsedPictures();
     CopyOutcome RunCopy();
     void GatherFiles();
     void GatherMask(const QString &mask);
     CopyOutcome CopyToFixedDrive();
-    bool CopyOneFile(int row); // false when the file does not fit
-    QStringList Rollback();
-    void FinishRollback();
-    [[noreturn]] void FailAfterRollback(const QString &name, const QString &reason);
+    FileCopy CopyOneFile(int row);
+    [[noreturn]] void CopyFailed(const QString &name, const QString &reason) const;
+    // Puts back what the running call's transaction recorded; the names not put back.
+    QStringList PutBack();
     QString NotRestoredText(const QStringList &names) const;
+    // A copy of the call on the worker; refused without a try once the user stopped.
+    CopyResult Work(const QString &source, const QString &target, TCopyThread::Links links);
     CopyResult RunWorker(const QString &name);
-    int RemoveBackupFolder(); // 0, or the system's error code
-    static void MakeFolders(const QString &folder);
+    // Makes the folder and every missing one above it; each made is appended to `made`.
+    static void MakeFolders(const QString &folder, QStringList *made = nullptr);
 
     CopyOutcome CopyToRemovableDrive();
     bool CopyNextToDisk();
@@ -155,26 +209,28 @@ private:
     void GiveUp(CopyOutcome outcome);
 
     void ShowProgress();
-    void ProcessMessages() { observer_.ProcessMessages(); }
+    void ProcessMessages();
+    // ProcessMessages, unless the last was a moment ago.
+    void LetMessagesThrough();
 
     CopyObserver &observer_;
     DriveTable &drives_;
     const CopyTexts texts_;
     const QString tempFolder_;
 
+    TCopyThread worker_;
     // The running call.
     QString sourceDir_, targetDir_, masks_, backupDir_, driveRoot_;
     QString sourceFile_, targetFile_;
     std::vector<CopyRow> rows_;
     UsedPictures usedPictures_;
-    std::vector<CopiedFile> copied_;
-    QHash<QString, int> copiedIndex_; // name -> entry of copied_
+    CopyTransaction *transaction_ = nullptr;
     std::int64_t totalBytes_ = 0;
     std::int64_t doneBytes_ = 0;
     bool keepCopying_ = false;
     bool stopped_ = false; // the user confirmed the stop
     bool copying_ = false;
-    bool keepBackup_ = false;
+    QElapsedTimer sinceMessages_;                 // since messages were last let through
     CopyOutcome ending_ = CopyOutcome::Completed; // why the spanning copy ended
 };
 

@@ -8,14 +8,12 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <exception>
-#include <memory>
 
 namespace zanto {
 
 namespace {
 
-// The worker runs no event loop of its own, so it needs no event sources; without this, every worker
-// would make and drop a full dispatcher.
+// The worker runs no event loop of its own, so it needs no event sources.
 class NoEventsDispatcher : public QAbstractEventDispatcher {
 public:
     bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
@@ -30,26 +28,16 @@ public:
     void interrupt() override {}
 };
 
+// A copy that ends within this time costs the window no frame: it is waited for directly.
 constexpr int DirectWaitMilliseconds = 4;
 
-} // namespace
-
-TCopyThread::TCopyThread(QString sourceFile, QString targetFile)
-    : SourceFile(std::move(sourceFile)), TargetFile(std::move(targetFile)) {}
-
-TCopyThread::~TCopyThread() {
-    wait();
-}
-
-CopyResult TCopyThread::Result() const {
-    return Finished() ? result_ : CopyResult{false, QStringLiteral("The copy has not ended")};
-}
-
-void TCopyThread::run() {
+CopyResult CopyOne(const QString &source, const QString &target, TCopyThread::Links links,
+                   const std::atomic<bool> &cancel) {
     CopyResult result;
     try {
         errno = 0;
-        result.copied = CopyFileReplace(SourceFile, TargetFile);
+        result.copied = links == TCopyThread::Links::Keep ? CopyEntryReplace(source, target, &cancel)
+                                                          : CopyFileReplace(source, target, &cancel);
         const int code = errno;
         if (!result.copied && code != 0)
             result.error = qt_error_string(code);
@@ -58,29 +46,80 @@ void TCopyThread::run() {
     } catch (...) {
         result = {false, QString()};
     }
-    result_ = std::move(result);
-    finished_.store(true, std::memory_order_release);
-    ended_.Raise();
+    return result;
 }
 
-CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target) {
-    const auto worker = std::make_unique<TCopyThread>(source, target);
-    worker->setEventDispatcher(new NoEventsDispatcher);
-    worker->start();
+} // namespace
+
+TCopyThread::TCopyThread() {
+    setEventDispatcher(new NoEventsDispatcher);
+}
+
+TCopyThread::~TCopyThread() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    cancel_ = true;
+    wake_.notify_one();
+    wait();
+    // The thread's last step was to let go of the mutex; taking it once more shows a thread checker,
+    // which cannot see how QThread::wait learns of the end, that the thread is done with the object.
+    const std::lock_guard lock(mutex_);
+}
+
+void TCopyThread::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || job_.has_value(); });
+        if (quit_)
+            return;
+        const Job job = std::move(*job_);
+        job_.reset();
+        lock.unlock();
+        CopyResult result = CopyOne(job.source, job.target, job.links, cancel_);
+        lock.lock();
+        ended_ = std::move(result);
+        endedSignal_.Raise();
+    }
+}
+
+CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target, Links links) {
+    if (busy_ || !endedSignal_.Valid())
+        return {false, QStringLiteral("The copy worker is busy")};
+    busy_ = true;
+    if (!isRunning())
+        start();
+    cancel_.store(false, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(mutex_);
+        job_ = Job{source, target, links};
+    }
+    wake_.notify_one();
     // Without an application object there are no window messages to handle: block on the worker.
-    // A copy that ends within a few milliseconds costs the window no frame: wait for it directly.
-    if (QCoreApplication::instance() != nullptr && worker->ended_.Valid() &&
-        !worker->ended_.TakeWithin(DirectWaitMilliseconds)) {
+    const int direct = QCoreApplication::instance() != nullptr ? DirectWaitMilliseconds : -1;
+    if (!endedSignal_.TakeWithin(direct)) {
+        bool signalled = false;
         QEventLoop loop;
-        QSocketNotifier ended(worker->ended_.Descriptor(), QSocketNotifier::Read);
-        QObject::connect(&ended, &QSocketNotifier::activated, &loop, [&loop, &worker] {
-            worker->ended_.Take();
+        QSocketNotifier ended(endedSignal_.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&ended, &QSocketNotifier::activated, &loop, [this, &loop, &signalled] {
+            endedSignal_.Take();
+            signalled = true;
             loop.quit();
         });
         loop.exec();
+        // A loop ended otherwise (the program quitting) still waits for this copy's outcome.
+        if (!signalled)
+            endedSignal_.TakeWithin(-1);
     }
-    worker->wait();
-    return worker->Result();
+    CopyResult result;
+    {
+        const std::lock_guard lock(mutex_);
+        result = ended_.value_or(CopyResult{false, QStringLiteral("The copy has not ended")});
+        ended_.reset();
+    }
+    busy_ = false;
+    return result;
 }
 
 } // namespace zanto

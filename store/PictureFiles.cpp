@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -48,6 +49,15 @@ public:
 private:
     QHash<QString, QString> names_;
 };
+
+// A pipe, a device, a folder or an empty file is no picture: turned away before anything is opened.
+// A missing file is left to the copy, which fails.
+bool IsNoPicture(const QString &path) {
+    const unsigned attrs = FileAttributes(path);
+    if (attrs == 0xFFFFFFFFu)
+        return false;
+    return (attrs & (FileAttrDevice | FileAttrDirectory)) != 0 || FileSize(path) == 0;
+}
 
 bool HoldsExactly(const QString &path, const QByteArray &bytes) {
     if (FileSize(path) != bytes.size())
@@ -127,10 +137,15 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
         }
     };
     bool stopped = false;
-    // Waits for a worker's result while the progress routine runs; a stop is noted, not obeyed.
-    const auto await = [&](auto &future, qsizetype position, const QString &name) {
-        while (future.wait_for(ProgressInterval) != std::future_status::ready)
+    // Waits for a worker's result while the progress routine runs; a stop is noted, and passed on
+    // to `cancel` when the work can be cut short.
+    const auto await = [&](auto &future, qsizetype position, const QString &name,
+                           std::atomic<bool> *cancel = nullptr) {
+        while (future.wait_for(ProgressInterval) != std::future_status::ready) {
             stopped = !goOn(position, name) || stopped;
+            if (stopped && cancel != nullptr)
+                cancel->store(true);
+        }
         return future.get();
     };
 
@@ -157,14 +172,22 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
             picture.outcome = PictureCopyOutcome::BadName;
             continue;
         }
+        if (IsNoPicture(picture.source)) {
+            picture.outcome = PictureCopyOutcome::Unreadable;
+            continue;
+        }
         if (FolderIdentity(QFileInfo(picture.source).absolutePath()) == targetIdentity) {
             picture.outcome = PictureCopyOutcome::AlreadyThere;
             continue;
         }
-        std::future<bool> copy =
-            std::async(std::launch::async, CopyFileReplace, picture.source, target + picture.name);
-        picture.outcome =
-            await(copy, position, picture.name) ? PictureCopyOutcome::Copied : PictureCopyOutcome::Failed;
+        std::atomic<bool> cancel{false};
+        std::future<bool> copy = std::async(std::launch::async, [&picture, &target, &cancel] {
+            return CopyFileReplace(picture.source, target + picture.name, &cancel);
+        });
+        const bool copied = await(copy, position, picture.name, &cancel);
+        picture.outcome = copied    ? PictureCopyOutcome::Copied
+                          : stopped ? PictureCopyOutcome::NotReached
+                                    : PictureCopyOutcome::Failed;
         if (picture.outcome == PictureCopyOutcome::Copied)
             folderNames.Add(picture.name);
     }

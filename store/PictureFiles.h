@@ -16,9 +16,9 @@ enum class PictureCopyOutcome {
     Converted,    // converted into the bitmap `name` in the picture folder
     AlreadyThere, // a bitmap that lies in the picture folder itself: nothing copied
     BadName,      // its file name cannot stand in the sequence file: not copied
-    Unreadable,   // not a picture this program can read: nothing written
+    Unreadable,   // not a picture this program can read (a pipe, a device, an empty file...): nothing written
     Failed,       // the copy or the writing failed: the picture folder keeps what it held
-    NotReached,   // the copying was stopped before this picture
+    NotReached,   // the copying was stopped before this picture, or cut its copy short: nothing written
 };
 
 struct PickedPicture {
@@ -36,11 +36,13 @@ struct PickedPicture {
 };
 
 // Asked before each picture is copied and again and again while its copy runs, with the picture's
-// position in the pick and its file name. Returning false stops the copying: a copy under way is
-// finished (it is whole, or it failed and left nothing), the pictures after it are not reached.
+// position in the pick and its file name. Returning false stops the copying: a bitmap copy under way
+// is cut short and leaves nothing, a conversion under way is finished (it is whole, or it failed and
+// left nothing), and the pictures after it are not reached.
 using PictureCopyProgress = std::function<bool(qsizetype position, const QString &name)>;
 
-// Copies the picked files, in order, into `pictureFolder`. A bitmap that already lies in that folder
+// Copies the picked files, in order, into `pictureFolder`. A bitmap that is no regular file with
+// content (a pipe, a device, an empty file) is not copied; one that already lies in that folder
 // (the same folder on disk) is not copied; a file whose name IsValidPictureName refuses is not
 // copied. Every other picture is converted, several at once on `workers` threads (0: one for each
 // processor core), and named after its file with ".BMP". That name is numbered ("beach-2.BMP") when

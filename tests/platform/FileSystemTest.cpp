@@ -6,11 +6,15 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 #include <utility>
 
 namespace zanto {
@@ -190,6 +194,91 @@ TEST_F(Folder, FailedCopyLeavesTheOldTarget) {
     EXPECT_FALSE(CopyFileReplace(dir / "b.bmp", target));
     EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_EQ(QDir(dir / "sub").entryList(QDir::Files | QDir::Hidden), QStringList{"old.bmp"});
+}
+
+// What stands at the target of a copy: a link is replaced by the copy, never written through, so
+// nothing outside the target's folder is written or created; a link copied as a link stays one.
+TEST_F(Folder, CopyReplacesALinkAtTheTargetAndNeverWritesThroughIt) {
+    TempFolder outside;
+    WriteBytes(outside / "victim.txt", "precious");
+    ASSERT_TRUE(QFile::link(outside / "victim.txt", dir / "sub/linked.bmp"));
+    ASSERT_TRUE(QFile::link(outside / "created.txt", dir / "sub/dangling.bmp"));
+    SetReadOnly(outside / "victim.txt", true); // a link is no write-protected file, whatever it leads to
+
+    EXPECT_TRUE(CopyFileReplace(dir / "b.bmp", dir / "sub/linked.bmp"));
+    EXPECT_TRUE(CopyFileReplace(dir / "b.bmp", dir / "sub/dangling.bmp"));
+
+    EXPECT_EQ(ReadBytes(outside / "victim.txt"), "precious");
+    EXPECT_FALSE(QFileInfo::exists(outside / "created.txt"));
+    for (const char *name : {"sub/linked.bmp", "sub/dangling.bmp"}) {
+        EXPECT_FALSE(QFileInfo(dir / name).isSymLink()) << name;
+        EXPECT_EQ(ReadBytes(dir / name), "12345") << name;
+    }
+    SetReadOnly(outside / "victim.txt", false);
+
+    // Saving and putting back a link keeps the link itself.
+    ASSERT_TRUE(QFile::link(outside / "victim.txt", dir / "sub/again.bmp"));
+    EXPECT_TRUE(CopyEntryReplace(dir / "sub/again.bmp", dir / "saved"));
+    EXPECT_TRUE(CopyEntryReplace(dir / "b.bmp", dir / "sub/again.bmp"));
+    EXPECT_TRUE(CopyEntryReplace(dir / "saved", dir / "sub/again.bmp"));
+    EXPECT_EQ(QFileInfo(dir / "sub/again.bmp").symLinkTarget(), outside / "victim.txt");
+    EXPECT_EQ(ReadBytes(outside / "victim.txt"), "precious");
+}
+
+// A source that is no regular file is refused at once, without blocking on it or reading it.
+struct SourceCase {
+    const char *label;
+    const char *source; // made by the test: "fifo", a link to a device, a folder
+};
+
+void PrintTo(const SourceCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class UncopyableSource : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(UncopyableSource, IsRefusedAtOnceAndLeavesTheTarget) {
+    TempFolder dir;
+    const QString source = dir / "source.bmp";
+    const QString kind = QString::fromUtf8(GetParam().source);
+    if (kind == "fifo")
+        ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    else if (kind == "folder")
+        MakeFolder(source);
+    else
+        ASSERT_TRUE(QFile::link(kind, source));
+    WriteBytes(dir / "target.bmp", "old");
+
+    QElapsedTimer clock;
+    clock.start();
+    errno = EIO;
+    EXPECT_FALSE(CopyFileReplace(source, dir / "target.bmp"));
+    EXPECT_EQ(errno, 0) << "no system error to tell";
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(ReadBytes(dir / "target.bmp"), "old");
+    EXPECT_TRUE(QDir(dir.Path()).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UncopyableSource,
+                         ::testing::Values(SourceCase{"named pipe", "fifo"},
+                                           SourceCase{"link to an endless device", "/dev/zero"},
+                                           SourceCase{"folder", "folder"}));
+
+TEST_F(Folder, AStopCutsTheCopyShortAndLeavesTheOldTarget) {
+    WriteBytes(dir / "big", QByteArray(3 << 20, 'n'));
+    WriteBytes(dir / "sub/big", "old");
+    std::atomic<bool> stop{false};
+    int chunks = 0;
+    ScopedFileFault second([&](FileOp op, const QString &) {
+        if (op == FileOp::WriteChunk && ++chunks == 2)
+            stop = true; // pressed while the first chunk was copied
+        return false;
+    });
+    EXPECT_FALSE(CopyFileReplace(dir / "big", dir / "sub/big", &stop));
+    EXPECT_EQ(chunks, 2);
+    EXPECT_EQ(ReadBytes(dir / "sub/big"), "old");
+    EXPECT_EQ(QDir(dir / "sub").entryList(QDir::Files | QDir::Hidden), QStringList{"big"});
 }
 
 TEST_F(Folder, RenameFileNeverReplaces) {

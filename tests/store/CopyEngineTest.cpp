@@ -220,14 +220,13 @@ INSTANTIATE_TEST_SUITE_P(Types, DriveKinds,
                                            DriveCase{DriveType::Unknown, "DirNotExists %s"},
                                            DriveCase{DriveType::NoRootDir, "DirNotExists %s"}));
 
-// ---- The stop, pressed while a worker copies file k of three
+// ---- The stop, pressed while the worker copies file k of three
 
 struct StopCase {
     const char *label;
     int during; // 1-based
     BoxButton answer;
     CopyOutcome outcome;
-    bool rolledBack;
 };
 
 void PrintTo(const StopCase &c, std::ostream *os) {
@@ -236,7 +235,7 @@ void PrintTo(const StopCase &c, std::ostream *os) {
 
 class Stopping : public FixedCopy, public ::testing::WithParamInterface<StopCase> {};
 
-TEST_P(Stopping, YesCompletesTheFileThenPutsTheTargetBackUnlessItWasTheLast) {
+TEST_P(Stopping, YesCutsTheFileShortAndPutsTheTargetBackEvenDuringTheLast) {
     const StopCase &c = GetParam();
     const QStringList names = {"a", "b", "c"};
     for (const QString &name : names)
@@ -249,12 +248,12 @@ TEST_P(Stopping, YesCompletesTheFileThenPutsTheTargetBackUnlessItWasTheLast) {
     EXPECT_EQ(engine.CopyFiles(source, target, "a;b;c"), c.outcome);
 
     EXPECT_TRUE(stop.answeredWhileCopying);
-    EXPECT_TRUE(stop.putInPlace) << "the file being copied is completed";
+    EXPECT_EQ(stop.putInPlace, c.answer == BoxNo) << "a Yes cuts the file under way short";
     ASSERT_EQ(observer.BoxesOf(CopyBox::StopIt).size(), 1u);
     ExpectBox(observer.BoxesOf(CopyBox::StopIt)[0], "Sure", "StopIt", BoxYes | BoxNo, BoxIcon::Question);
     EXPECT_EQ(stopErrors, std::vector<QString>{c.answer == BoxYes ? "Stopped" : "<no error>"});
     std::map<QString, QByteArray> expected = {{"keep", "not ours"}};
-    if (c.rolledBack)
+    if (c.answer == BoxYes)
         expected["a"] = "old a";
     else
         for (const QString &name : names)
@@ -263,13 +262,11 @@ TEST_P(Stopping, YesCompletesTheFileThenPutsTheTargetBackUnlessItWasTheLast) {
     EXPECT_TRUE(LeftInTemp().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Stopping,
-    ::testing::Values(StopCase{"No goes on", 2, BoxNo, CopyOutcome::Completed, false},
-                      StopCase{"Yes during the first", 1, BoxYes, CopyOutcome::Stopped, true},
-                      StopCase{"Yes during the second", 2, BoxYes, CopyOutcome::Stopped, true},
-                      StopCase{"Yes during the last rolls nothing back", 3, BoxYes, CopyOutcome::Stopped,
-                               false}));
+INSTANTIATE_TEST_SUITE_P(Cases, Stopping,
+                         ::testing::Values(StopCase{"No goes on", 2, BoxNo, CopyOutcome::Completed},
+                                           StopCase{"Yes during the first", 1, BoxYes, CopyOutcome::Stopped},
+                                           StopCase{"Yes during the second", 2, BoxYes, CopyOutcome::Stopped},
+                                           StopCase{"Yes during the last", 3, BoxYes, CopyOutcome::Stopped}));
 
 TEST_F(FixedCopy, ASecondPressWhileTheCopyEndsAsksNothingAndCannotUndoTheStop) {
     for (const char *name : {"a", "b", "c"})
@@ -363,8 +360,8 @@ TEST_F(FixedCopy, RollbackNamesWhatItCouldNotPutBackAndKeepsTheSavedFiles) {
     observer.answers.push_back(BoxYes);
     std::atomic<bool> stopped{false};
     StopWhileCopying stop(*this, target + "c", [&](FileOp op, const QString &path) {
-        if (op == FileOp::Rename && path == target + "c")
-            stopped = true;
+        if (op == FileOp::WriteChunk && path == target + "c")
+            stopped = true; // asked once the stop was pressed
         // After the stop, the old "a" cannot be copied back and the new "b" cannot be deleted.
         return stopped && ((op == FileOp::Copy && path == target + "a") ||
                            (op == FileOp::Delete && path == target + "b"));
@@ -375,7 +372,7 @@ TEST_F(FixedCopy, RollbackNamesWhatItCouldNotPutBackAndKeepsTheSavedFiles) {
     const QString kept = engine.BackupDir();
     EXPECT_EQ(error, "NotRestored a, b in " + kept);
     EXPECT_EQ(FilesIn(target), (std::map<QString, QByteArray>{{"a", "new a"}, {"b", "new b"}}));
-    EXPECT_EQ(FilesIn(kept), (std::map<QString, QByteArray>{{"a", "old a"}}));
+    EXPECT_EQ(FilesIn(kept + "1/"), (std::map<QString, QByteArray>{{"a", "old a"}}));
     EXPECT_EQ(LeftInTemp(), QStringList{QFileInfo(kept.chopped(1)).fileName()});
 }
 

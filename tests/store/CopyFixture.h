@@ -155,7 +155,7 @@ public:
 
     std::atomic<bool> pressed{false};
     std::atomic<bool> answeredWhileCopying{false};
-    std::atomic<bool> putInPlace{false}; // the file was completed after the stop
+    std::atomic<bool> putInPlace{false}; // the file was completed and renamed into place
 
 private:
     std::atomic<bool> workerWaiting{false};

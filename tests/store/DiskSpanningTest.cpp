@@ -237,16 +237,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"file, retry", FileOp::WriteChunk, BoxRetry, CopyOutcome::Completed},
                       WriteCase{"file, abort", FileOp::WriteChunk, BoxAbort, CopyOutcome::GaveUp}));
 
-TEST_F(Spanning, StopCompletesTheFileBeingWrittenAndEndsWithoutRollingBack) {
+TEST_F(Spanning, StopCutsTheFileBeingWrittenShortAndEndsWithoutRollingBack) {
     MakeFiles({300, 200, 100});
     const int disk = disks.AddDisk(1000);
     disks.Insert(drive, disk);
     observer.answers = {BoxYes};
-    StopWhileCopying stop(*this, target + "a");
+    StopWhileCopying stop(*this, target + "b");
 
     EXPECT_EQ(engine.CopyFiles(source, target, "*"), CopyOutcome::Stopped);
 
     EXPECT_TRUE(stop.answeredWhileCopying);
+    EXPECT_FALSE(stop.putInPlace);
     EXPECT_EQ(stopErrors, std::vector<QString>{"Stopped"});
     EXPECT_EQ(NamesOn(disk), QStringList{"a"});
     EXPECT_TRUE(LeftInTemp().isEmpty());

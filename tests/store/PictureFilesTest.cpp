@@ -7,10 +7,13 @@
 #include "TestDoubles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <iterator>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace zanto::test {
 namespace {
@@ -119,15 +122,15 @@ TEST_F(PictureFilesTest, StopBeforeACopyLeavesItAndTheRestUntouched) {
     EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"}));
 }
 
-TEST_F(PictureFilesTest, StopDuringACopyFinishesThatCopyWholeAndReachesNoOther) {
-    const QByteArray big(3 * 1024 * 1024, 'x');
-    const QString a = Picked(QStringLiteral("a.bmp"), big);
+TEST_F(PictureFilesTest, StopDuringACopyCutsItShortAndReachesNoOther) {
+    WriteBytes(pictures + QStringLiteral("a.bmp"), "previous a");
+    const QString a = Picked(QStringLiteral("a.bmp"), QByteArray(3 * 1024 * 1024, 'x'));
     const QString b = Picked(QStringLiteral("b.bmp"), "b");
-    // The copy of a waits in the fault seam until the caller has been asked while it runs.
+    // The copy of a waits before its first chunk until the caller has been asked while it runs.
     std::mutex lock;
     bool askedWhileCopying = false;
     ScopedFileFault slow([&](FileOp op, const QString &path) {
-        if (op == FileOp::Copy && path == a) {
+        if (op == FileOp::WriteChunk && path == pictures + QStringLiteral("a.bmp")) {
             for (int i = 0; i < 400; ++i) {
                 {
                     std::lock_guard<std::mutex> guard(lock);
@@ -151,10 +154,55 @@ TEST_F(PictureFilesTest, StopDuringACopyFinishesThatCopyWholeAndReachesNoOther) 
     });
     ASSERT_EQ(result.size(), 2u);
     EXPECT_GE(callsForA, 2);
-    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::NotReached);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), big);
-    EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"}));
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), "previous a");
+    EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"})) << "no half file left";
+}
+
+// A pipe, a device behind a link and an empty file picked as bitmaps are turned away at once, and
+// the next picture is copied; nothing of theirs reaches the folder.
+TEST_F(PictureFilesTest, PipesDevicesAndEmptyFilesAreRefusedAtOnce) {
+    const QString pipe = picks / QStringLiteral("pipe.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = picks / QStringLiteral("z.bmp");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString empty = Picked(QStringLiteral("empty.bmp"), QByteArray());
+    const QString ok = Picked(QStringLiteral("ok.bmp"), "ok");
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = CopyPicturesInto(pictures, {pipe, zero, empty, ok});
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    ASSERT_EQ(result.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(result[static_cast<size_t>(i)].outcome, PictureCopyOutcome::Unreadable) << i;
+    EXPECT_EQ(result[3].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(Entries(pictures), QStringList({"ok.bmp"}));
+}
+
+// A link standing in the picture folder under the picked name is replaced by the picture; what it
+// leads to, or would create, outside the folder stays as it was.
+TEST_F(PictureFilesTest, ALinkInThePictureFolderIsReplacedNeverWrittenThrough) {
+    TempFolder outside;
+    WriteBytes(outside / QStringLiteral("victim.txt"), "precious");
+    ASSERT_TRUE(QFile::link(outside / QStringLiteral("victim.txt"), pictures + QStringLiteral("photo.bmp")));
+    ASSERT_TRUE(
+        QFile::link(outside / QStringLiteral("created.txt"), pictures + QStringLiteral("dangling.bmp")));
+    const QString photo = Picked(QStringLiteral("photo.bmp"), "BM photo");
+    const QString dangling = Picked(QStringLiteral("dangling.bmp"), "BM dangling");
+
+    const auto result = CopyPicturesInto(pictures, {photo, dangling});
+
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(result[1].outcome, PictureCopyOutcome::Copied);
+    EXPECT_EQ(ReadBytes(outside / QStringLiteral("victim.txt")), "precious");
+    EXPECT_FALSE(QFileInfo::exists(outside / QStringLiteral("created.txt")));
+    EXPECT_FALSE(QFileInfo(pictures + QStringLiteral("photo.bmp")).isSymLink());
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("photo.bmp")), "BM photo");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("dangling.bmp")), "BM dangling");
 }
 
 } // namespace

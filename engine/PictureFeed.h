@@ -30,7 +30,7 @@ public:
     using Decoder = std::function<QImage(int index, QSize size, const DecodeStop &stop)>;
     enum class Mode { Immediate, Background };
     enum class Status { Ready, Pending, Exhausted };
-    static constexpr qint64 DefaultTimeLimitMs = 10'000;
+    static constexpr qint64 DefaultTimeLimitMs = PictureTimeLimitMs;
 
     PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs = DefaultTimeLimitMs);
     ~PictureFeed();

@@ -1,0 +1,167 @@
+#include "PictureBudget.h"
+
+#include <QImageReader>
+#include <QtEndian>
+
+#include <libheif/heif.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace zanto {
+
+namespace {
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// More segments than any real JPEG holds before its first scan.
+constexpr int MaxJpegSegments = 65536;
+
+bool ReadExactly(QIODevice &device, uchar *into, qint64 count) {
+    return device.read(reinterpret_cast<char *>(into), count) == count;
+}
+
+// Every chunk of a PNG lies whole within the file, and no chunk but pixel data is larger than the
+// metadata limit. A chunk that declares more than the file holds could never be read anyway, but
+// the PNG decoder would first allocate what it declares.
+bool PngChunksFit(QIODevice &device) {
+    const qint64 size = device.size();
+    qint64 at = 8;
+    while (at < size) {
+        uchar head[8];
+        if (!device.seek(at) || !ReadExactly(device, head, 8))
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(head);
+        const bool pixels = std::memcmp(head + 4, "IDAT", 4) == 0;
+        if (length > 0x7FFFFFFFu || at + 12 + qint64(length) > size ||
+            (!pixels && qint64(length) > MaxMetadataChunkBytes))
+            return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + qint64(length);
+    }
+    return true;
+}
+
+// The frame header of a JPEG: its size, and whether it is read scaled while it is decoded. Only a
+// sequential JPEG whose first scan holds every colour is; a progressive one, or one whose colours
+// come in separate scans, is held whole in the decoder until its last scan.
+std::optional<PictureHeader> JpegHeader(QIODevice &device) {
+    qint64 at = 2;
+    std::optional<PictureHeader> header;
+    int frameKind = -1;
+    int frameColours = 0;
+    for (int segment = 0; segment < MaxJpegSegments; ++segment) {
+        uchar marker[4];
+        if (!device.seek(at) || !ReadExactly(device, marker, 2) || marker[0] != 0xFF)
+            return std::nullopt;
+        ++at;
+        if (marker[1] == 0xFF) // fill byte
+            continue;
+        ++at;
+        const int kind = marker[1];
+        if (kind == 0x01 || (kind >= 0xD0 && kind <= 0xD7))
+            continue;
+        if (kind == 0xD9 || !ReadExactly(device, marker + 2, 2))
+            return std::nullopt;
+        const int length = qFromBigEndian<quint16>(marker + 2);
+        if (length < 2)
+            return std::nullopt;
+        const bool frame = kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC;
+        if (frame && !header) {
+            uchar sof[6];
+            if (length < 8 || !ReadExactly(device, sof, 6))
+                return std::nullopt;
+            const int height = qFromBigEndian<quint16>(sof + 1);
+            const int width = qFromBigEndian<quint16>(sof + 3);
+            if (width == 0 || height == 0)
+                return std::nullopt;
+            header = PictureHeader{QSize(width, height), false};
+            frameKind = kind;
+            frameColours = sof[5];
+        } else if (kind == 0xDA) {
+            uchar colours = 0;
+            if (!header || !ReadExactly(device, &colours, 1))
+                return std::nullopt;
+            header->scaledWhileDecoding = (frameKind == 0xC0 || frameKind == 0xC1) && colours == frameColours;
+            return header;
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ApplyPictureBudget() {
+    QImageReader::setAllocationLimit(PictureAllocationLimitMb);
+}
+
+DecodeStop::DecodeStop(qint64 timeLimitMs, const DecodeStop *outer, Clock clock)
+    : limitMs_(timeLimitMs), outer_(outer), clock_(clock ? std::move(clock) : Clock(SteadyMs)) {}
+
+void DecodeStop::Start() {
+    if (limitMs_ >= 0)
+        deadlineMs_ = clock_() + limitMs_;
+}
+
+bool DecodeStop::IsStopped() const {
+    if (stopped_ || (outer_ && outer_->IsStopped()))
+        return true;
+    const qint64 deadline = deadlineMs_;
+    return deadline >= 0 && clock_() >= deadline;
+}
+
+bool FitsPictureBudget(QSize size, bool scaledWhileDecoding) {
+    if (size.width() <= 0 || size.height() <= 0)
+        return false;
+    return qint64(size.width()) * size.height() <=
+           (scaledWhileDecoding ? MaxScaledPicturePixels : MaxPicturePixels);
+}
+
+std::optional<PictureHeader> CheckPictureBudget(QIODevice &device) {
+    if (!device.isReadable() || device.isSequential() || !device.seek(0))
+        return std::nullopt;
+    const QByteArray start = device.peek(8);
+    std::optional<PictureHeader> header;
+    if (start.startsWith("\xFF\xD8")) {
+        header = JpegHeader(device);
+    } else if (start == QByteArray("\x89PNG\r\n\x1A\n") && !PngChunksFit(device)) {
+        return std::nullopt;
+    }
+    if (!header && device.seek(0)) {
+        QImageReader reader(&device);
+        reader.setDecideFormatFromContent(true);
+        const QSize size = reader.size();
+        if (size.isValid())
+            header = PictureHeader{size, false};
+    }
+    if (!device.seek(0) || !header || !FitsPictureBudget(header->size, header->scaledWhileDecoding))
+        return std::nullopt;
+    return header;
+}
+
+void LimitHeifContext(heif_context *context) {
+    heif_context_set_maximum_image_size_limit(context, MaxHeifSide);
+}
+
+StoppableBuffer::StoppableBuffer(const QByteArray &bytes, const DecodeStop &stop)
+    : bytes_(bytes), stop_(stop) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 StoppableBuffer::readData(char *data, qint64 maxSize) {
+    if (stop_.IsStopped())
+        return -1;
+    const qint64 count = std::min(maxSize, bytes_.size() - pos());
+    if (count <= 0)
+        return 0;
+    std::memcpy(data, bytes_.constData() + pos(), size_t(count));
+    return count;
+}
+
+} // namespace zanto

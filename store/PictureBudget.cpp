@@ -123,23 +123,30 @@ bool FitsPictureBudget(QSize size, bool scaledWhileDecoding) {
            (scaledWhileDecoding ? MaxScaledPicturePixels : MaxPicturePixels);
 }
 
+namespace {
+
+std::optional<PictureHeader> ReadPictureHeader(QIODevice &device) {
+    const QByteArray start = device.peek(8);
+    if (start.startsWith("\xFF\xD8"))
+        return JpegHeader(device);
+    if (start == QByteArray("\x89PNG\r\n\x1A\n") && !PngChunksFit(device))
+        return std::nullopt;
+    if (!device.seek(0))
+        return std::nullopt;
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return PictureHeader{size, false};
+}
+
+} // namespace
+
 std::optional<PictureHeader> CheckPictureBudget(QIODevice &device) {
     if (!device.isReadable() || device.isSequential() || !device.seek(0))
         return std::nullopt;
-    const QByteArray start = device.peek(8);
-    std::optional<PictureHeader> header;
-    if (start.startsWith("\xFF\xD8")) {
-        header = JpegHeader(device);
-    } else if (start == QByteArray("\x89PNG\r\n\x1A\n") && !PngChunksFit(device)) {
-        return std::nullopt;
-    }
-    if (!header && device.seek(0)) {
-        QImageReader reader(&device);
-        reader.setDecideFormatFromContent(true);
-        const QSize size = reader.size();
-        if (size.isValid())
-            header = PictureHeader{size, false};
-    }
+    const std::optional<PictureHeader> header = ReadPictureHeader(device);
     if (!device.seek(0) || !header || !FitsPictureBudget(header->size, header->scaledWhileDecoding))
         return std::nullopt;
     return header;

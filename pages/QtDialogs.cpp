@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include "Controls.h"
+#include "PicturePreview.h"
 #include "WizError.h"
 
 #include <QApplication>
@@ -46,27 +47,6 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
-
-// Shows the picture under the cursor of a file dialog, scaled into a fixed box.
-class PicturePreview : public QLabel {
-public:
-    explicit PicturePreview(QWidget *parent) : QLabel(parent) {
-        setObjectName("PicturePreview");
-        setFixedSize(220, 180);
-        setAlignment(Qt::AlignCenter);
-        setFrameShape(QFrame::StyledPanel);
-    }
-    void ShowFile(const QString &path) {
-        QString error;
-        const QImage image = ReadPicture(path, size() - QSize(8, 8), true, error);
-        if (image.isNull()) {
-            setPixmap({});
-            setText(QString());
-            return;
-        }
-        setPixmap(QPixmap::fromImage(image));
-    }
-};
 
 // The window that was active before a box takes the keyboard again when the box closes, also
 // where no window manager does it.

@@ -3,6 +3,7 @@
 #include "Drives.h"
 #include "Instance.h"
 #include "LoggingDialogs.h"
+#include "PictureBudget.h"
 #include "QtDialogs.h"
 #include "Starting.h"
 #include "WizApplication.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv) {
     using namespace zanto;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
     WizApplication app(argc, argv);
+    ApplyPictureBudget();
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);

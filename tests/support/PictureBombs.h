@@ -68,15 +68,18 @@ inline QByteArray ProgressiveJpegDeclaring(quint16 side) {
     return jpeg;
 }
 
+// A trailing text chunk that declares 0x7FFFFFF0 bytes, of which the file holds 200.
+inline QByteArray PngTextChunkBomb() {
+    return PngDeclaring(4, 4, PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), 0x7FFFFFF0));
+}
+
 // The bombs of every kind Qt's plugins read (HEIC ones are made where libheif is at hand).
 inline std::vector<PictureBomb> PictureBombs() {
     return {
         {QStringLiteral("progressive-20000.jpg"), ProgressiveJpegDeclaring(20000)},
         {QStringLiteral("progressive-32000.jpg"), ProgressiveJpegDeclaring(32000)},
         {QStringLiteral("progressive-40000.jpg"), ProgressiveJpegDeclaring(40000)},
-        // A trailing text chunk that declares 0x7FFFFFF0 bytes, of which the file holds 200.
-        {QStringLiteral("text-chunk.png"),
-         PngDeclaring(4, 4, PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), 0x7FFFFFF0))},
+        {QStringLiteral("text-chunk.png"), PngTextChunkBomb()},
         {QStringLiteral("wide-60000x17000.png"), PngDeclaring(60000, 17000)},
         {QStringLiteral("wide-65535x32000.png"), PngDeclaring(65535, 32000)},
     };

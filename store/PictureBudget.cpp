@@ -20,6 +20,10 @@ qint64 SteadyMs() {
 
 // More segments than any real JPEG holds before its first scan.
 constexpr int MaxJpegSegments = 65536;
+// Sequential Huffman-coded JPEG spends at least two bits on each block of 8 x 8 pixels of a colour,
+// about 1400 pixels a byte at most: a file that declares far more pixels than its bytes can hold is
+// a lie, however cheaply it could be read scaled.
+constexpr qint64 MaxJpegPixelsPerByte = 4096;
 
 bool ReadExactly(QIODevice &device, uchar *into, qint64 count) {
     return device.read(reinterpret_cast<char *>(into), count) == count;
@@ -88,6 +92,9 @@ std::optional<PictureHeader> JpegHeader(QIODevice &device) {
             if (!header || !ReadExactly(device, &colours, 1))
                 return std::nullopt;
             header->scaledWhileDecoding = (frameKind == 0xC0 || frameKind == 0xC1) && colours == frameColours;
+            if (header->scaledWhileDecoding &&
+                qint64(header->size.width()) * header->size.height() > device.size() * MaxJpegPixelsPerByte)
+                return std::nullopt;
             return header;
         }
         at += length;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
 
 namespace zanto::test {
 namespace {
@@ -486,6 +487,7 @@ TEST(PictureBudget, HeadersWithinAndOverTheBudget) {
         {"PNG one row over it", PngDeclaring(8192, 8193), false},
         {"sequential JPEG read scaled", Encoded(CornerPicture(64, 48), "jpeg"), true, true},
         {"progressive JPEG of its real size", ProgressiveJpegDeclaring(16), true},
+        {"sequential JPEG declaring more than its bytes can hold", JpegDeclaring(2048, false), false},
         {"progressive JPEG declaring 8192 square", ProgressiveJpegDeclaring(8192), true},
         {"progressive JPEG declaring 8193 square", ProgressiveJpegDeclaring(8193), false},
         {"not a picture", QByteArray("just some text"), false},
@@ -527,6 +529,22 @@ TEST_F(PictureConversionTest, AStopOrTheTimeLimitEndsADecodingAtItsNextRead) {
     DecodeStop stopped;
     stopped.Stop();
     EXPECT_FALSE(ConvertPictureFile(photo, stopped));
+}
+
+TEST_F(PictureConversionTest, OnlyRegularFilesOfASensibleSizeAreRead) {
+    // Each is refused at once: a pipe is never waited on, a device never read to its end.
+    const QString pipe = picks / QStringLiteral("pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = picks / QStringLiteral("zero.jpg");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // Larger than any picture file that is read (sparse: it takes no room on the disk).
+    const QString huge = Picked(QStringLiteral("huge.png"), PngDeclaring(4, 4));
+    ASSERT_TRUE(QFile::resize(huge, PictureFileLimit + 1));
+    const auto result = CopyPicturesInto(pictures, {pipe, zero, huge});
+    ASSERT_EQ(result.size(), 3u);
+    for (const PickedPicture &picture : result)
+        EXPECT_EQ(picture.outcome, PictureCopyOutcome::Unreadable) << picture.name.toStdString();
+    EXPECT_TRUE(Entries(pictures).isEmpty());
 }
 
 } // namespace

@@ -50,22 +50,27 @@ inline QByteArray PngDeclaring(quint32 width, quint32 height, const QByteArray &
            (after.isEmpty() ? PngChunk("IEND", {}) : QByteArray());
 }
 
-// A small progressive JPEG whose frame header is changed to declare `side` x `side` pixels.
-inline QByteArray ProgressiveJpegDeclaring(quint16 side) {
+// A small JPEG (progressive, or sequential) whose frame header is changed to declare `side` x
+// `side` pixels.
+inline QByteArray JpegDeclaring(quint16 side, bool progressive) {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
+    writer.setProgressiveScanWrite(progressive);
     writer.write(image);
-    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    const qsizetype frame = jpeg.indexOf(QByteArray(progressive ? "\xFF\xC2" : "\xFF\xC0", 2));
     if (frame < 0)
         return {};
     qToBigEndian<quint16>(side, jpeg.data() + frame + 5);
     qToBigEndian<quint16>(side, jpeg.data() + frame + 7);
     return jpeg;
+}
+
+inline QByteArray ProgressiveJpegDeclaring(quint16 side) {
+    return JpegDeclaring(side, true);
 }
 
 // A trailing text chunk that declares 0x7FFFFFF0 bytes, of which the file holds 200.
@@ -79,6 +84,7 @@ inline std::vector<PictureBomb> PictureBombs() {
         {QStringLiteral("progressive-20000.jpg"), ProgressiveJpegDeclaring(20000)},
         {QStringLiteral("progressive-32000.jpg"), ProgressiveJpegDeclaring(32000)},
         {QStringLiteral("progressive-40000.jpg"), ProgressiveJpegDeclaring(40000)},
+        {QStringLiteral("sequential-32000.jpg"), JpegDeclaring(32000, false)},
         {QStringLiteral("text-chunk.png"), PngTextChunkBomb()},
         {QStringLiteral("wide-60000x17000.png"), PngDeclaring(60000, 17000)},
         {QStringLiteral("wide-65535x32000.png"), PngDeclaring(65535, 32000)},

@@ -84,7 +84,8 @@ int RunInWindow(const QString &engineFolder, const HostWindow &host) {
     }
     LiveClock clock;
     const QSize drawn = DrawnHostSize(host.size);
-    SaverWindow window(ShowScript::Load(engineFolder), drawn, QRandomGenerator::global()->generate64(), clock);
+    SaverWindow window(ShowScript::Load(engineFolder), drawn, QRandomGenerator::global()->generate64(),
+                       clock);
     // The program that owns the window answers the user; the show only draws.
     window.setFocusPolicy(Qt::NoFocus);
     window.setMouseTracking(false);

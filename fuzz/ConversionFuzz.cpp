@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     fuzz::Require(FitsPictureBudget(image.size(), true));
     const QSize fitted = FittedSize(image.size());
-    fuzz::Require(fitted.width() <= LargestBitmapSize.width() && fitted.height() <= LargestBitmapSize.height());
-    const QImage shown =
-        fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fuzz::Require(fitted.width() <= LargestBitmapSize.width() &&
+                  fitted.height() <= LargestBitmapSize.height());
+    const QImage shown = fitted == image.size()
+                             ? image
+                             : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     CheckBitmap(EncodeBitmap(shown), fitted);
     return 0;
 }

@@ -71,7 +71,8 @@ QImage DecodeHeif(const QByteArray &bytes, const DecodeStop &stop) {
         return {};
     std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
         rawHandle, &heif_image_handle_release);
-    const QSize declared(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    const QSize declared(heif_image_handle_get_width(handle.get()),
+                         heif_image_handle_get_height(handle.get()));
     if (!FitsPictureBudget(declared, false) || stop.IsStopped())
         return {};
     heif_image *rawImage = nullptr;

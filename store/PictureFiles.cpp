@@ -124,9 +124,8 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
     const auto launchUpTo = [&](qsizetype end) {
         for (end = std::min<qsizetype>(end, sources.size()); launched < end; ++launched) {
             if (!IsBitmapFileName(picked[static_cast<size_t>(launched)].name))
-                conversions[static_cast<size_t>(launched)] =
-                    std::async(std::launch::async, ConvertPictureFile, sources[launched],
-                               std::cref(conversionStop));
+                conversions[static_cast<size_t>(launched)] = std::async(
+                    std::launch::async, ConvertPictureFile, sources[launched], std::cref(conversionStop));
         }
     };
     bool stopped = false;

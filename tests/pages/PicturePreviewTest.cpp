@@ -1,8 +1,8 @@
 // The picture-open dialog's preview: decoded on a worker thread within the picture budget, with a
 // placeholder meanwhile; a decoding no longer wanted is stopped and never shown.
+#include "PicturePreview.h"
 #include "PictureBombs.h"
 #include "PictureConversion.h"
-#include "PicturePreview.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -71,15 +71,15 @@ TEST(PicturePreviewTest, ADecodingNoLongerWantedIsStoppedAndDropped) {
     std::atomic<bool> firstStopped{false};
     std::atomic<int> firstStarted{0};
     const QString first = QStringLiteral("first");
-    auto preview = std::make_unique<PicturePreview>(nullptr, [&](const QString &path, QSize box,
-                                                                  const DecodeStop &stop) {
-        if (path.endsWith(first)) {
-            ++firstStarted;
-            firstStopped = QTest::qWaitFor([&] { return stop.IsStopped(); }, 10000);
-            return Plain(box, Qt::red);
-        }
-        return Plain(box, Qt::blue);
-    });
+    auto preview = std::make_unique<PicturePreview>(
+        nullptr, [&](const QString &path, QSize box, const DecodeStop &stop) {
+            if (path.endsWith(first)) {
+                ++firstStarted;
+                firstStopped = QTest::qWaitFor([&] { return stop.IsStopped(); }, 10000);
+                return Plain(box, Qt::red);
+            }
+            return Plain(box, Qt::blue);
+        });
     TempFolder folder;
     preview->ShowFile(folder / first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstStarted == 1; }, 10000));

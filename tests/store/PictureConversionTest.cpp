@@ -507,8 +507,7 @@ TEST(PictureBudget, HeadersWithinAndOverTheBudget) {
 
 TEST_F(PictureConversionTest, AStopOrTheTimeLimitEndsADecodingAtItsNextRead) {
     // A clock that moves one millisecond each time it is asked: the stop is asked at every read.
-    const QString photo =
-        Picked(QStringLiteral("photo.jpg"), Encoded(CornerPicture(2400, 1800), "jpeg", 95));
+    const QString photo = Picked(QStringLiteral("photo.jpg"), Encoded(CornerPicture(2400, 1800), "jpeg", 95));
     qint64 asked = 0;
     const auto ticking = [&asked] { return ++asked; };
     DecodeStop counting(qint64(1) << 40, nullptr, ticking);

@@ -43,8 +43,8 @@ inline QByteArray PngDeclaring(quint32 width, quint32 height, const QByteArray &
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(width, header.data());
     qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8; // bits per sample
-    header[9] = 2; // RGB
+    header[8] = 8;                                                               // bits per sample
+    header[9] = 2;                                                               // RGB
     const QByteArray rows = qCompress(QByteArray(4 * (1 + 3 * 4), '\0')).mid(4); // zlib stream
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", rows) + after +
            (after.isEmpty() ? PngChunk("IEND", {}) : QByteArray());
@@ -75,7 +75,8 @@ inline QByteArray ProgressiveJpegDeclaring(quint16 side) {
 
 // A trailing text chunk that declares 0x7FFFFFF0 bytes, of which the file holds 200.
 inline QByteArray PngTextChunkBomb() {
-    return PngDeclaring(4, 4, PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), 0x7FFFFFF0));
+    return PngDeclaring(4, 4,
+                        PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), 0x7FFFFFF0));
 }
 
 // The bombs of every kind Qt's plugins read (HEIC ones are made where libheif is at hand).

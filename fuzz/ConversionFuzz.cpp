@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QImage image = DecodePicture(bytes, LargestBitmapSize, stop);
     if (image.isNull())
         return 0;
-    fuzz::Require(FitsPictureBudget(image.size(), true));
+    fuzz::Require(FitsPictureBudget(image.size(), MaxHeifPixels));
     const QSize fitted = FittedSize(image.size());
     fuzz::Require(fitted.width() <= LargestBitmapSize.width() &&
                   fitted.height() <= LargestBitmapSize.height());

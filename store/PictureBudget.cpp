@@ -123,28 +123,31 @@ bool DecodeStop::IsStopped() const {
     return deadline >= 0 && clock_() >= deadline;
 }
 
-bool FitsPictureBudget(QSize size, bool scaledWhileDecoding) {
-    if (size.width() <= 0 || size.height() <= 0)
-        return false;
-    return qint64(size.width()) * size.height() <=
-           (scaledWhileDecoding ? MaxScaledPicturePixels : MaxPicturePixels);
+bool FitsPictureBudget(QSize size, qint64 maxPixels) {
+    return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= maxPixels;
 }
 
 namespace {
 
 std::optional<PictureHeader> ReadPictureHeader(QIODevice &device) {
-    const QByteArray start = device.peek(8);
+    const QByteArray start = device.peek(10);
     if (start.startsWith("\xFF\xD8"))
         return JpegHeader(device);
-    if (start == QByteArray("\x89PNG\r\n\x1A\n") && !PngChunksFit(device))
+    if (start.startsWith(QByteArray("\x89PNG\r\n\x1A\n")) && !PngChunksFit(device))
         return std::nullopt;
     if (!device.seek(0))
         return std::nullopt;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (!size.isValid())
         return std::nullopt;
+    // A GIF is drawn on its whole screen, which can be far larger than the first frame Qt names.
+    if (start.startsWith("GIF8") && start.size() >= 8) {
+        const auto *screen = reinterpret_cast<const uchar *>(start.constData()) + 6;
+        size = size.expandedTo(
+            QSize(qFromLittleEndian<quint16>(screen), qFromLittleEndian<quint16>(screen + 2)));
+    }
     return PictureHeader{size, false};
 }
 
@@ -154,7 +157,9 @@ std::optional<PictureHeader> CheckPictureBudget(QIODevice &device) {
     if (!device.isReadable() || device.isSequential() || !device.seek(0))
         return std::nullopt;
     const std::optional<PictureHeader> header = ReadPictureHeader(device);
-    if (!device.seek(0) || !header || !FitsPictureBudget(header->size, header->scaledWhileDecoding))
+    if (!device.seek(0) || !header ||
+        !FitsPictureBudget(header->size,
+                           header->scaledWhileDecoding ? MaxScaledPicturePixels : MaxPicturePixels))
         return std::nullopt;
     return header;
 }

@@ -16,9 +16,12 @@ struct heif_context;
 
 namespace zanto {
 
-// A picture decoded whole (PNG, GIF, TIFF, WebP, HEIC, progressive JPEG...) may hold this many
-// pixels; 256 MB at four bytes a pixel.
-inline constexpr qint64 MaxPicturePixels = qint64(64) << 20;
+// A picture decoded whole (PNG, GIF, TIFF, WebP, progressive JPEG...) may hold this many pixels;
+// 128 MB at four bytes a pixel.
+inline constexpr qint64 MaxPicturePixels = qint64(32) << 20;
+// libheif decodes into planes of a byte and a half a pixel: a HEIC photo may hold this many (the
+// 48-megapixel photos of phones among them).
+inline constexpr qint64 MaxHeifPixels = qint64(64) << 20;
 // A JPEG read scaled while it is decoded (sequential, all colours in each scan) needs memory only
 // for the scaled picture, so it may declare more.
 inline constexpr qint64 MaxScaledPicturePixels = qint64(1) << 30;
@@ -26,7 +29,8 @@ inline constexpr qint64 MaxScaledPicturePixels = qint64(1) << 30;
 inline constexpr int MaxHeifSide = 16384;
 // A PNG's chunks other than its pixel data (text, profiles, metadata) may hold this much each.
 inline constexpr qint64 MaxMetadataChunkBytes = qint64(16) << 20;
-// Qt's image readers allocate at most this much for one picture (a whole picture of the budget).
+// Qt's image readers allocate at most this much for one picture (a whole picture of the budget), so
+// no reader can allocate more, whatever its header says.
 inline constexpr int PictureAllocationLimitMb = int((MaxPicturePixels * 4) >> 20);
 // A picture that takes longer to decode is passed over as unreadable.
 inline constexpr qint64 PictureTimeLimitMs = 10'000;
@@ -66,8 +70,9 @@ struct PictureHeader {
 // is out of budget or its size cannot be told.
 std::optional<PictureHeader> CheckPictureBudget(QIODevice &device);
 
-// Whether a picture of `size` fits the budget.
-bool FitsPictureBudget(QSize size, bool scaledWhileDecoding);
+// Whether a picture of `size` fits the budget, when decoded by a decoder that holds at most
+// `maxPixels` of it whole.
+bool FitsPictureBudget(QSize size, qint64 maxPixels);
 
 // Sets libheif's own limits on a context before a file is read into it.
 void LimitHeifContext(heif_context *context);

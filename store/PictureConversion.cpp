@@ -73,7 +73,7 @@ QImage DecodeHeif(const QByteArray &bytes, const DecodeStop &stop) {
         rawHandle, &heif_image_handle_release);
     const QSize declared(heif_image_handle_get_width(handle.get()),
                          heif_image_handle_get_height(handle.get()));
-    if (!FitsPictureBudget(declared, false) || stop.IsStopped())
+    if (!FitsPictureBudget(declared, MaxHeifPixels) || stop.IsStopped())
         return {};
     heif_image *rawImage = nullptr;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)

@@ -483,13 +483,13 @@ TEST(PictureBudget, HeadersWithinAndOverTheBudget) {
         {"small PNG with text", PngDeclaring(4, 4, text + PngChunk("IEND", {})), true},
         {"PNG with a text chunk over the metadata limit", PngDeclaring(4, 4, bigText + PngChunk("IEND", {})),
          false},
-        {"PNG at the pixel budget", PngDeclaring(8192, 8192), true},
-        {"PNG one row over it", PngDeclaring(8192, 8193), false},
+        {"PNG at the pixel budget", PngDeclaring(8192, 4096), true},
+        {"PNG one row over it", PngDeclaring(8192, 4097), false},
         {"sequential JPEG read scaled", Encoded(CornerPicture(64, 48), "jpeg"), true, true},
         {"progressive JPEG of its real size", ProgressiveJpegDeclaring(16), true},
         {"sequential JPEG declaring more than its bytes can hold", JpegDeclaring(2048, false), false},
-        {"progressive JPEG declaring 8192 square", ProgressiveJpegDeclaring(8192), true},
-        {"progressive JPEG declaring 8193 square", ProgressiveJpegDeclaring(8193), false},
+        {"progressive JPEG declaring 5792 square", ProgressiveJpegDeclaring(5792), true},
+        {"progressive JPEG declaring 5793 square", ProgressiveJpegDeclaring(5793), false},
         {"not a picture", QByteArray("just some text"), false},
     };
     for (const Case &c : cases) {

@@ -102,6 +102,37 @@ std::optional<PictureHeader> JpegHeader(QIODevice &device) {
     return std::nullopt;
 }
 
+// The extent of a GIF as its decoder takes it: its screen, grown to hold its first frame where
+// that frame reaches beyond it (the decoder works through the frame's whole declared area).
+std::optional<QSize> GifExtent(QIODevice &device) {
+    uchar head[13];
+    if (!device.seek(0) || !ReadExactly(device, head, 13))
+        return std::nullopt;
+    QSize extent(qFromLittleEndian<quint16>(head + 6), qFromLittleEndian<quint16>(head + 8));
+    qint64 at = 13 + ((head[10] & 0x80) ? 3 * (2 << (head[10] & 7)) : 0);
+    for (;;) {
+        uchar block[9];
+        if (!device.seek(at) || !ReadExactly(device, block, 1))
+            return extent; // no frame: the screen is all there is
+        if (block[0] == 0x2C) {
+            if (!ReadExactly(device, block + 1, 8))
+                return extent;
+            const int left = qFromLittleEndian<quint16>(block + 1);
+            const int top = qFromLittleEndian<quint16>(block + 3);
+            return extent.expandedTo(QSize(left + qFromLittleEndian<quint16>(block + 5),
+                                           top + qFromLittleEndian<quint16>(block + 7)));
+        }
+        if (block[0] != 0x21)
+            return extent;
+        // An extension: its label, then sub-blocks of a length byte each, up to an empty one.
+        at += 2;
+        for (uchar length = 1; length != 0; at += 1 + length) {
+            if (!device.seek(at) || !ReadExactly(device, &length, 1))
+                return extent;
+        }
+    }
+}
+
 } // namespace
 
 void ApplyPictureBudget() {
@@ -130,7 +161,7 @@ bool FitsPictureBudget(QSize size, qint64 maxPixels) {
 namespace {
 
 std::optional<PictureHeader> ReadPictureHeader(QIODevice &device) {
-    const QByteArray start = device.peek(10);
+    const QByteArray start = device.peek(8);
     if (start.startsWith("\xFF\xD8"))
         return JpegHeader(device);
     if (start.startsWith(QByteArray("\x89PNG\r\n\x1A\n")) && !PngChunksFit(device))
@@ -143,10 +174,11 @@ std::optional<PictureHeader> ReadPictureHeader(QIODevice &device) {
     if (!size.isValid())
         return std::nullopt;
     // A GIF is drawn on its whole screen, which can be far larger than the first frame Qt names.
-    if (start.startsWith("GIF8") && start.size() >= 8) {
-        const auto *screen = reinterpret_cast<const uchar *>(start.constData()) + 6;
-        size = size.expandedTo(
-            QSize(qFromLittleEndian<quint16>(screen), qFromLittleEndian<quint16>(screen + 2)));
+    if (start.startsWith("GIF8")) {
+        const std::optional<QSize> extent = GifExtent(device);
+        if (!extent)
+            return std::nullopt;
+        size = size.expandedTo(*extent);
     }
     return PictureHeader{size, false};
 }

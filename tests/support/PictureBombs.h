@@ -89,12 +89,18 @@ inline std::vector<PictureBomb> PictureBombs() {
         {QStringLiteral("text-chunk.png"), PngTextChunkBomb()},
         {QStringLiteral("wide-60000x17000.png"), PngDeclaring(60000, 17000)},
         {QStringLiteral("wide-65535x32000.png"), PngDeclaring(65535, 32000)},
-        // A GIF whose screen is 65535 x 640 around a frame of 1166 x 512, found by the conversion
-        // fuzzer: 1.4 s and 176 MB before its screen was checked.
+        // GIFs found by the conversion fuzzer: a screen of 65535 x 640 around a frame of 1166 x 512
+        // (1.4 s and 176 MB before the screen was checked), and a screen of 19964 x 1496 with a
+        // frame reaching 34374 x 65755 (1.7 s and 130 MB before the frame was checked).
         {QStringLiteral("screen-65535x640.gif"),
          QByteArray("GIF89a\xFF\xFF\x80\x02\x91\x00\x00\xDC\x14\x14\x14\x14\xDC\x00\x00\x00\x00\x00"
                     "\x00\x2C\x00\x00\x00\x00\x8E\x04\x00\x02\x76\x44\x01\x00\x3B",
                     39)},
+        {QStringLiteral("frame-beyond-screen.gif"),
+         QByteArray("GIF89a\xFC\x4D\xD8\x05\x91\x00\x00\xDC\x1A\x14\x14\x14\xDC\x00\x00\x00\x00\x00"
+                    "\x00\x2C\x42\x4D\x7A\x04\x04\x39\x61\xFC\x4D\x14\x14\xDC\x00\x00\x00\x00\x00"
+                    "\x00\xFD\xFF\x00\xFD\x3B",
+                    49)},
     };
 }
 

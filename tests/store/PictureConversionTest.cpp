@@ -443,6 +443,8 @@ TEST_F(PictureConversionTest, PictureBombsAreRefusedFromTheirHeadersByConversion
     std::vector<PictureBomb> bombs = PictureBombs();
     const QByteArray heic = EncodedHeic(CornerPicture(64, 48));
     if (!heic.isEmpty()) {
+        // Over libheif's own limit of a side, and (9000 square) within it but over the pixel budget.
+        bombs.push_back({QStringLiteral("grid-9000.heic"), HeicDeclaring(heic, 9000)});
         bombs.push_back({QStringLiteral("grid-16384.heic"), HeicDeclaring(heic, 16384)});
         bombs.push_back({QStringLiteral("grid-31744.heic"), HeicDeclaring(heic, 31744)});
     }

@@ -85,7 +85,8 @@ int RunInWindow(const QString &engineFolder, const HostWindow &host) {
         return 3;
     }
     LiveClock clock;
-    SaverWindow window(ShowScript::Load(engineFolder), host.size, QRandomGenerator::global()->generate64(),
+    const QSize drawn = DrawnHostSize(host.size);
+    SaverWindow window(ShowScript::Load(engineFolder), drawn, QRandomGenerator::global()->generate64(),
                        clock);
     // The program that owns the window answers the user; the show only draws.
     window.setFocusPolicy(Qt::NoFocus);
@@ -100,14 +101,14 @@ int RunInWindow(const QString &engineFolder, const HostWindow &host) {
     window.winId();
     if (foreignHost)
         window.windowHandle()->setParent(foreignHost.get());
-    window.setGeometry(QRect(QPoint(), host.size));
+    window.setGeometry(QRect(QPoint(), drawn));
 
     auto end = [&window] {
         window.hide();
         QCoreApplication::exit(0);
     };
     QObject::connect(&watch, &HostWindowWatch::Resized, &window,
-                     [&window](QSize size) { window.setGeometry(QRect(QPoint(), size)); });
+                     [&window](QSize size) { window.setGeometry(QRect(QPoint(), DrawnHostSize(size))); });
     QObject::connect(&watch, &HostWindowWatch::Gone, &window, end);
     OnEndSignal(&window, end);
     window.show();

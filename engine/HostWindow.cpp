@@ -24,6 +24,10 @@ HostWindow Failed(const QString &error) {
 
 } // namespace
 
+QSize DrawnHostSize(QSize size) {
+    return size.boundedTo(LargestHostSize).expandedTo(QSize(1, 1));
+}
+
 QString WindowIdText(quint32 id) {
     return QStringLiteral("0x%1").arg(id, 0, 16);
 }

@@ -18,6 +18,13 @@ struct HostWindow {
     QString error; // when not empty: the one line that says why it cannot be drawn in
 };
 
+// The largest screen a saver is drawn for. A host window larger than this (a daemon or a test may
+// make one of any size X allows) is covered from its top-left corner up to this size, so the
+// engine never holds a window or frame larger than the largest screen.
+inline constexpr QSize LargestHostSize(7680, 4320);
+// The part of a host window of `size` that the engine draws in.
+QSize DrawnHostSize(QSize size);
+
 // Opens the display named by DISPLAY and looks the target up.
 HostWindow FindHostWindow(WindowTarget target);
 

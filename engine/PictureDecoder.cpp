@@ -8,18 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <unistd.h>
 
 namespace zanto {
 
 namespace {
-
-qint64 SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // A regular file as a seekable device whose reads fail once the decoding is stopped, so every
 // decoder, ours or Qt's, ends at its next read.
@@ -35,6 +28,10 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override {
         if (stop_.IsStopped())
             return -1;
+        // No more than the size checked when it was opened, even when the file grows meanwhile.
+        maxSize = std::min(maxSize, file_.Size() - pos());
+        if (maxSize <= 0)
+            return 0;
         for (;;) {
             const ssize_t n = ::pread(file_.Handle(), data, size_t(maxSize), off_t(pos()));
             if (n < 0 && errno == EINTR)
@@ -50,18 +47,6 @@ private:
 };
 
 } // namespace
-
-void DecodeStop::Start() {
-    if (limitMs_ >= 0)
-        deadlineMs_ = SteadyMs() + limitMs_;
-}
-
-bool DecodeStop::IsStopped() const {
-    if (stopped_)
-        return true;
-    const qint64 deadline = deadlineMs_;
-    return deadline >= 0 && SteadyMs() >= deadline;
-}
 
 QSize FittedSize(QSize picture, QSize screen) {
     if (picture.isEmpty() || screen.isEmpty())
@@ -85,16 +70,16 @@ QImage DecodeFittedPicture(QIODevice &device, QSize screen) {
         return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    // Other kinds go through Qt, asked for the shown size; they are decoded whole, so their size
-    // in pixels is bounded first.
-    if (device.size() > MaxPictureBytes || !device.seek(0))
+    // Other kinds go through Qt, asked for the shown size, once their header shows them within the
+    // picture budget.
+    if (device.size() > MaxPictureBytes)
+        return {};
+    const std::optional<PictureHeader> header = CheckPictureBudget(device);
+    if (!header)
         return {};
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const QSize full = reader.size();
-    if (qint64(full.width()) * full.height() > MaxPicturePixels)
-        return {};
-    const QSize target = FittedSize(full, screen);
+    const QSize target = FittedSize(header->size, screen);
     if (target.isEmpty())
         return {};
     reader.setScaledSize(target);

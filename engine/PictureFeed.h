@@ -33,7 +33,7 @@ public:
     // The index of the picture that comes next, each picture at least once in any 2 × `count` turns
     // in a row (a shuffled show); empty: 0, 1, ... round and round.
     using Order = std::function<int()>;
-    static constexpr qint64 DefaultTimeLimitMs = 10'000;
+    static constexpr qint64 DefaultTimeLimitMs = PictureTimeLimitMs;
 
     PictureFeed(int count, QSize size, Decoder decoder, Mode mode, qint64 timeLimitMs = DefaultTimeLimitMs,
                 Order order = {});

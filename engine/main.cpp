@@ -3,6 +3,7 @@
 #include "EngineOptions.h"
 #include "EngineRun.h"
 #include "HostWindow.h"
+#include "PictureBudget.h"
 
 #include <QApplication>
 
@@ -51,6 +52,7 @@ int main(int argc, char **argv) {
         break;
     }
     QApplication app(argc, argv);
+    zanto::ApplyPictureBudget();
     const QString engineFolder = QCoreApplication::applicationDirPath();
     if (options.mode == zanto::EngineOptions::Mode::Render)
         return zanto::RenderShow(engineFolder, options.render);

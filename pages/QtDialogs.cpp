@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include "Controls.h"
+#include "PicturePreview.h"
 #include "WizError.h"
 
 #include <QApplication>
@@ -49,27 +50,6 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
-
-// Shows the picture under the cursor of a file dialog, scaled into a fixed box.
-class PicturePreview : public QLabel {
-public:
-    explicit PicturePreview(QWidget *parent) : QLabel(parent) {
-        setObjectName("PicturePreview");
-        setFixedSize(220, 180);
-        setAlignment(Qt::AlignCenter);
-        setFrameShape(QFrame::StyledPanel);
-    }
-    void ShowFile(const QString &path) {
-        QString error;
-        const QImage image = ReadPicture(path, size() - QSize(8, 8), true, error);
-        if (image.isNull()) {
-            setPixmap({});
-            setText(QString());
-            return;
-        }
-        setPixmap(QPixmap::fromImage(image));
-    }
-};
 
 // The picture dialog's size: the side bar, the name, size, type and date columns read whole, the preview.
 constexpr QSize PictureDialogSize(1180, 620);

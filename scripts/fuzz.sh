@@ -1,14 +1,14 @@
 #!/bin/sh
 # Builds the libFuzzer harnesses with clang (preset "fuzz") and runs each for a given time.
 #   scripts/fuzz.sh [seconds per harness, default 600] [harness ...]
-# Harnesses: fuzz_profile_file, fuzz_bitmap, fuzz_sequence (all three by default). Each keeps its
-# corpus in build/fuzz/corpus/<harness>/ (seeded from fuzz/seeds/), writes what it finds to
-# build/fuzz/findings/<harness>/ and its log to build/fuzz/<harness>.log. CI does not run this.
+# Harnesses: fuzz_profile_file, fuzz_bitmap, fuzz_sequence, fuzz_conversion (all by default). Each
+# keeps its corpus in build/fuzz/corpus/<harness>/ (seeded from fuzz/seeds/), writes what it finds
+# to build/fuzz/findings/<harness>/ and its log to build/fuzz/<harness>.log. CI does not run this.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
-harnesses=${*:-fuzz_profile_file fuzz_bitmap fuzz_sequence}
+harnesses=${*:-fuzz_profile_file fuzz_bitmap fuzz_sequence fuzz_conversion}
 
 cmake --preset fuzz >/dev/null
 # shellcheck disable=SC2086
@@ -20,6 +20,7 @@ for harness in $harnesses; do
     fuzz_profile_file) seeds=fuzz/seeds/profile ;;
     fuzz_bitmap) seeds=fuzz/seeds/bitmap ;;
     fuzz_sequence) seeds=fuzz/seeds/sequence ;;
+    fuzz_conversion) seeds=fuzz/seeds/conversion ;;
     *) echo "unknown harness: $harness" >&2; exit 2 ;;
     esac
     corpus=build/fuzz/corpus/$harness

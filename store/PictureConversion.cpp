@@ -1,8 +1,8 @@
 #include "PictureConversion.h"
 
+#include "PictureBudget.h"
 #include "ReadOnlyFile.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -55,11 +55,13 @@ bool LooksLikeHeif(const QByteArray &bytes) {
 }
 
 // The primary picture of a HEIF file (HEIC photos), its rotation and mirroring applied by libheif.
-QImage DecodeHeif(const QByteArray &bytes) {
+// libheif decodes it whole, so its declared size is checked against the budget first.
+QImage DecodeHeif(const QByteArray &bytes, const DecodeStop &stop) {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                         &heif_context_free);
     if (!context)
         return {};
+    LimitHeifContext(context.get());
     if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
                                                    static_cast<size_t>(bytes.size()), nullptr)
             .code != heif_error_Ok)
@@ -69,6 +71,10 @@ QImage DecodeHeif(const QByteArray &bytes) {
         return {};
     std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
         rawHandle, &heif_image_handle_release);
+    const QSize declared(heif_image_handle_get_width(handle.get()),
+                         heif_image_handle_get_height(handle.get()));
+    if (!FitsPictureBudget(declared, MaxHeifPixels) || stop.IsStopped())
+        return {};
     heif_image *rawImage = nullptr;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
             .code != heif_error_Ok)
@@ -84,24 +90,33 @@ QImage DecodeHeif(const QByteArray &bytes) {
     return QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
 }
 
-// Read through Qt's image plugins. A large picture is scaled while it is read (smoothly; JPEG even
-// decodes at a fraction of its size), so a photo of many megapixels needs no full-size copy.
-QImage DecodeWithQt(const QByteArray &bytes) {
-    QByteArray data = bytes; // shared, not copied
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
+// `size` scaled down to fit `box`, keeping its proportions, never up.
+QSize FittedInto(const QSize &size, const QSize &box) {
+    if (size.width() <= box.width() && size.height() <= box.height())
+        return size;
+    return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// Read through Qt's image plugins, once the header has shown the picture within the budget. A large
+// picture is scaled to fit `box` while it is read (smoothly; JPEG even decodes at a fraction of its
+// size), so a photo of many megapixels needs no full-size copy.
+QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop &stop) {
+    StoppableBuffer buffer(bytes, stop);
+    if (!CheckPictureBudget(buffer))
+        return {};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (stored.isValid()) {
-        // The reader scales before it turns the picture upright: the size is given as stored.
-        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        const QSize shown = turned ? stored.transposed() : stored;
-        const QSize fitted = FittedSize(shown);
-        if (fitted != shown)
-            reader.setScaledSize(turned ? fitted.transposed() : fitted);
-    }
-    return reader.read();
+    if (!stored.isValid())
+        return {};
+    // The reader scales before it turns the picture upright: the size is given as stored.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize shown = turned ? stored.transposed() : stored;
+    const QSize fitted = FittedInto(shown, box);
+    if (fitted != shown)
+        reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    QImage image = reader.read();
+    return stop.IsStopped() ? QImage() : image;
 }
 
 void PutLittleEndian(char *at, quint32 value, int bytes) {
@@ -142,19 +157,17 @@ QStringList ReadablePicturePatterns() {
     return patterns;
 }
 
-QImage DecodePicture(const QByteArray &bytes) {
+QImage DecodePicture(const QByteArray &bytes, const QSize &box, const DecodeStop &stop) {
     if (LooksLikeHeif(bytes) && HeifCanDecode()) {
-        QImage image = DecodeHeif(bytes);
+        QImage image = DecodeHeif(bytes, stop);
         if (!image.isNull())
             return image;
     }
-    return DecodeWithQt(bytes);
+    return DecodeWithQt(bytes, box, stop);
 }
 
 QSize FittedSize(const QSize &size) {
-    if (size.width() <= LargestBitmapSize.width() && size.height() <= LargestBitmapSize.height())
-        return size;
-    return size.scaled(LargestBitmapSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return FittedInto(size, LargestBitmapSize);
 }
 
 QByteArray EncodeBitmap(const QImage &image) {
@@ -198,20 +211,34 @@ QByteArray EncodeBitmap(const QImage &image) {
     return bmp;
 }
 
-std::optional<QByteArray> ConvertPictureFile(const QString &path) {
+std::optional<QByteArray> ConvertPictureFile(const QString &path, const DecodeStop &stop) {
+    DecodeStop timed(PictureTimeLimitMs, &stop);
+    timed.Start();
     const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
-    if (!bytes)
+    if (!bytes || timed.IsStopped())
         return std::nullopt;
-    QImage image = DecodePicture(*bytes);
-    if (image.isNull())
+    QImage image = DecodePicture(*bytes, LargestBitmapSize, timed);
+    if (image.isNull() || timed.IsStopped())
         return std::nullopt;
     const QSize fitted = FittedSize(image.size());
     if (fitted != image.size())
         image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray bmp = EncodeBitmap(image);
-    if (bmp.isEmpty())
+    if (bmp.isEmpty() || timed.IsStopped())
         return std::nullopt;
     return bmp;
+}
+
+QImage ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop) {
+    DecodeStop timed(PictureTimeLimitMs, &stop);
+    timed.Start();
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
+    if (!bytes || box.isEmpty() || timed.IsStopped())
+        return {};
+    const QImage image = DecodePicture(*bytes, box, timed);
+    if (image.isNull() || timed.IsStopped())
+        return {};
+    return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace zanto

@@ -126,25 +126,30 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
     }
     FolderNames folderNames(target);
 
-    // Conversions run ahead of the picture being written, at most `workers` of them at a time.
+    // Conversions run ahead of the picture being written, at most `workers` of them at a time; a
+    // stop ends the ones under way at their next read.
+    DecodeStop conversionStop;
     std::vector<std::future<std::optional<QByteArray>>> conversions(picked.size());
     qsizetype launched = 0;
     const auto launchUpTo = [&](qsizetype end) {
         for (end = std::min<qsizetype>(end, sources.size()); launched < end; ++launched) {
             if (!IsBitmapFileName(picked[static_cast<size_t>(launched)].name))
-                conversions[static_cast<size_t>(launched)] =
-                    std::async(std::launch::async, ConvertPictureFile, sources[launched]);
+                conversions[static_cast<size_t>(launched)] = std::async(
+                    std::launch::async, ConvertPictureFile, sources[launched], std::cref(conversionStop));
         }
     };
     bool stopped = false;
-    // Waits for a worker's result while the progress routine runs; a stop is noted, and passed on
-    // to `cancel` when the work can be cut short.
+    // Waits for a worker's result while the progress routine runs; a stop ends the conversions, and
+    // is passed on to `cancel` when the work can be cut short.
     const auto await = [&](auto &future, qsizetype position, const QString &name,
                            std::atomic<bool> *cancel = nullptr) {
         while (future.wait_for(ProgressInterval) != std::future_status::ready) {
             stopped = !goOn(position, name) || stopped;
-            if (stopped && cancel != nullptr)
-                cancel->store(true);
+            if (stopped) {
+                conversionStop.Stop();
+                if (cancel != nullptr)
+                    cancel->store(true);
+            }
         }
         return future.get();
     };
@@ -158,7 +163,7 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
             const std::optional<QByteArray> bitmap =
                 await(conversions[static_cast<size_t>(position)], position, picture.name);
             if (!bitmap) {
-                picture.outcome = PictureCopyOutcome::Unreadable;
+                picture.outcome = stopped ? PictureCopyOutcome::NotReached : PictureCopyOutcome::Unreadable;
                 continue;
             }
             launchUpTo(position + workers + 1); // the workers go on while this one is written
@@ -191,7 +196,8 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
         if (picture.outcome == PictureCopyOutcome::Copied)
             folderNames.Add(picture.name);
     }
-    // Conversions that ran ahead of a stop end here; what they made is dropped.
+    // Conversions that ran ahead of the end are stopped and end here; what they made is dropped.
+    conversionStop.Stop();
     for (auto &conversion : conversions) {
         if (conversion.valid())
             conversion.wait();

@@ -3,6 +3,7 @@
 #include "Drives.h"
 #include "Instance.h"
 #include "LoggingDialogs.h"
+#include "PictureBudget.h"
 #include "QtDialogs.h"
 #include "Starting.h"
 #include "Template.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
     std::thread fontConfiguration([] { FcInit(); });
     WizApplication app(argc, argv);
     fontConfiguration.join();
+    ApplyPictureBudget();
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
     // every other hands over to it (unless a property inspector is up: then no lookup is made).
     InstanceClaim instance(QStringLiteral("TFormStarting"));

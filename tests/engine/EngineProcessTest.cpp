@@ -1,5 +1,6 @@
 // The built ZANTO.SCR started as a process, as the wizard and Windows start it: a copy of the
 // program with its files beside it.
+#include "PictureBombs.h"
 #include "SaverFolder.h"
 
 #include <QBuffer>
@@ -190,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
                                MakeLink(QStringLiteral("/dev/zero"), s.Path() + QStringLiteral("ZANTO.INI"));
                            },
                            QStringLiteral("red")},
+        NotWhatItSeemsCase{"PNG whose text chunk declares two gigabytes",
+                           [](SaverFolder &s) {
+                               WriteBytes(s.PictureFolder() + QStringLiteral("red.bmp"), PngTextChunkBomb());
+                           },
+                           QStringLiteral("green")},
+        NotWhatItSeemsCase{"progressive JPEG declaring 40000 square",
+                           [](SaverFolder &s) {
+                               WriteBytes(s.PictureFolder() + QStringLiteral("red.bmp"),
+                                          ProgressiveJpegDeclaring(40000));
+                           },
+                           QStringLiteral("green")},
         NotWhatItSeemsCase{"pipe settings file",
                            [](SaverFolder &s) { MakePipe(s.Path() + QStringLiteral("ZANTO.INI")); },
                            QStringLiteral("red")}),

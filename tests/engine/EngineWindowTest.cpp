@@ -13,13 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace zanto::test {
 namespace {
 
 // The colour of the window that the engine is given: it must not be seen once the engine draws.
 const QColor HostColour(255, 0, 255);
+// The largest screen the engine draws for: a larger host window is covered up to this size.
+const QSize LargestSize(7680, 4320);
 
 QImage Grab(WId window) {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
@@ -50,6 +54,44 @@ bool CoveredInRed(WId window, QSize size) {
                 return false;
     }
     return true;
+}
+
+xcb_connection_t *X() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// A bare X window of the host colour at the top left of the screen: unlike a Qt window, it holds
+// no picture of its own size in this process, so it may be far larger than the screen.
+xcb_window_t MakeBareWindow(QSize size) {
+    xcb_connection_t *x = X();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t window = xcb_generate_id(x);
+    const quint32 background = HostColour.rgb() & 0xFFFFFF;
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, quint16(size.width()),
+                      quint16(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL, &background);
+    xcb_map_window(x, window);
+    xcb_flush(x);
+    return window;
+}
+
+void ResizeBareWindow(xcb_window_t window, QSize size) {
+    const quint32 values[] = {quint32(size.width()), quint32(size.height())};
+    xcb_configure_window(X(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(X());
+}
+
+// The size of the window the engine made inside `host`; empty while it has none.
+QSize EngineWindowSize(xcb_window_t host) {
+    xcb_connection_t *x = X();
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, host), nullptr), &std::free);
+    if (!tree || xcb_query_tree_children_length(tree.get()) != 1)
+        return {};
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, xcb_query_tree_children(tree.get())[0]), nullptr),
+        &std::free);
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
 }
 
 class EngineInWindow : public ::testing::Test {
@@ -178,6 +220,28 @@ TEST_F(EngineInWindow, EndsWhenTheWindowGoes) {
     ASSERT_TRUE(WaitUntil([&] { return process.state() == QProcess::NotRunning; }));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST_F(EngineInWindow, AHostLargerThanTheLargestScreenIsCoveredUpToThatSize) {
+    // Started on a window of 20000 square, then made 32000 square and back to a small one.
+    const xcb_window_t host = MakeBareWindow({20000, 20000});
+    QProcess process;
+    Start(process, {QStringLiteral("--window-id"), QString::number(host)});
+    ASSERT_TRUE(WaitUntil([&] { return EngineWindowSize(host) == LargestSize; }))
+        << process.readAllStandardError().toStdString();
+    // What the screen shows of the host is the show's (black around the picture), not the host.
+    EXPECT_TRUE(WaitUntil([&] {
+        return HostPixels(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 320, 240).toImage()) == 0;
+    }));
+    ResizeBareWindow(host, {32000, 32000});
+    QTest::qWait(300);
+    EXPECT_EQ(EngineWindowSize(host), LargestSize);
+    EXPECT_EQ(process.state(), QProcess::Running);
+    ResizeBareWindow(host, {320, 240});
+    EXPECT_TRUE(WaitUntil([&] { return EngineWindowSize(host) == QSize(320, 240); }));
+    EndsOnSignal(process, SIGTERM);
+    xcb_destroy_window(X(), host);
+    xcb_flush(X());
 }
 
 TEST_F(EngineInWindow, AnIdThatNamesNoWindowEndsWithAMessage) {

@@ -1,5 +1,6 @@
 // Pictures read at the size they are shown, and the painting of each transition.
 #include "BitmapStreamReader.h"
+#include "PictureBombs.h"
 #include "PictureDecoder.h"
 #include "SaverFolder.h"
 #include "Transition.h"
@@ -13,6 +14,20 @@
 
 namespace zanto::test {
 namespace {
+
+TEST(PictureBombs, ArePassedOverFromTheirHeaders) {
+    TempFolder temp;
+    for (const PictureBomb &bomb : PictureBombs()) {
+        SCOPED_TRACE(bomb.name.toStdString());
+        // Named as the pictures of a saver are: the engine goes by the content.
+        const QString path = temp / (bomb.name + QStringLiteral(".BMP"));
+        WriteBytes(path, bomb.bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(CheckPictureBudget(file));
+        EXPECT_TRUE(DecodeFittedPicture(path, {1920, 1080}).isNull());
+    }
+}
 
 TEST(FittedSize, KeepsProportionsInsideTheScreen) {
     EXPECT_EQ(FittedSize({400, 300}, {1920, 1080}), QSize(1440, 1080));

@@ -1,5 +1,6 @@
 // The real picture-open dialog: its filter as a person reads it, matching names in any letter
 // case, the preview of the highlighted file, and several files chosen at once.
+#include "PicturePreview.h"
 #include "QtDialogs.h"
 #include "TestSupport.h"
 
@@ -60,6 +61,7 @@ TEST(PictureDialogTest, ShowsBitmapsOfAnyCaseWithAPreviewAndReturnsTheChosenFile
         EXPECT_TRUE(preview->pixmap().isNull());
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dynamic_cast<PicturePreview &>(*preview).IsDecoding(); }));
         EXPECT_FALSE(preview->pixmap().isNull());
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
             ->setText(QStringLiteral("\"red.bmp\" \"LOUD.BMP\""));
@@ -108,6 +110,7 @@ TEST(PictureDialogTest, SecondFilterShowsPhotosOfAnyCaseAndPreviewsThemTurnedUpr
         ASSERT_NE(preview, nullptr);
         dialog->selectFile(QStringLiteral("beach.JPG"));
         emit dialog->currentChanged(folder / QStringLiteral("beach.JPG"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dynamic_cast<PicturePreview &>(*preview).IsDecoding(); }));
         EXPECT_FALSE(preview->pixmap().isNull());
         EXPECT_GT(preview->pixmap().width(), preview->pixmap().height());
         static_cast<QDialog *>(dialog)->reject();

@@ -5,6 +5,7 @@
 #include "PictureFiles.h"
 
 #include "FileSystem.h"
+#include "PictureBombs.h"
 #include "StoreFixture.h"
 #include "TestDoubles.h"
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
 
 namespace zanto::test {
 namespace {
@@ -157,6 +159,16 @@ QByteArray EncodedHeic(const QImage &picture) {
     if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
         return {};
     return bytes;
+}
+
+// The HEIC file with every size box changed to declare `side` x `side` pixels, as a grid of one
+// tile used again and again declares them.
+QByteArray HeicDeclaring(QByteArray heic, quint32 side) {
+    for (qsizetype at = heic.indexOf("ispe"); at >= 0; at = heic.indexOf("ispe", at + 4)) {
+        qToBigEndian<quint32>(side, heic.data() + at + 8);
+        qToBigEndian<quint32>(side, heic.data() + at + 12);
+    }
+    return heic;
 }
 
 quint32 Field(const QByteArray &bytes, int offset, int size) {
@@ -425,6 +437,115 @@ TEST_F(PictureConversionTest, StopAfterAConversionKeepsItWholeAndWritesNoLaterOn
     EXPECT_EQ(result[4].outcome, PictureCopyOutcome::NotReached);
     EXPECT_EQ(Entries(pictures), QStringList({"p0.BMP"}));
     EXPECT_EQ(BitmapOf(pictures + QStringLiteral("p0.BMP")).size(), QSize(2000, 1500));
+}
+
+TEST_F(PictureConversionTest, PictureBombsAreRefusedFromTheirHeadersByConversionAndPreview) {
+    std::vector<PictureBomb> bombs = PictureBombs();
+    const QByteArray heic = EncodedHeic(CornerPicture(64, 48));
+    if (!heic.isEmpty()) {
+        // Over libheif's own limit of a side, and (9000 square) within it but over the pixel budget.
+        bombs.push_back({QStringLiteral("grid-9000.heic"), HeicDeclaring(heic, 9000)});
+        bombs.push_back({QStringLiteral("grid-16384.heic"), HeicDeclaring(heic, 16384)});
+        bombs.push_back({QStringLiteral("grid-31744.heic"), HeicDeclaring(heic, 31744)});
+    }
+    QStringList sources;
+    for (const PictureBomb &bomb : bombs) {
+        SCOPED_TRACE(bomb.name.toStdString());
+        ASSERT_FALSE(bomb.bytes.isEmpty());
+        EXPECT_LT(bomb.bytes.size(), 4096);
+        sources.append(Picked(bomb.name, bomb.bytes));
+        // Refused before any decoding: the header alone is over the budget.
+        if (!bomb.name.endsWith(QStringLiteral(".heic"))) {
+            const DecodeStop never;
+            StoppableBuffer device(bomb.bytes, never);
+            EXPECT_FALSE(CheckPictureBudget(device));
+        }
+        EXPECT_TRUE(ReadPicturePreview(sources.last(), QSize(200, 150), DecodeStop()).isNull());
+    }
+    const QString good = Picked(QStringLiteral("good.jpg"), Encoded(CornerPicture(40, 30), "jpeg"));
+    const auto result = CopyPicturesInto(pictures, sources + QStringList{good});
+    ASSERT_EQ(result.size(), bombs.size() + 1);
+    for (size_t i = 0; i < bombs.size(); ++i)
+        EXPECT_EQ(result[i].outcome, PictureCopyOutcome::Unreadable) << bombs[i].name.toStdString();
+    EXPECT_EQ(result.back().outcome, PictureCopyOutcome::Converted);
+    EXPECT_EQ(Entries(pictures), QStringList({"good.BMP"}));
+}
+
+TEST(PictureBudget, HeadersWithinAndOverTheBudget) {
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool fits;
+        bool scaled = false;
+    };
+    const QByteArray text = PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(1000, 'x'));
+    const QByteArray bigText =
+        PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(MaxMetadataChunkBytes, 'x'));
+    const Case cases[] = {
+        {"small PNG with text", PngDeclaring(4, 4, text + PngChunk("IEND", {})), true},
+        {"PNG with a text chunk over the metadata limit", PngDeclaring(4, 4, bigText + PngChunk("IEND", {})),
+         false},
+        {"PNG at the pixel budget", PngDeclaring(8192, 4096), true},
+        {"PNG one row over it", PngDeclaring(8192, 4097), false},
+        {"sequential JPEG read scaled", Encoded(CornerPicture(64, 48), "jpeg"), true, true},
+        {"progressive JPEG of its real size", ProgressiveJpegDeclaring(16), true},
+        {"sequential JPEG declaring more than its bytes can hold", JpegDeclaring(2048, false), false},
+        {"progressive JPEG declaring 5792 square", ProgressiveJpegDeclaring(5792), true},
+        {"progressive JPEG declaring 5793 square", ProgressiveJpegDeclaring(5793), false},
+        {"not a picture", QByteArray("just some text"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodeStop never;
+        StoppableBuffer device(c.bytes, never);
+        const std::optional<PictureHeader> header = CheckPictureBudget(device);
+        EXPECT_EQ(header.has_value(), c.fits);
+        if (header) {
+            EXPECT_EQ(header->scaledWhileDecoding, c.scaled);
+        }
+        EXPECT_EQ(device.pos(), 0);
+    }
+}
+
+TEST_F(PictureConversionTest, AStopOrTheTimeLimitEndsADecodingAtItsNextRead) {
+    // A clock that moves one millisecond each time it is asked: the stop is asked at every read.
+    const QString photo = Picked(QStringLiteral("photo.jpg"), Encoded(CornerPicture(2400, 1800), "jpeg", 95));
+    qint64 asked = 0;
+    const auto ticking = [&asked] { return ++asked; };
+    DecodeStop counting(qint64(1) << 40, nullptr, ticking);
+    counting.Start();
+    asked = 0;
+    ASSERT_TRUE(ConvertPictureFile(photo, counting));
+    const qint64 checksInWholeConversion = asked;
+    ASSERT_GT(checksInWholeConversion, 20) << "the decoder must ask for its bytes in many reads";
+
+    // The same conversion with its time limit half way through gives nothing.
+    asked = 0;
+    DecodeStop halfWay(checksInWholeConversion / 2, nullptr, ticking);
+    halfWay.Start();
+    EXPECT_FALSE(ConvertPictureFile(photo, halfWay));
+    EXPECT_LT(asked, checksInWholeConversion);
+
+    // A caller's stop ends it as well.
+    DecodeStop stopped;
+    stopped.Stop();
+    EXPECT_FALSE(ConvertPictureFile(photo, stopped));
+}
+
+TEST_F(PictureConversionTest, OnlyRegularFilesOfASensibleSizeAreRead) {
+    // Each is refused at once: a pipe is never waited on, a device never read to its end.
+    const QString pipe = picks / QStringLiteral("pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = picks / QStringLiteral("zero.jpg");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // Larger than any picture file that is read (sparse: it takes no room on the disk).
+    const QString huge = Picked(QStringLiteral("huge.png"), PngDeclaring(4, 4));
+    ASSERT_TRUE(QFile::resize(huge, PictureFileLimit + 1));
+    const auto result = CopyPicturesInto(pictures, {pipe, zero, huge});
+    ASSERT_EQ(result.size(), 3u);
+    for (const PickedPicture &picture : result)
+        EXPECT_EQ(picture.outcome, PictureCopyOutcome::Unreadable) << picture.name.toStdString();
+    EXPECT_TRUE(Entries(pictures).isEmpty());
 }
 
 } // namespace

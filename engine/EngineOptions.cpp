@@ -96,9 +96,9 @@ bool IsWindowIdSwitch(const QString &name) {
 
 // Switches an X screen saver host may add for its own savers; they change nothing here.
 bool IsHostSwitch(const QString &name) {
-    static const QStringList names{QStringLiteral("-fps"), QStringLiteral("--fps"), QStringLiteral("-no-fps"),
-                                   QStringLiteral("--no-fps"), QStringLiteral("-install"),
-                                   QStringLiteral("--install")};
+    static const QStringList names{QStringLiteral("-fps"),     QStringLiteral("--fps"),
+                                   QStringLiteral("-no-fps"),  QStringLiteral("--no-fps"),
+                                   QStringLiteral("-install"), QStringLiteral("--install")};
     return names.contains(name);
 }
 

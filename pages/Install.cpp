@@ -2,13 +2,13 @@
 
 #include "CopyDir.h"
 #include "DirSel.h"
+#include "SaverHosts.h"
 #include "SaverStore.h"
 #include "Starting.h"
 #include "SystemFolders.h"
 #include "WindowsActivation.h"
 #include "WizError.h"
 #include "Wizard.h"
-#include "SaverHosts.h"
 
 #include <QEventLoop>
 

@@ -48,8 +48,8 @@ SaverHostFiles FindSaverHosts() {
     SaverHostFiles hosts;
     hosts.settingsFile = XScreenSaverSettingsFile();
     if (!QStandardPaths::findExecutable(QStringLiteral("xscreensaver")).isEmpty()) {
-        for (const char *folder : {"/etc/X11/app-defaults/", "/usr/share/X11/app-defaults/",
-                                   "/usr/lib/X11/app-defaults/"}) {
+        for (const char *folder :
+             {"/etc/X11/app-defaults/", "/usr/share/X11/app-defaults/", "/usr/lib/X11/app-defaults/"}) {
             const QString file = QString::fromLatin1(folder) + QStringLiteral("XScreenSaver");
             if (QFileInfo(file).isFile()) {
                 hosts.defaultsFile = file;

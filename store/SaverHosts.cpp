@@ -93,6 +93,23 @@ QByteArray DesktopExecArgument(const QByteArray &path) {
     return argument;
 }
 
+QByteArray DesktopExecCommand(const QByteArray &program) {
+    if (!program.contains('%'))
+        return DesktopExecArgument(program);
+    // A "%" cannot stand in a quoted argument, and hosts look for the program under its written name:
+    // /bin/sh starts it, with each "%" made by printf from "\045".
+    QByteArray format = program;
+    format.replace("\\", "\\\\");
+    format.replace("%", "\\045");
+    QByteArray quoted;
+    for (const char c : format) {
+        if (c == '\\' || c == '"' || c == '`' || c == '$')
+            quoted += '\\';
+        quoted += c;
+    }
+    return "/bin/sh -c " + DesktopExecArgument("exec \"$(printf \"" + quoted + "\")\" \"$@\"") + " sh";
+}
+
 QByteArray MateSaverEntry(const QString &enginePath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
@@ -101,7 +118,7 @@ QByteArray MateSaverEntry(const QString &enginePath) {
            "Comment=The screen saver installed last with the ZANTO Wizard\n"
            "Comment[de]=Der zuletzt mit dem ZANTO-Assistenten installierte Bildschirmschoner\n"
            "Exec=" +
-           DesktopExecArgument(QFile::encodeName(enginePath)) +
+           DesktopExecCommand(QFile::encodeName(enginePath)) +
            " --root\n"
            "StartupNotify=false\n"
            "Terminal=false\n"

@@ -17,6 +17,10 @@ inline constexpr char SaverLinkName[] = "zanto-wizard-saver";
 // with the quoting and the string escapes of the desktop entry rules and "%" doubled.
 QByteArray DesktopExecArgument(const QByteArray &path);
 
+// The start of a desktop entry's Exec value that runs `program`: the quoted path, or for a path holding
+// "%" a /bin/sh command that makes the path.
+QByteArray DesktopExecCommand(const QByteArray &program);
+
 // mate-screensaver's desktop entry for the engine at `enginePath`, started with "--root".
 QByteArray MateSaverEntry(const QString &enginePath);
 

@@ -268,7 +268,8 @@ bool RunsCommand(const QByteArray &settings, const QByteArray &command) {
     };
     bool ok = false;
     const int selected = value(*layout->selected).toInt(&ok);
-    const QList<QByteArray> entries = Entries(ValueText(*layout, *layout->programs, layout->programs->last + 1));
+    const QList<QByteArray> entries =
+        Entries(ValueText(*layout, *layout->programs, layout->programs->last + 1));
     return value(*layout->mode) == "one" && ok && selected >= 0 && selected < entries.size() &&
            CommandOf(entries[selected]) == WordsOf(command);
 }

@@ -3,10 +3,10 @@
 // daemon's defaults; the daemon started on a virtual screen and told to blank it shows the saver's
 // picture; the daemon's settings tool previews the saver in its window.
 //
-// Needs xscreensaver, xscreensaver-settings, xdotool, xvfb-run and xauth; as root also useradd and runuser (the daemon runs no saver
-// for root, so a throwaway user runs it). Skipped with the reason when one is missing.
-// ZANTO_E2E_ENGINE names another program to run in place of the built engine (a stand-in for
-// trying the daemon's side alone).
+// Needs xscreensaver, xscreensaver-settings, xdotool, xvfb-run and xauth; as root also useradd and runuser
+// (the daemon runs no saver for root, so a throwaway user runs it). Skipped with the reason when one is
+// missing. ZANTO_E2E_ENGINE names another program to run in place of the built engine (a stand-in for trying
+// the daemon's side alone).
 #include "SaverStore.h"
 #include "SequenceFile.h"
 #include "TestSupport.h"
@@ -67,11 +67,13 @@ TEST(XScreenSaverEndToEnd, TheDaemonRunsTheRegisteredEngineAndItsPictureFillsThe
     const QString stage = qEnvironmentVariable("ZANTO_STAGE_DIR") + QLatin1Char('/');
     const QString program = home + QStringLiteral("program/");
     MakeFolder(program);
-    for (const char *name : {"ZANTOWiz", "ZANTO.SCR", "ZANTOWiz.MSG", "ZANTOWiz.INI", "ZANTOWiz.BMP", "ZANTO.HLP"})
+    for (const char *name :
+         {"ZANTOWiz", "ZANTO.SCR", "ZANTOWiz.MSG", "ZANTOWiz.INI", "ZANTOWiz.BMP", "ZANTO.HLP"})
         ASSERT_TRUE(QFile::copy(stage + QLatin1String(name), program + QLatin1String(name))) << name;
     const QString project = program + QStringLiteral("Magenta/");
     MakeFolder(PictureFolderIn(project));
-    const QString engineSource = qEnvironmentVariable("ZANTO_E2E_ENGINE", stage + QStringLiteral("ZANTO.SCR"));
+    const QString engineSource =
+        qEnvironmentVariable("ZANTO_E2E_ENGINE", stage + QStringLiteral("ZANTO.SCR"));
     ASSERT_TRUE(QFile::copy(engineSource, project + EngineFileName)) << engineSource.toStdString();
     CreateSaverSettings(project + SaverSettingsFileName);
     const QString sequences = SequenceFileIn(project);

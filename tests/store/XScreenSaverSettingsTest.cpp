@@ -305,7 +305,7 @@ TEST_F(SaverHostsTest, MateScreensaverGetsADesktopEntryThatStartsTheEngine) {
     EXPECT_EQ(RegisterWithSaverHosts(hosts, awkward), SaverHostRegistration::Registered);
     const QByteArray entry = ReadBytes(hosts.mateEntryFile);
     EXPECT_TRUE(entry.contains("Categories=Screensaver;\n")) << entry.toStdString();
-    EXPECT_TRUE(entry.contains("\nExec=" + DesktopExecArgument(QFile::encodeName(awkward)) + " --root\n"));
+    EXPECT_TRUE(entry.contains("\nExec=" + DesktopExecCommand(QFile::encodeName(awkward)) + " --root\n"));
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
@@ -320,6 +320,26 @@ TEST(DesktopExec, QuotesAndEscapesAsTheDesktopEntryRulesSay) {
     };
     for (const auto &row : rows)
         EXPECT_EQ(DesktopExecArgument(row.path).toStdString(), row.argument.toStdString());
+}
+
+TEST(DesktopExec, APathWithAPercentSignIsMadeByTheShell) {
+    // Read as a menu reads the value: string escapes, then the quoted argument's escapes.
+    const QByteArray path = "/home/100% \"my\" $x `y` \\z/ZANTO.SCR";
+    const QByteArray exec = DesktopExecCommand(path);
+    ASSERT_TRUE(exec.startsWith("/bin/sh -c \"") && exec.endsWith("\" sh")) << exec.toStdString();
+    EXPECT_FALSE(exec.contains('%'));
+    QByteArray script = exec.mid(12, exec.size() - 12 - 4);
+    script.replace("\\\\", "\\");
+    QByteArray argument;
+    for (qsizetype i = 0; i < script.size(); ++i)
+        argument += script[i] == '\\' ? script[++i] : script[i];
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                            QString::fromUtf8(argument).replace(
+                                                QStringLiteral("exec "), QStringLiteral("printf '%s|' ")),
+                                            QStringLiteral("sh"), QStringLiteral("--root")});
+    ASSERT_TRUE(shell.waitForFinished());
+    EXPECT_EQ(shell.readAllStandardOutput().toStdString(), (path + "|--root|").toStdString());
 }
 
 } // namespace

@@ -66,9 +66,6 @@ SaverHostFiles FindSaverHosts() {
             break;
         }
     }
-    if (!QStandardPaths::findExecutable(QStringLiteral("mate-screensaver")).isEmpty())
-        hosts.mateEntryFile = XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share/")) +
-                              QStringLiteral("applications/screensavers/zanto-wizard-saver.desktop");
     return hosts;
 }
 

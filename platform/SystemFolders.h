@@ -27,9 +27,6 @@ struct SaverHostFiles {
     // A folder of the user's own on the program search path, for a link to the engine under a plain
     // name; empty when there is none.
     QString commandFolder;
-    // The per-user desktop entry that mate-screensaver lists as a saver; empty when mate-screensaver is
-    // not installed.
-    QString mateEntryFile;
 };
 SaverHostFiles FindSaverHosts();
 

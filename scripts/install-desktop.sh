@@ -13,7 +13,7 @@
 # which is built first when --from is not given).
 #
 # --uninstall removes the program's own files, the menu entry, the icon, and what installing a saver
-# made that is the wizard's own: the registry stand-in, System.ini and the mate-screensaver entry. Your
+# made that is the wizard's own: the registry stand-in and System.ini. Your
 # savers stay: when the program folder still holds saver folders it is kept with them; installing again
 # finds them. The savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's
 # settings and the link ~/.local/bin/zanto-wizard-saver that they may name are kept.
@@ -44,7 +44,6 @@ saver_made_files=(
   "$config_home/ZANTOWiz/registry.ini"
   "$data_home/ZANTOWiz/Windows/System.ini"
   "$data_home/ZANTOWiz/DEBUG/WINDOWS/System.ini"
-  "$data_home/applications/screensavers/zanto-wizard-saver.desktop"
 )
 
 mode=install

@@ -1,7 +1,6 @@
 #include "SaverHosts.h"
 
 #include "FileSystem.h"
-#include "Folders.h"
 #include "ReadOnlyFile.h"
 #include "WizError.h"
 #include "XScreenSaverSettings.h"
@@ -75,73 +74,13 @@ bool RegisterWithXScreenSaver(const SaverHostFiles &hosts, const QByteArray &com
 
 } // namespace
 
-QByteArray DesktopExecArgument(const QByteArray &path) {
-    static const QByteArray reserved = " \t\n\"'\\><~|&;$*?#()`";
-    const bool quote = std::any_of(path.begin(), path.end(), [](char c) { return reserved.contains(c); });
-    QByteArray argument;
-    for (const char c : path) {
-        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
-            argument += '\\';
-        argument += c;
-        if (c == '%')
-            argument += '%';
-    }
-    if (quote)
-        argument = '"' + argument + '"';
-    // The value's own string escapes: a backslash is written twice.
-    argument.replace("\\", "\\\\");
-    return argument;
-}
-
-QByteArray DesktopExecCommand(const QByteArray &program) {
-    if (!program.contains('%'))
-        return DesktopExecArgument(program);
-    // A "%" cannot stand in a quoted argument, and hosts look for the program under its written name:
-    // /bin/sh starts it, with each "%" made by printf from "\045".
-    QByteArray format = program;
-    format.replace("\\", "\\\\");
-    format.replace("%", "\\045");
-    QByteArray quoted;
-    for (const char c : format) {
-        if (c == '\\' || c == '"' || c == '`' || c == '$')
-            quoted += '\\';
-        quoted += c;
-    }
-    return "/bin/sh -c " + DesktopExecArgument("exec \"$(printf \"" + quoted + "\")\" \"$@\"") + " sh";
-}
-
-QByteArray MateSaverEntry(const QString &enginePath) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=ZANTO Wizard saver\n"
-           "Name[de]=ZANTO-Assistent-Schoner\n"
-           "Comment=The screen saver installed last with the ZANTO Wizard\n"
-           "Comment[de]=Der zuletzt mit dem ZANTO-Assistenten installierte Bildschirmschoner\n"
-           "Exec=" +
-           DesktopExecCommand(QFile::encodeName(enginePath)) +
-           " --root\n"
-           "StartupNotify=false\n"
-           "Terminal=false\n"
-           "Categories=Screensaver;\n"
-           "OnlyShowIn=MATE;\n";
-}
-
 SaverHostRegistration RegisterWithSaverHosts(const SaverHostFiles &hosts, const QString &enginePath) {
     const QFileInfo settings(hosts.settingsFile);
-    const bool xscreensaver = settings.exists() || settings.isSymLink() || !hosts.defaultsFile.isEmpty();
-    if (!xscreensaver && hosts.mateEntryFile.isEmpty())
+    if (!settings.exists() && !settings.isSymLink() && hosts.defaultsFile.isEmpty())
         return SaverHostRegistration::NoHost;
-    if (!hosts.mateEntryFile.isEmpty()) {
-        const QByteArray path = QFile::encodeName(enginePath);
-        if (std::any_of(path.begin(), path.end(), [](char c) { return uchar(c) < 0x20 || c == 0x7F; }))
-            return SaverHostRegistration::NotRegistered;
-        ForceDirectories(QFileInfo(hosts.mateEntryFile).absolutePath());
-        if (!WriteFileAtomically(hosts.mateEntryFile, MateSaverEntry(enginePath)))
-            throw WizError(UnableToWriteText(hosts.mateEntryFile));
-    }
-    if (xscreensaver && !RegisterWithXScreenSaver(hosts, SaverCommand(hosts, enginePath)))
-        return SaverHostRegistration::NotRegistered;
-    return SaverHostRegistration::Registered;
+    return RegisterWithXScreenSaver(hosts, SaverCommand(hosts, enginePath))
+               ? SaverHostRegistration::Registered
+               : SaverHostRegistration::NotRegistered;
 }
 
 } // namespace zanto

@@ -236,7 +236,7 @@ TEST_F(InstallPageTest, ActivationRegistersWithTheSaverDaemonOnlyWhenItsFileIsTh
     const QString daemon = Globals().SaverHosts.settingsFile;
     ASSERT_TRUE(daemon.startsWith(userData_.Path())) << "the test's own home folder";
     // No screen saver host on this desktop: installed, and the notice says how to make it show.
-    Globals().SaverHosts = {daemon, {}, {}, {}};
+    Globals().SaverHosts = {daemon, {}, {}};
     OpenInstall();
     Click(Install(), "SpeedButtonWindows");
     EXPECT_FALSE(QFileInfo::exists(daemon));

@@ -202,10 +202,8 @@ TEST_F(DesktopInstallTest, FollowsTheDataHomeAndLeavesNoProgramFolderWithoutSave
 
         // What installing a saver made that is the wizard's own goes with the program; savers stay.
         const QString registry = home + QStringLiteral(".config/ZANTOWiz/registry.ini");
-        const QString mateEntry = dataHome + "/applications/screensavers/zanto-wizard-saver.desktop";
         const QString installed = dataHome + "/ZANTOWiz/Windows/";
         WriteBytes(registry, "[Control Panel\\desktop]\r\nScreenSaveActive=1\r\n");
-        WriteBytes(mateEntry, "[Desktop Entry]\n");
         WriteBytes(installed + "System.ini", "[boot]\r\n");
         WriteBytes(installed + "ZANTO.SCR", "the installed saver");
         const ScriptRun run = RunScript(home, {QStringLiteral("--uninstall")}, dataHome);
@@ -213,7 +211,6 @@ TEST_F(DesktopInstallTest, FollowsTheDataHomeAndLeavesNoProgramFolderWithoutSave
         EXPECT_FALSE(QFileInfo::exists(dataHome + "/zantowiz-program"));
         EXPECT_FALSE(QFileInfo::exists(entryFile));
         EXPECT_FALSE(QFileInfo::exists(registry));
-        EXPECT_FALSE(QFileInfo::exists(mateEntry));
         EXPECT_FALSE(QFileInfo::exists(installed + "System.ini"));
         EXPECT_EQ(ReadBytes(installed + "ZANTO.SCR"), "the installed saver");
         EXPECT_TRUE(run.output.contains(registry)) << run.output.toStdString();

@@ -188,7 +188,7 @@ protected:
     TempFolder home;
     const QString file = home / QStringLiteral(".xscreensaver");
     const QString engine = QStringLiteral("/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR");
-    SaverHostFiles hosts{file, {}, {}, {}};
+    SaverHostFiles hosts{file, {}, {}};
 };
 
 TEST_F(SaverHostsTest, NoHostMeansNothingIsWritten) {
@@ -296,50 +296,6 @@ TEST_F(SaverHostsTest, APathThatCannotStandAsItIsIsLinkedUnderAPlainName) {
     EXPECT_EQ(RegisterWithSaverHosts(hosts, awkward), SaverHostRegistration::Registered);
     EXPECT_EQ(ReadBytes(link), "mine");
     EXPECT_TRUE(ReadBytes(file).contains(EntryText(DaemonCommandFor(awkward))));
-}
-
-TEST_F(SaverHostsTest, MateScreensaverGetsADesktopEntryThatStartsTheEngine) {
-    hosts.settingsFile.clear();
-    hosts.mateEntryFile = home / QStringLiteral("share/applications/screensavers/zanto-wizard-saver.desktop");
-    const QString awkward = home / QStringLiteral("100% my \"home\" $x/ZANTO.SCR");
-    EXPECT_EQ(RegisterWithSaverHosts(hosts, awkward), SaverHostRegistration::Registered);
-    const QByteArray entry = ReadBytes(hosts.mateEntryFile);
-    EXPECT_TRUE(entry.contains("Categories=Screensaver;\n")) << entry.toStdString();
-    EXPECT_TRUE(entry.contains("\nExec=" + DesktopExecCommand(QFile::encodeName(awkward)) + " --root\n"));
-    EXPECT_FALSE(QFileInfo::exists(file));
-}
-
-TEST(DesktopExec, QuotesAndEscapesAsTheDesktopEntryRulesSay) {
-    const struct {
-        QByteArray path, argument;
-    } rows[] = {
-        {"/home/u/ZANTO.SCR", "/home/u/ZANTO.SCR"},
-        {"/home/100%/ZANTO.SCR", "/home/100%%/ZANTO.SCR"},
-        {"/home/my home/ZANTO.SCR", "\"/home/my home/ZANTO.SCR\""},
-        {"/h/a\"b`c$d\\e %/Z", "\"/h/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e %%/Z\""},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(DesktopExecArgument(row.path).toStdString(), row.argument.toStdString());
-}
-
-TEST(DesktopExec, APathWithAPercentSignIsMadeByTheShell) {
-    // Read as a menu reads the value: string escapes, then the quoted argument's escapes.
-    const QByteArray path = "/home/100% \"my\" $x `y` \\z/ZANTO.SCR";
-    const QByteArray exec = DesktopExecCommand(path);
-    ASSERT_TRUE(exec.startsWith("/bin/sh -c \"") && exec.endsWith("\" sh")) << exec.toStdString();
-    EXPECT_FALSE(exec.contains('%'));
-    QByteArray script = exec.mid(12, exec.size() - 12 - 4);
-    script.replace("\\\\", "\\");
-    QByteArray argument;
-    for (qsizetype i = 0; i < script.size(); ++i)
-        argument += script[i] == '\\' ? script[++i] : script[i];
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
-                                            QString::fromUtf8(argument).replace(
-                                                QStringLiteral("exec "), QStringLiteral("printf '%s|' ")),
-                                            QStringLiteral("sh"), QStringLiteral("--root")});
-    ASSERT_TRUE(shell.waitForFinished());
-    EXPECT_EQ(shell.readAllStandardOutput().toStdString(), (path + "|--root|").toStdString());
 }
 
 } // namespace

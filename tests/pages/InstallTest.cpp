@@ -54,7 +54,6 @@ protected:
         // The desktop's screen saver host: xscreensaver on a fresh account.
         Globals().SaverHosts = {userData_ / QStringLiteral(".xscreensaver"),
                                 userData_ / QStringLiteral("XScreenSaver.defaults"),
-                                {},
                                 {}};
         WriteBytes(Globals().SaverHosts.defaultsFile, "*programs: maze --root\n");
     }

@@ -119,11 +119,13 @@ EngineOptions ParsePreviewWindow(const QStringList &arguments) {
 }
 
 // "--root" and "--window-id ID" in any order, with the host's own switches: the given window wins,
-// then the daemon's window, then the root window.
+// then the daemon's window, then the root window. The host's switches alone name no window.
 EngineOptions ParseHostWindow(const QStringList &arguments, const QString &daemonWindow) {
     std::optional<quint32> given;
+    bool root = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &name = arguments[i];
+        root = root || IsRootSwitch(name);
         if (IsRootSwitch(name) || IsHostSwitch(name))
             continue;
         if (!IsWindowIdSwitch(name) && !IsHostSwitchWithValue(name))
@@ -140,6 +142,8 @@ EngineOptions ParseHostWindow(const QStringList &arguments, const QString &daemo
     }
     if (given)
         return InWindow(*given);
+    if (!root)
+        return Unknown(arguments.first());
     if (daemonWindow.isEmpty())
         return InWindow(WindowTarget::RootWindow);
     quint32 id = 0;

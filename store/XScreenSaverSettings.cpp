@@ -1,11 +1,6 @@
 #include "XScreenSaverSettings.h"
 
-#include "FileSystem.h"
-#include "ReadOnlyFile.h"
-#include "WizError.h"
-
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 

@@ -4,8 +4,8 @@
 // that entry and "mode" set to "one". Every other byte of the file is kept, and a file that cannot be
 // read with certainty is left untouched.
 //
-// The file is a resource file: "name: value" lines, "#" and "!" comment lines, a value continued over
-// the next line by a final backslash. The "programs" value holds one command per "\n"; an entry may
+// The file is a resource file: "name: value" lines and "#" and "!" comment lines; any line whose last
+// character is a backslash, a comment too, goes on in the next one. The "programs" value holds one command per "\n"; an entry may
 // start with "-" (disabled), a visual ("GL:") and a "quoted label"; empty entries do not count. The
 // daemon counts "selected" from 0 over the entries of the list, disabled ones included, and runs the
 // command through /bin/sh.

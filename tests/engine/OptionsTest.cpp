@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"--root", "--window-id", "zebra"}, Mode::BadValue, 0, "0x5"},
         ArgumentsCase{{"--root", "-visual"}, Mode::BadValue},
         ArgumentsCase{{"--root", "--window-id", "0x5", "--rabbit"}, Mode::Unknown},
-        ArgumentsCase{{"--root", "/p", "0x5"}, Mode::Unknown}));
+        ArgumentsCase{{"--root", "/p", "0x5"}, Mode::Unknown},
+        ArgumentsCase{{"-fps"}, Mode::Unknown, 0, "0x5"},
+        ArgumentsCase{{"-visual", "default", "-install"}, Mode::Unknown}));
 
 TEST(CommandLine, ReadsTheRenderValues) {
     const EngineOptions options = ParseEngineOptions(

@@ -5,10 +5,10 @@
 // read with certainty is left untouched.
 //
 // The file is a resource file: "name: value" lines and "#" and "!" comment lines; any line whose last
-// character is a backslash, a comment too, goes on in the next one. The "programs" value holds one command per "\n"; an entry may
-// start with "-" (disabled), a visual ("GL:") and a "quoted label"; empty entries do not count. The
-// daemon counts "selected" from 0 over the entries of the list, disabled ones included, and runs the
-// command through /bin/sh.
+// character is a backslash, a comment too, goes on in the next one. The "programs" value holds one command
+// per "\n"; an entry may start with "-" (disabled), a visual ("GL:") and a "quoted label"; empty entries do
+// not count. The daemon counts "selected" from 0 over the entries of the list, disabled ones included, and
+// runs the command through /bin/sh.
 #include <QByteArray>
 #include <QString>
 #include <optional>

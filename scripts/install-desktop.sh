@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Puts the ZANTO Wizard into your desktop's menu, for you alone (no root rights needed):
+# Puts the ZANTO Wizard into your desktop's menu, for you alone (root rights only for missing packages):
 #   - the program folder goes to ${XDG_DATA_HOME:-~/.local/share}/zantowiz-program/
 #     (the savers you make with the wizard are its subfolders);
 #   - the menu entry to .../applications/zantowiz.desktop, the icon to .../icons/hicolor/.
@@ -13,10 +13,10 @@
 # which is built first when --from is not given).
 #
 # --uninstall removes the program's own files, the menu entry, the icon, and what installing a saver
-# made that is the wizard's own: the registry stand-in and System.ini. Your
-# savers stay: when the program folder still holds saver folders it is kept with them; installing again
-# finds them. The savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's
-# settings and the link ~/.local/bin/zanto-wizard-saver that they may name are kept.
+# made that is the wizard's own: the registry stand-in and System.ini. Your savers stay: when the
+# program folder still holds saver folders it is kept with them; installing again finds them. The
+# savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's settings and the
+# link ~/.local/bin/zanto-wizard-saver that they may name are kept.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,7 +57,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *) fail "unknown option '$1' (try --help)." ;;

@@ -57,6 +57,7 @@ const CommonMessage CommonMessages[] = {
     {"CantRegister", &WizGlobals::MsgCantRegister},
     {"CantReadPicture", &WizGlobals::MsgCantReadPicture},
     {"PicturesRenamed", &WizGlobals::MsgPicturesRenamed},
+    {"NoSaverHost", &WizGlobals::MsgNoSaverHost},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -127,7 +128,7 @@ void InitPaths(WizGlobals &state, const QString &programFile, const QStringList 
     state.AppDir = WithTrailingSeparator(QFileInfo(state.ProgramFile).absolutePath());
     state.WinDir = state.DebugMode ? DebugWindowsFolder() : WindowsFolder();
     state.SaverRoot = state.AppDir;
-    state.SaverDaemonFile = XScreenSaverSettingsFile();
+    state.SaverHosts = FindSaverHosts();
 }
 
 void LoadAppearance(WizGlobals &state, int pixelsPerInch) {

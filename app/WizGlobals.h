@@ -4,6 +4,7 @@
 // PictureDir changes. It also carries the services the pages use: the dialogs and the drive table.
 // User-interface thread only.
 #include "FileFormat.h"
+#include "SystemFolders.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,8 +48,8 @@ public:
     QString SaverRoot;
     QString WinDir;
     QString PictureDir;
-    // The screen saver daemon's settings file, where an activated install is registered too.
-    QString SaverDaemonFile;
+    // The desktop's screen saver hosts, with which an activated install is registered too.
+    SaverHostFiles SaverHosts;
     bool DebugMode = false;
     bool ActualizeOnInstall = false;
     FontDescription TitleFont, LabelFont, ButtonFont, DefaultFont;
@@ -58,7 +59,7 @@ public:
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
-        MsgPicturesRenamed;
+        MsgPicturesRenamed, MsgNoSaverHost;
     // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
     // that of the help window.
     QString Language, MsgTitle, MsgHelpTitle;

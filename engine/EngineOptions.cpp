@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace zanto {
 
 namespace {
@@ -84,8 +86,28 @@ EngineOptions InWindow(quint32 id) {
     return options;
 }
 
-// "--window-id ID", "/p ID": the switch and exactly one id after it.
-EngineOptions ParseGivenWindow(const QStringList &arguments) {
+bool IsRootSwitch(const QString &name) {
+    return name == QLatin1String("--root") || name == QLatin1String("-root");
+}
+
+bool IsWindowIdSwitch(const QString &name) {
+    return name == QLatin1String("--window-id") || name == QLatin1String("-window-id");
+}
+
+// Switches an X screen saver host may add for its own savers; they change nothing here.
+bool IsHostSwitch(const QString &name) {
+    static const QStringList names{QStringLiteral("-fps"),     QStringLiteral("--fps"),
+                                   QStringLiteral("-no-fps"),  QStringLiteral("--no-fps"),
+                                   QStringLiteral("-install"), QStringLiteral("--install")};
+    return names.contains(name);
+}
+
+bool IsHostSwitchWithValue(const QString &name) {
+    return name == QLatin1String("-visual") || name == QLatin1String("--visual");
+}
+
+// "/p ID": the switch and exactly one id after it.
+EngineOptions ParsePreviewWindow(const QStringList &arguments) {
     if (arguments.size() < 2)
         return BadValue(arguments.first(), QString());
     if (arguments.size() > 2)
@@ -96,10 +118,32 @@ EngineOptions ParseGivenWindow(const QStringList &arguments) {
     return InWindow(id);
 }
 
-// "--root": the daemon's window when it names one, else the root window.
-EngineOptions ParseRoot(const QStringList &arguments, const QString &daemonWindow) {
-    if (arguments.size() > 1)
-        return Unknown(arguments[1]);
+// "--root" and "--window-id ID" in any order, with the host's own switches: the given window wins,
+// then the daemon's window, then the root window. The host's switches alone name no window.
+EngineOptions ParseHostWindow(const QStringList &arguments, const QString &daemonWindow) {
+    std::optional<quint32> given;
+    bool root = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &name = arguments[i];
+        root = root || IsRootSwitch(name);
+        if (IsRootSwitch(name) || IsHostSwitch(name))
+            continue;
+        if (!IsWindowIdSwitch(name) && !IsHostSwitchWithValue(name))
+            return Unknown(name);
+        if (i + 1 == arguments.size())
+            return BadValue(name, QString());
+        const QString &value = arguments[++i];
+        if (IsHostSwitchWithValue(name))
+            continue;
+        quint32 id = 0;
+        if (!ParseWindowId(value, id))
+            return BadValue(name, value);
+        given = id;
+    }
+    if (given)
+        return InWindow(*given);
+    if (!root)
+        return Unknown(arguments.first());
     if (daemonWindow.isEmpty())
         return InWindow(WindowTarget::RootWindow);
     quint32 id = 0;
@@ -111,7 +155,9 @@ EngineOptions ParseRoot(const QStringList &arguments, const QString &daemonWindo
 } // namespace
 
 bool ParseWindowId(const QString &text, quint32 &id) {
-    static const QRegularExpression pattern(QStringLiteral("^(?:0[xX]([0-9a-fA-F]{1,8})|([0-9]{1,10}))$"));
+    // Leading zeros do not count towards the digits.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:0[xX]0*([0-9a-fA-F]{1,8})|0*([0-9]{1,10}))$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return false;
@@ -134,11 +180,10 @@ EngineOptions ParseEngineOptions(const QStringList &arguments, const QString &da
             return Unknown(arguments[1]);
         return {};
     }
-    if (lower == QLatin1String("-p") || lower == QLatin1String("/p") ||
-        name == QLatin1String("--window-id") || name == QLatin1String("-window-id"))
-        return ParseGivenWindow(arguments);
-    if (name == QLatin1String("--root") || name == QLatin1String("-root"))
-        return ParseRoot(arguments, daemonWindow);
+    if (lower == QLatin1String("-p") || lower == QLatin1String("/p"))
+        return ParsePreviewWindow(arguments);
+    if (IsRootSwitch(name) || IsWindowIdSwitch(name) || IsHostSwitch(name) || IsHostSwitchWithValue(name))
+        return ParseHostWindow(arguments, daemonWindow);
     if (IsRenderOption(name))
         return ParseRender(arguments);
     return Unknown(name);

@@ -2,8 +2,10 @@
 // The engine's command line. No switch, "-s" or "/s" (any letter case) run the saver full screen;
 // "--render DIR --frames N --size WxH --fps F --seed S" writes frames to files instead.
 // "--root" / "-root" draw into the window that a screen saver daemon names in XSCREENSAVER_WINDOW,
-// or else into the root window; "--window-id ID" / "-window-id ID" and the preview switch "/p ID"
-// ("-p ID", any letter case) draw into the window ID. Anything else is an unknown switch: the engine
+// or else into the root window; "--window-id ID" / "-window-id ID" draw into the window ID, also
+// beside "--root" in any order (the given window wins), and the X hosts' own "-fps", "-no-fps",
+// "-install" and "-visual V" (one or two dashes) are taken and change nothing. The preview switch
+// "/p ID" ("-p ID", any letter case) draws into the window ID. Anything else is an unknown switch: the engine
 // says so on one line and ends with code 0, as a screen saver that Windows starts with a switch it
 // does not offer ("/c") should.
 #include <QSize>
@@ -41,7 +43,8 @@ inline constexpr char DaemonWindowVariable[] = "XSCREENSAVER_WINDOW";
 // when it is not set.
 EngineOptions ParseEngineOptions(const QStringList &arguments, const QString &daemonWindow = {});
 
-// An X window id written in decimal or as hexadecimal after "0x": 1 to 0xFFFFFFFF.
+// An X window id written in decimal or as hexadecimal after "0x", leading zeros allowed: 1 to
+// 0xFFFFFFFF.
 bool ParseWindowId(const QString &text, quint32 &id);
 
 } // namespace zanto

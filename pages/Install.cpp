@@ -2,13 +2,13 @@
 
 #include "CopyDir.h"
 #include "DirSel.h"
+#include "SaverHosts.h"
 #include "SaverStore.h"
 #include "Starting.h"
 #include "SystemFolders.h"
 #include "WindowsActivation.h"
 #include "WizError.h"
 #include "Wizard.h"
-#include "XScreenSaverSettings.h"
 
 #include <QEventLoop>
 
@@ -134,8 +134,17 @@ void TFormInstall::SpeedButtonWindowsClick() {
     const CopyPageShown shown(*this, *wizard_.FormCopyDir, true);
     if (!CopyProject(name, globals_.WinDir, globals_.WinDir + PictureFolderName + QLatin1Char('/')))
         return;
-    if (globals_.ActualizeOnInstall)
-        ActivateInWindows();
+    if (globals_.ActualizeOnInstall && !ActivateInWindows()) {
+        // Installed and active, but nothing on this desktop will show it yet.
+        ProcessMessages();
+        BoxRequest request;
+        request.text = globals_.MsgNoSaverHost;
+        request.buttons = BoxOk;
+        request.icon = BoxIcon::None;
+        globals_.dialogs.ShowBox(request);
+        ProcessMessages();
+        return;
+    }
     globals_.ShowDone();
 }
 
@@ -163,12 +172,14 @@ void TFormInstall::SpeedButtonDiskClick() {
     globals_.ShowDone();
 }
 
-void TFormInstall::ActivateInWindows() {
+bool TFormInstall::ActivateInWindows() {
     ActivateSaverInWindows(globals_.WinDir, RegistryFile());
-    // On a Linux desktop the screen saver daemon runs the installed engine too.
-    if (RegisterWithSaverDaemon(globals_.SaverDaemonFile, globals_.WinDir + EngineFileName) ==
-        DaemonRegistration::NotRegistered)
-        throw WizError(FillPlaceholders(globals_.MsgCantRegister, {globals_.SaverDaemonFile}));
+    // On a Linux desktop the screen saver hosts run the installed engine too.
+    const SaverHostRegistration registered =
+        RegisterWithSaverHosts(globals_.SaverHosts, globals_.WinDir + EngineFileName);
+    if (registered == SaverHostRegistration::NotRegistered)
+        throw WizError(FillPlaceholders(globals_.MsgCantRegister, {globals_.SaverHosts.settingsFile}));
+    return registered == SaverHostRegistration::Registered;
 }
 
 } // namespace zanto

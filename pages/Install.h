@@ -24,8 +24,9 @@ public:
     void SpeedButtonWindowsClick();
     // Copies the chosen project into a folder picked on the target folder page.
     void SpeedButtonDiskClick();
-    // Makes the installed saver the system's screen saver.
-    void ActivateInWindows();
+    // Makes the installed saver the system's screen saver; false when no screen saver host of the
+    // desktop was found.
+    bool ActivateInWindows();
 
 private:
     // Copies the project's two parts into `target` and `pictureTarget` as one transaction; false

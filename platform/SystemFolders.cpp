@@ -1,6 +1,8 @@
 #include "SystemFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace zanto {
 
@@ -40,6 +42,31 @@ QString TemporaryFolder() {
 
 QString XScreenSaverSettingsFile() {
     return EndWithSeparator(QDir::homePath()) + QStringLiteral(".xscreensaver");
+}
+
+SaverHostFiles FindSaverHosts() {
+    SaverHostFiles hosts;
+    hosts.settingsFile = XScreenSaverSettingsFile();
+    if (!QStandardPaths::findExecutable(QStringLiteral("xscreensaver")).isEmpty()) {
+        for (const char *folder :
+             {"/etc/X11/app-defaults/", "/usr/share/X11/app-defaults/", "/usr/lib/X11/app-defaults/"}) {
+            const QString file = QString::fromLatin1(folder) + QStringLiteral("XScreenSaver");
+            if (QFileInfo(file).isFile()) {
+                hosts.defaultsFile = file;
+                break;
+            }
+        }
+    }
+    // ~/.local/bin when the search path names it (a login shell adds it once it exists).
+    const QString localBin = QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/bin"));
+    const QStringList path = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &folder : path) {
+        if (QDir::cleanPath(folder) == localBin && QFileInfo(localBin).isDir()) {
+            hosts.commandFolder = EndWithSeparator(localBin);
+            break;
+        }
+    }
+    return hosts;
 }
 
 QString RegistryFile() {

@@ -17,4 +17,17 @@ QString RegistryFile();
 // The xscreensaver daemon's per-user settings file: $HOME/.xscreensaver.
 QString XScreenSaverSettingsFile();
 
+// Where the screen saver hosts of this system look for the user's saver.
+struct SaverHostFiles {
+    // xscreensaver's per-user settings file.
+    QString settingsFile;
+    // xscreensaver's system-wide defaults (its app-defaults file); empty when xscreensaver is not
+    // installed.
+    QString defaultsFile;
+    // A folder of the user's own on the program search path, for a link to the engine under a plain
+    // name; empty when there is none.
+    QString commandFolder;
+};
+SaverHostFiles FindSaverHosts();
+
 } // namespace zanto

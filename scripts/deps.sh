@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running ZANTOWiz need, when missing.
+# --program: only those that building and running the program folder need (scripts/install-desktop.sh).
 set -euo pipefail
-packages=(
-  cmake ninja-build g++ pkg-config clang-format
+program_packages=(
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins libheif-dev qt6-translations-l10n
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig libfontconfig-dev
-  libxcb1-dev libxdamage-dev
-  xvfb xauth xdotool
-  xscreensaver desktop-file-utils
+  libxcb1-dev desktop-file-utils
 )
+packages=(
+  "${program_packages[@]}" clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+  xvfb xauth xdotool
+  xscreensaver
+)
+[ "${1:-}" = --program ] && packages=("${program_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Puts the ZANTO Wizard into your desktop's menu, for you alone (no root rights needed):
+# Puts the ZANTO Wizard into your desktop's menu, for you alone (root rights only for missing packages):
 #   - the program folder goes to ${XDG_DATA_HOME:-~/.local/share}/zantowiz-program/
 #     (the savers you make with the wizard are its subfolders);
 #   - the menu entry to .../applications/zantowiz.desktop, the icon to .../icons/hicolor/.
-# Installing again updates the program and keeps your savers.
+# Installing again updates the program and keeps your savers. Missing Debian packages are installed
+# first (scripts/deps.sh --program, as root or through sudo), then only the program folder is built
+# (preset "desktop": a release without tests and benchmarks, in build/desktop).
 #
 # Usage: scripts/install-desktop.sh [--from <build folder>]     install or update
 #        scripts/install-desktop.sh --uninstall                   take it out of the menu again
-# The build folder holds the staged program folder ZANTOWiz/ and icons/ (default: build/release,
+# The build folder holds the staged program folder ZANTOWiz/ and icons/ (default: build/desktop,
 # which is built first when --from is not given).
 #
-# --uninstall removes the program's own files, the menu entry and the icon. Your savers stay: when
-# the program folder still holds saver folders it is kept with them; installing again finds them.
-# The savers installed into the system folder ($XDG_DATA_HOME/ZANTOWiz/) are never touched.
+# --uninstall removes the program's own files, the menu entry, the icon, and what installing a saver
+# made that is the wizard's own: the registry stand-in and System.ini. Your savers stay: when the
+# program folder still holds saver folders it is kept with them; installing again finds them. The
+# savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's settings and the
+# link ~/.local/bin/zanto-wizard-saver that they may name are kept.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +36,15 @@ data_home=${data_home%/}
 program_dir=$data_home/zantowiz-program
 entry_file=$data_home/applications/zantowiz.desktop
 icon_theme=$data_home/icons/hicolor
+config_home=${XDG_CONFIG_HOME:-}
+[[ "$config_home" == /* ]] || config_home=${HOME%/}/.config
+config_home=${config_home%/}
+# What installing a saver with activation on makes that is the wizard's own.
+saver_made_files=(
+  "$config_home/ZANTOWiz/registry.ini"
+  "$data_home/ZANTOWiz/Windows/System.ini"
+  "$data_home/ZANTOWiz/DEBUG/WINDOWS/System.ini"
+)
 
 mode=install
 build_dir=
@@ -44,7 +57,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *) fail "unknown option '$1' (try --help)." ;;
@@ -63,17 +76,37 @@ put_file() {
   fi
 }
 
-# A path as one quoted argument of a menu entry's Exec line: \ " ` $ escaped inside double quotes,
-# % doubled, then every backslash doubled again for the entry's string escapes.
+# Text as one quoted argument of a menu entry's Exec line: \ " ` $ escaped inside double quotes, then
+# every backslash doubled again for the entry's string escapes. The text holds no "%".
 exec_argument() {
   local text=$1
   text=${text//\\/\\\\}
   text=${text//\"/\\\"}
   text=${text//\`/\\\`}
   text=${text//\$/\\\$}
-  text=${text//%/%%}
   text=${text//\\/\\\\}
   printf '"%s"' "$text"
+}
+
+# The Exec value that starts `program`. A "%" cannot stand in a quoted argument, and menus look for the
+# program under its written name, so a path holding one is started through /bin/sh, which makes each
+# "%" from printf's "\045".
+exec_line() {
+  local program=$1
+  case $program in
+    *%*) ;;
+    *)
+      exec_argument "$program"
+      return
+      ;;
+  esac
+  local format=${program//\\/\\\\}
+  format=${format//%/\\045}
+  format=${format//\\/\\\\}
+  format=${format//\"/\\\"}
+  format=${format//\`/\\\`}
+  format=${format//\$/\\\$}
+  printf '/bin/sh -c %s sh' "$(exec_argument "exec \"\$(printf \"$format\")\" \"\$@\"")"
 }
 
 refresh_menus() {
@@ -91,19 +124,27 @@ saver_folders() {
   find "$program_dir" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort
 }
 
+# The packages the build needs, then the program folder alone, with the build's progress shown.
+build_program() {
+  echo "Checking the Debian packages the build needs (scripts/deps.sh --program)..."
+  "$repo/scripts/deps.sh" --program ||
+    fail "the missing packages could not be installed; run 'sudo $repo/scripts/deps.sh --program' to see why."
+  build_dir=$repo/build/desktop
+  echo "Building the program folder (cmake --preset desktop; no tests, no benchmarks)..."
+  (cd "$repo" && cmake --preset desktop > /dev/null) ||
+    fail "the build could not be set up; run 'cd $repo && cmake --preset desktop' to see why."
+  (cd "$repo" && cmake --build --preset desktop) ||
+    fail "the build failed; run 'cd $repo && cmake --build --preset desktop' to see why."
+}
+
 install_program() {
-  if [ -z "$build_dir" ]; then
-    build_dir=$repo/build/release
-    echo "Building the release (cmake --preset release)..."
-    (cd "$repo" && cmake --preset release > /dev/null && cmake --build --preset release > /dev/null) ||
-      fail "the build failed; run 'cmake --preset release && cmake --build --preset release' to see why."
-  fi
+  [ -n "$build_dir" ] || build_program
   local stage=$build_dir/ZANTOWiz icons=$build_dir/icons/hicolor
   local name
   for name in "${program_files[@]}"; do
-    [ -f "$stage/$name" ] || fail "$stage/$name is missing: build the release first (cmake --build --preset release)."
+    [ -f "$stage/$name" ] || fail "$stage/$name is missing: build the program first (cmake --build --preset desktop)."
   done
-  [ -d "$icons" ] || fail "$icons is missing: build the release first (cmake --build --preset release)."
+  [ -d "$icons" ] || fail "$icons is missing: build the program first (cmake --build --preset desktop)."
   case $program_dir in
     *[[:cntrl:]]*) fail "the folder $program_dir holds a control character and cannot be named in a menu entry." ;;
   esac
@@ -134,7 +175,7 @@ GenericName=Screen Saver Maker
 GenericName[de]=Bildschirmschoner-Werkstatt
 Comment=Make your own screen savers from your pictures
 Comment[de]=Eigene Bildschirmschoner aus Ihren Bildern machen
-Exec=$(exec_argument "$program_dir/ZANTOWiz")
+Exec=$(exec_line "$program_dir/ZANTOWiz")
 Icon=zantowiz
 Terminal=false
 Categories=Graphics;
@@ -163,6 +204,14 @@ uninstall_program() {
     fi
   done
   [ -e "$entry_file" ] && rm -f "$entry_file" && removed=1
+  local made
+  for made in "${saver_made_files[@]}"; do
+    if [ -e "$made" ] || [ -L "$made" ]; then
+      rm -f "$made"
+      echo "Removed $made"
+    fi
+  done
+  rmdir "$config_home/ZANTOWiz" 2> /dev/null || true
   local icon
   for icon in "$icon_theme"/*/apps/zantowiz.png; do
     [ -e "$icon" ] && rm -f "$icon" && removed=1

@@ -1,20 +1,12 @@
 #include "XScreenSaverSettings.h"
 
-#include "FileSystem.h"
-#include "ReadOnlyFile.h"
-#include "WizError.h"
-
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
 namespace zanto {
 
 namespace {
-
-// A real settings file holds about 10 KB; far more is no settings file.
-constexpr qint64 SettingsFileLimit = qint64(1) << 20;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -23,6 +15,12 @@ bool IsBlank(char c) {
 bool IsControl(char c) {
     const auto code = static_cast<unsigned char>(c);
     return code < 0x20 || code == 0x7F;
+}
+
+// Characters that neither /bin/sh nor the daemon's settings tool reads as anything but part of a path.
+bool IsPlainPathChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == ':' || c == '@' || c == '%';
 }
 
 bool IsNameChar(char c) {
@@ -64,12 +62,16 @@ std::vector<Line> SplitLines(const QByteArray &bytes) {
     return lines;
 }
 
-// A final backslash that is not itself escaped continues the value on the next line.
-bool ContinuesValue(const QByteArray &text) {
-    qsizetype backslashes = 0;
-    for (qsizetype i = text.size(); i > 0 && text[i - 1] == '\\'; --i)
-        ++backslashes;
-    return backslashes % 2 == 1;
+// A final backslash continues the line on the next one, for comments and values alike, however many
+// backslashes end it: the daemon reads the file so.
+bool ContinuesLine(const Line &line) {
+    return line.text.endsWith('\\');
+}
+
+// A continued value whose meaning is not certain: two final backslashes (an escaped backslash, or a
+// continuation).
+bool ContinuesUncertainly(const Line &line) {
+    return line.text.endsWith("\\\\");
 }
 
 // A "name: value" setting over the lines first to last; its value starts at valueStart of the first.
@@ -85,8 +87,8 @@ struct Layout {
 };
 
 // The lines of the file and where the three settings of interest lie; nullopt for a line that is
-// neither blank, a comment nor a setting, a value continued past the end, a NUL byte, or one of the
-// three settings given twice.
+// neither blank, a comment nor a setting, a line continued past the end or before "\r\n", a NUL byte,
+// one of the three settings given twice, under a longer name, continued uncertainly or ended by "\r\n".
 std::optional<Layout> ReadLayout(const QByteArray &bytes) {
     if (bytes.contains('\0'))
         return std::nullopt;
@@ -94,12 +96,22 @@ std::optional<Layout> ReadLayout(const QByteArray &bytes) {
     layout.lines = SplitLines(bytes);
     const std::vector<Line> &lines = layout.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
+        // A line and the lines that it continues onto: one line as the daemon reads it.
+        size_t last = i;
+        while (ContinuesLine(lines[last])) {
+            // Whether a backslash before "\r\n" continues is not certain.
+            if (last + 1 == lines.size() || lines[last].end == "\r\n")
+                return std::nullopt;
+            ++last;
+        }
         const QByteArray &text = lines[i].text;
         qsizetype at = 0;
         while (at < text.size() && IsBlank(text[at]))
             ++at;
-        if (at == text.size() || text[at] == '#' || text[at] == '!')
+        if (at == text.size() || text[at] == '#' || text[at] == '!') {
+            i = last;
             continue;
+        }
         qsizetype nameEnd = at;
         while (nameEnd < text.size() && IsNameChar(text[nameEnd]))
             ++nameEnd;
@@ -108,25 +120,30 @@ std::optional<Layout> ReadLayout(const QByteArray &bytes) {
             ++colon;
         if (nameEnd == at || colon == text.size() || text[colon] != ':')
             return std::nullopt;
-        Setting setting{i, i, colon + 1};
+        Setting setting{i, last, colon + 1};
         while (setting.valueStart < text.size() && IsBlank(text[setting.valueStart]))
             ++setting.valueStart;
-        while (ContinuesValue(lines[setting.last].text)) {
-            if (setting.last + 1 == lines.size())
-                return std::nullopt;
-            ++setting.last;
-        }
-        i = setting.last;
+        i = last;
         const QByteArray name = text.mid(at, nameEnd - at);
         std::optional<Setting> *slot = name == "programs"   ? &layout.programs
                                        : name == "mode"     ? &layout.mode
                                        : name == "selected" ? &layout.selected
                                                             : nullptr;
-        if (slot != nullptr) {
-            if (slot->has_value())
+        if (slot == nullptr) {
+            // "XScreenSaver.mode", "*programs": the daemon may take them for the settings of interest.
+            const QByteArray tail = name.mid(std::max(name.lastIndexOf('.'), name.lastIndexOf('*')) + 1);
+            if (tail == "programs" || tail == "mode" || tail == "selected")
                 return std::nullopt;
-            *slot = setting;
+            continue;
         }
+        if (slot->has_value())
+            return std::nullopt;
+        // The daemon keeps a carriage return in the value ("one\r" is no mode).
+        for (size_t line = setting.first; line <= setting.last; ++line) {
+            if ((line < setting.last && ContinuesUncertainly(lines[line])) || lines[line].end == "\r\n")
+                return std::nullopt;
+        }
+        *slot = setting;
     }
     return layout;
 }
@@ -137,7 +154,7 @@ QByteArray ValueText(const Layout &layout, const Setting &setting, size_t until)
     QByteArray raw;
     for (size_t i = setting.first; i < until; ++i) {
         QByteArray text = layout.lines[i].text.mid(i == setting.first ? setting.valueStart : 0);
-        if (ContinuesValue(text))
+        if (i < setting.last)
             text.chop(1);
         raw += text;
     }
@@ -235,14 +252,32 @@ QByteArray EntryText(const QByteArray &command) {
     return QByteArray("  \"") + DaemonEntryLabel + "\"\t" + escaped + "\t";
 }
 
+// The file, read as the daemon reads it, runs `command` and only it: "mode" is "one" and "selected"
+// names an entry that runs the command.
+bool RunsCommand(const QByteArray &settings, const QByteArray &command) {
+    const std::optional<Layout> layout = ReadLayout(settings);
+    if (!layout || !layout->programs || !layout->mode || !layout->selected)
+        return false;
+    const auto value = [&](const Setting &setting) {
+        return TrimmedBlanks(ValueText(*layout, setting, setting.last + 1));
+    };
+    bool ok = false;
+    const int selected = value(*layout->selected).toInt(&ok);
+    const QList<QByteArray> entries =
+        Entries(ValueText(*layout, *layout->programs, layout->programs->last + 1));
+    return value(*layout->mode) == "one" && ok && selected >= 0 && selected < entries.size() &&
+           CommandOf(entries[selected]) == WordsOf(command);
+}
+
 } // namespace
 
 QByteArray DaemonCommandFor(const QString &enginePath) {
     QByteArray path = QFile::encodeName(enginePath);
-    for (const char c : path) {
-        if (IsControl(c))
-            return {};
-    }
+    if (path.isEmpty() || std::any_of(path.begin(), path.end(), IsControl))
+        return {};
+    // A plain path stands as it is: the shell and the settings tool both take it as the program.
+    if (path.startsWith('/') && std::all_of(path.begin(), path.end(), IsPlainPathChar))
+        return path + " --root";
     // Inside single quotes the shell takes every character as it is; a quote closes, is given in double
     // quotes and opens again.
     path.replace("'", "'\"'\"'");
@@ -258,13 +293,7 @@ std::optional<QByteArray> WithSaverSelected(const QByteArray &settings, const QB
     const Layout &layout = *read;
     const std::vector<Line> &lines = layout.lines;
 
-    QByteArray defaultEnd = "\n";
-    for (const Line &line : lines) {
-        if (!line.end.isEmpty()) {
-            defaultEnd = line.end;
-            break;
-        }
-    }
+    const QByteArray defaultEnd = "\n";
     // The new file: each old line kept, replaced or dropped, with lines put before some and after all.
     std::vector<std::optional<QByteArray>> replaced(lines.size());
     std::vector<QByteArray> before(lines.size());
@@ -326,27 +355,40 @@ std::optional<QByteArray> WithSaverSelected(const QByteArray &settings, const QB
             result += defaultEnd;
         result += appended;
     }
+    if (!RunsCommand(result, command))
+        return std::nullopt;
     return result;
 }
 
-DaemonRegistration RegisterWithSaverDaemon(const QString &settingsFile, const QString &enginePath) {
-    const QFileInfo info(settingsFile);
-    if (!info.exists() && !info.isSymLink())
-        return DaemonRegistration::NoSettingsFile;
-    const QByteArray command = DaemonCommandFor(enginePath);
-    // A link is followed, so a settings file kept elsewhere stays where it is.
-    const QString file = info.isSymLink() ? info.canonicalFilePath() : settingsFile;
-    if (command.isEmpty() || file.isEmpty())
-        return DaemonRegistration::NotRegistered;
-    const std::optional<QByteArray> old = ReadRegularFile(file, SettingsFileLimit);
-    if (!old)
-        return DaemonRegistration::NotRegistered;
-    const std::optional<QByteArray> updated = WithSaverSelected(*old, command);
-    if (!updated)
-        return DaemonRegistration::NotRegistered;
-    if (*updated != *old && !WriteFileAtomically(file, *updated))
-        throw WizError(UnableToWriteText(settingsFile));
-    return DaemonRegistration::Registered;
+std::optional<QByteArray> FreshSettingsFrom(const QByteArray &defaults) {
+    if (defaults.contains('\0'))
+        return std::nullopt;
+    const std::vector<Line> lines = SplitLines(defaults);
+    QByteArray programs;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        size_t last = i;
+        while (ContinuesLine(lines[last]) && last + 1 < lines.size())
+            ++last;
+        const QByteArray text = TrimmedBlanks(lines[i].text);
+        if (text.startsWith("*programs") && TrimmedBlanks(text.mid(9)).startsWith(':')) {
+            if (!programs.isEmpty())
+                return std::nullopt;
+            programs = text.mid(1) + "\n";
+            for (size_t line = i + 1; line <= last; ++line)
+                programs += lines[line].text + "\n";
+        }
+        i = last;
+    }
+    if (programs.isEmpty())
+        return std::nullopt;
+    // As the settings tool ends the list: the last entry continued onto a blank line.
+    programs.chop(1);
+    programs += programs.endsWith('\\') ? "\n\n" : "\\\n\n";
+    return "# XScreenSaver Preferences File\n"
+           "# Written by the ZANTO Wizard from the defaults of xscreensaver.\n\n"
+           "mode:\t\trandom\n"
+           "selected:\t-1\n\n" +
+           programs;
 }
 
 } // namespace zanto

@@ -70,7 +70,7 @@ TEST_F(ProgramFolderTest, QtOptionsBeforeDebugKeepDebugModeOff) {
 TEST_F(ProgramFolderTest, FoldersComeFromTheProgramFile) {
     const ScopedEnv home{"HOME", QFile::encodeName(userData.Path())};
     Start();
-    EXPECT_EQ(g.SaverDaemonFile, userData / QStringLiteral(".xscreensaver"));
+    EXPECT_EQ(g.SaverHosts.settingsFile, userData / QStringLiteral(".xscreensaver"));
     EXPECT_EQ(g.AppDir, program.Path());
     EXPECT_EQ(g.SaverRoot, g.AppDir);
     EXPECT_EQ(g.ProgramFile, ProgramPath());

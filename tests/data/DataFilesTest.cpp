@@ -59,6 +59,7 @@ const std::vector<SectionKeys> RequiredKeys = {
       "CantReadPicture",
       "PicturesRenamed",
       "CantRegister",
+      "NoSaverHost",
       "Language",
       "Title",
       "HelpTitle"}},
@@ -265,7 +266,8 @@ TEST(DataFiles, AppearanceSettingsNameEveryFontSetting) {
     const QString path = DataDir + "ZANTOWiz.INI";
     const ProfileFile settings(path);
     EXPECT_TRUE(settings.ValueExists("INSTALL", "Actualize"));
-    EXPECT_EQ(settings.ReadInteger("INSTALL", "Actualize", -1), 0);
+    EXPECT_EQ(settings.ReadInteger("INSTALL", "Actualize", -1), 1)
+        << "installing makes the saver the screen saver";
     for (const char *kind : {"Title", "Label", "Button", "Default"}) {
         SCOPED_TRACE(kind);
         const QString k = QString::fromLatin1(kind);

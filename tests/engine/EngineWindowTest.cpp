@@ -150,7 +150,7 @@ struct HostCase {
     const char *what;
     QStringList arguments; // "ID" stands for the host window's id
     bool idInDaemonVariable;
-    bool decimal;
+    char idForm; // 'x' hexadecimal as the daemon writes it, 'd' decimal, '0' decimal with leading zeros
     int signal;
 };
 
@@ -164,7 +164,10 @@ TEST_P(EngineInGivenWindow, CoversItFollowsItsSizeAndEndsOnASignal) {
     const HostCase &row = GetParam();
     const std::unique_ptr<QWidget> host = ShowHost({320, 240});
     const WId id = host->winId();
-    const QString idText = row.decimal ? QString::number(id) : QStringLiteral("0x%1").arg(id, 0, 16);
+    const QString idText = row.idForm == 'x'
+                               ? QStringLiteral("0x%1").arg(id, 0, 16).toUpper().replace(1, 1, u'x')
+                           : row.idForm == 'd' ? QString::number(id)
+                                               : QStringLiteral("%1").arg(id, 17, 10, QLatin1Char('0'));
     QStringList arguments = row.arguments;
     arguments.replaceInStrings(QStringLiteral("ID"), idText);
     QProcess process;
@@ -192,11 +195,17 @@ TEST_P(EngineInGivenWindow, CoversItFollowsItsSizeAndEndsOnASignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineInGivenWindow,
-    ::testing::Values(HostCase{"WindowIdHex", {"--window-id", "ID"}, false, false, SIGTERM},
-                      HostCase{"WindowIdDecimal", {"-window-id", "ID"}, false, true, SIGHUP},
-                      HostCase{"DaemonWindow", {"--root"}, true, false, SIGTERM},
-                      HostCase{"DaemonWindowDecimal", {"-root"}, true, true, SIGINT},
-                      HostCase{"Preview", {"/P", "ID"}, false, true, SIGTERM}),
+    ::testing::Values(HostCase{"WindowIdHex", {"--window-id", "ID"}, false, 'x', SIGTERM},
+                      HostCase{"WindowIdDecimal", {"-window-id", "ID"}, false, 'd', SIGHUP},
+                      // the daemon blanking the screen, and the settings tool's full-screen preview
+                      HostCase{"DaemonWindow", {"--root"}, true, 'x', SIGTERM},
+                      HostCase{"DaemonWindowDecimal", {"-root"}, true, 'd', SIGINT},
+                      HostCase{"DaemonWindowLeadingZeros", {"--root"}, true, '0', SIGTERM},
+                      // the settings tool's preview pane, and the same switches the other way round
+                      HostCase{"SettingsPreviewPane", {"--root", "--window-id", "ID"}, true, 'x', SIGTERM},
+                      HostCase{
+                          "WindowIdThenRoot", {"--window-id", "ID", "--root", "-fps"}, false, 'x', SIGTERM},
+                      HostCase{"Preview", {"/P", "ID"}, false, 'd', SIGTERM}),
     [](const ::testing::TestParamInfo<HostCase> &row) { return std::string(row.param.what); });
 
 TEST_F(EngineInWindow, RootWithoutDaemonWindowDrawsOnTheRootWindow) {

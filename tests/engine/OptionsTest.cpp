@@ -85,7 +85,34 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"/p", "1234"}, Mode::Window, 1234}, ArgumentsCase{{"/P", "0x4d2"}, Mode::Window, 1234},
         ArgumentsCase{{"-p", "1234"}, Mode::Window, 1234}, ArgumentsCase{{"-P", "1234"}, Mode::Window, 1234},
         ArgumentsCase{{"/p"}, Mode::BadValue}, ArgumentsCase{{"/p", "abc"}, Mode::BadValue},
-        ArgumentsCase{{"/p", "1234", "/s"}, Mode::Unknown}));
+        ArgumentsCase{{"/p", "1234", "/s"}, Mode::Unknown},
+        ArgumentsCase{{"--window-id", "0x00000000002097154"}, Mode::Window, 0x2097154},
+        ArgumentsCase{{"--window-id", "00000000002097154"}, Mode::Window, 2097154},
+        ArgumentsCase{{"--window-id", "0x000000000"}, Mode::BadValue},
+        ArgumentsCase{{"--window-id", "0000"}, Mode::BadValue},
+        ArgumentsCase{{"--root"}, Mode::Window, 2097154, "00000000002097154"}));
+
+// The command lines xscreensaver 6.06 runs, as recorded from the daemon and its settings tool, and
+// their neighbours: "--root" and "--window-id" in either order, the host's own switches.
+INSTANTIATE_TEST_SUITE_P(
+    HostCommandLines, CommandLine,
+    ::testing::Values(
+        // the daemon blanking the screen or showing the settings tool's full-screen preview
+        ArgumentsCase{{"--root"}, Mode::Window, 0x40000C, "0x40000C"},
+        // the settings tool's preview pane
+        ArgumentsCase{{"--root", "--window-id", "0xA0043B"}, Mode::Window, 0xA0043B, "0xA0043B"},
+        ArgumentsCase{{"--window-id", "0xA0043B", "--root"}, Mode::Window, 0xA0043B, "0x99"},
+        ArgumentsCase{{"-root", "-window-id", "1234"}, Mode::Window, 1234},
+        ArgumentsCase{{"--root", "--window-id", "0x1f", "--window-id", "0x2f"}, Mode::Window, 0x2f},
+        ArgumentsCase{{"--root", "-fps"}, Mode::Window, 0x5, "0x5"},
+        ArgumentsCase{{"-install", "--root", "-visual", "default", "-no-fps"}, Mode::Window, 0},
+        ArgumentsCase{{"--root", "--window-id"}, Mode::BadValue},
+        ArgumentsCase{{"--root", "--window-id", "zebra"}, Mode::BadValue, 0, "0x5"},
+        ArgumentsCase{{"--root", "-visual"}, Mode::BadValue},
+        ArgumentsCase{{"--root", "--window-id", "0x5", "--rabbit"}, Mode::Unknown},
+        ArgumentsCase{{"--root", "/p", "0x5"}, Mode::Unknown},
+        ArgumentsCase{{"-fps"}, Mode::Unknown, 0, "0x5"},
+        ArgumentsCase{{"-visual", "default", "-install"}, Mode::Unknown}));
 
 TEST(CommandLine, ReadsTheRenderValues) {
     const EngineOptions options = ParseEngineOptions(

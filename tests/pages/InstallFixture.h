@@ -36,6 +36,7 @@ protected:
             "Done=Done\nCopyFile=Copying\nPrepareFile=Preparing\nReadOnly=Read only\n"
             "NotEnougf=Not enough space\nCopyAnyHow=Copy anyhow?\nError=Error\n"
             "DirNotExists=No folder %s\nCopyFailed=Could not copy %s\nCantRegister=Not registered in %s\n"
+            "NoSaverHost=No host\n"
             "[INSTALL]\nL01=Install\nL07=Saver:\nL06=Comment:\nB04=Install\nL04=Into the system.\n"
             "B05=To folder\nL05=Into a folder.\nB03=Help\nL03=Help.\nB02=Back\nL02=Go back.\n"
             "[COPYDIR]\nL01=Copying\nL04=Wait\nL00=File\nB03=Help\nL03=Help.\nB02=Stop\n"
@@ -44,6 +45,11 @@ protected:
             "L04=Take it.\nB05=New\nL05=Make it.\nB03=Help\nL03=Help.\nB02=Cancel\nL02=Back.\n"));
         drives_.drives[QStringLiteral("/")] = {DriveType::Fixed, Plenty, Plenty};
         StartWizard();
+        // The desktop's screen saver host: xscreensaver on a fresh account.
+        Globals().SaverHosts = {userData_ / QStringLiteral(".xscreensaver"),
+                                userData_ / QStringLiteral("XScreenSaver.defaults"),
+                                {}};
+        WriteBytes(Globals().SaverHosts.defaultsFile, "*programs: maze --root\n");
     }
 
     QString WinDir() const { return Globals().WinDir; }

@@ -99,19 +99,25 @@ TEST_F(InstallPageTest, InstallWithActivationMakesItTheScreenSaverAndASecondRepl
 TEST_F(InstallPageTest, ActivationRegistersWithTheSaverDaemonOnlyWhenItsFileIsThereAndReadable) {
     Globals().ActualizeOnInstall = true;
     MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
-    const QString daemon = Globals().SaverDaemonFile;
+    const QString daemon = Globals().SaverHosts.settingsFile;
     ASSERT_TRUE(daemon.startsWith(userData_.Path())) << "the test's own home folder";
+    // No screen saver host on this desktop: installed, and the notice says how to make it show.
+    Globals().SaverHosts = {daemon, {}, {}};
     OpenInstall();
     Click(Install(), "SpeedButtonWindows");
     EXPECT_FALSE(QFileInfo::exists(daemon));
-    EXPECT_EQ(DoneBoxes(), 1);
+    EXPECT_EQ(DoneBoxes(), 0);
+    ASSERT_FALSE(dialogs_.boxes.empty());
+    EXPECT_EQ(dialogs_.boxes.back().text, QStringLiteral("No host"));
+    EXPECT_TRUE(ErrorTexts().isEmpty());
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/robin.bmp"), "bitmap robin.bmp of Birds");
 
     WriteBytes(daemon, "mode: random\nselected: -1\nprograms: \\\n  maze --root \\n\\\n\n");
     Click(Install(), "SpeedButtonWindows");
     const QByteArray registered = ReadBytes(daemon);
     EXPECT_TRUE(registered.contains(DaemonCommandFor(WinDir() + "ZANTO.SCR"))) << registered.toStdString();
     EXPECT_TRUE(registered.startsWith("mode: one\nselected: 1\n")) << registered.toStdString();
-    EXPECT_EQ(DoneBoxes(), 2);
+    EXPECT_EQ(DoneBoxes(), 1);
 
     // A file it cannot read stays as it was; the error ends the install before the Done notice.
     const QByteArray unreadable = "this is no settings file\n";
@@ -119,7 +125,7 @@ TEST_F(InstallPageTest, ActivationRegistersWithTheSaverDaemonOnlyWhenItsFileIsTh
     Click(Install(), "SpeedButtonWindows");
     EXPECT_EQ(ReadBytes(daemon), unreadable);
     EXPECT_EQ(ErrorTexts(), QStringList{"Not registered in " + daemon + "."});
-    EXPECT_EQ(DoneBoxes(), 2);
+    EXPECT_EQ(DoneBoxes(), 1);
     EXPECT_EQ(ProfileFile(SystemIniFile(WinDir())).ReadString("boot", "SCRNSAVE.EXE", {}),
               WinDir() + "ZANTO.SCR");
     EXPECT_TRUE(Install().isVisible());

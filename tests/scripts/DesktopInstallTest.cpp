@@ -8,7 +8,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 
 namespace zanto::test {
 namespace {
@@ -79,6 +83,39 @@ QString ExecProgram(const QString &exec) {
     return program;
 }
 
+// Starts the menu entry with gio as a menu would and reports whether a process of `program` came up
+// (it is ended then). Empty when gio is not installed.
+std::optional<bool> LaunchStartsProgram(const QString &entry, const QString &program,
+                                        const QString &scratch) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch);
+    environment.insert(QStringLiteral("HOME"), scratch);
+    QProcess launch;
+    launch.setProcessEnvironment(environment);
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.start(gio, {QStringLiteral("launch"), entry});
+    if (!launch.waitForFinished(20000) || launch.exitCode() != 0) {
+        std::cerr << launch.readAll().toStdString();
+        return false;
+    }
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() ==
+                wanted) {
+                ::kill(pid.toInt(), SIGTERM);
+                return true;
+            }
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 class DesktopInstallTest : public ::testing::Test {
 protected:
     DesktopInstallTest() { MakeFolder(home); }
@@ -103,7 +140,11 @@ TEST_F(DesktopInstallTest, InstallsUpdatesAndUninstallsKeepingTheSavers) {
         EXPECT_EQ(ReadBytes(program + name), ReadBytes(stage + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo(program + "ZANTOWiz").isExecutable());
     EXPECT_TRUE(QFileInfo(program + "ZANTO.SCR").isExecutable());
-    EXPECT_EQ(ExecProgram(EntryValue(entry, "Exec")).toStdString(), (program + "ZANTOWiz").toStdString());
+    // The path holds "%": the entry starts it through the shell, which a menu accepts and runs.
+    EXPECT_TRUE(EntryValue(entry, "Exec").startsWith("/bin/sh -c "))
+        << EntryValue(entry, "Exec").toStdString();
+    EXPECT_NE(LaunchStartsProgram(entry, program + "ZANTOWiz", base / QStringLiteral("run")), false)
+        << "gio launch did not start the wizard";
     EXPECT_EQ(EntryValue(entry, "Icon"), "zantowiz");
     EXPECT_EQ(QImage(icons + "256x256/apps/zantowiz.png").size(), QSize(256, 256));
     EXPECT_EQ(QImage(icons + "48x48/apps/zantowiz.png").size(), QSize(48, 48));
@@ -141,15 +182,39 @@ TEST_F(DesktopInstallTest, InstallsUpdatesAndUninstallsKeepingTheSavers) {
 }
 
 TEST_F(DesktopInstallTest, FollowsTheDataHomeAndLeavesNoProgramFolderWithoutSavers) {
-    const QString dataHome = base / QStringLiteral("data");
-    ASSERT_EQ(RunScript(home, {QStringLiteral("--from"), build}, dataHome).code, 0);
-    EXPECT_TRUE(QFileInfo::exists(dataHome + "/zantowiz-program/ZANTOWiz"));
-    EXPECT_TRUE(QFileInfo::exists(dataHome + "/applications/zantowiz.desktop"));
-    EXPECT_FALSE(QFileInfo::exists(data)) << "nothing in the default place";
+    for (const QString &name :
+         {QStringLiteral("data \"quoted\" `x` $y"), QStringLiteral("data 100% \\ 'q'")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString dataHome = base / name;
+        const QString entryFile = dataHome + "/applications/zantowiz.desktop";
+        ASSERT_EQ(RunScript(home, {QStringLiteral("--from"), build}, dataHome).code, 0);
+        EXPECT_TRUE(QFileInfo::exists(dataHome + "/zantowiz-program/ZANTOWiz"));
+        EXPECT_TRUE(QFileInfo::exists(entryFile));
+        EXPECT_FALSE(QFileInfo::exists(data)) << "nothing in the default place";
+        if (!name.contains(u'%')) {
+            EXPECT_EQ(ExecProgram(EntryValue(entryFile, "Exec")).toStdString(),
+                      (dataHome + "/zantowiz-program/ZANTOWiz").toStdString());
+        }
+        EXPECT_NE(LaunchStartsProgram(entryFile, dataHome + "/zantowiz-program/ZANTOWiz",
+                                      base / QStringLiteral("run")),
+                  false)
+            << "gio launch did not start the wizard";
 
-    ASSERT_EQ(RunScript(home, {QStringLiteral("--uninstall")}, dataHome).code, 0);
-    EXPECT_FALSE(QFileInfo::exists(dataHome + "/zantowiz-program"));
-    EXPECT_FALSE(QFileInfo::exists(dataHome + "/applications/zantowiz.desktop"));
+        // What installing a saver made that is the wizard's own goes with the program; savers stay.
+        const QString registry = home + QStringLiteral(".config/ZANTOWiz/registry.ini");
+        const QString installed = dataHome + "/ZANTOWiz/Windows/";
+        WriteBytes(registry, "[Control Panel\\desktop]\r\nScreenSaveActive=1\r\n");
+        WriteBytes(installed + "System.ini", "[boot]\r\n");
+        WriteBytes(installed + "ZANTO.SCR", "the installed saver");
+        const ScriptRun run = RunScript(home, {QStringLiteral("--uninstall")}, dataHome);
+        ASSERT_EQ(run.code, 0);
+        EXPECT_FALSE(QFileInfo::exists(dataHome + "/zantowiz-program"));
+        EXPECT_FALSE(QFileInfo::exists(entryFile));
+        EXPECT_FALSE(QFileInfo::exists(registry));
+        EXPECT_FALSE(QFileInfo::exists(installed + "System.ini"));
+        EXPECT_EQ(ReadBytes(installed + "ZANTO.SCR"), "the installed saver");
+        EXPECT_TRUE(run.output.contains(registry)) << run.output.toStdString();
+    }
 }
 
 TEST_F(DesktopInstallTest, AMissingBuildIsReportedAndNothingIsWritten) {

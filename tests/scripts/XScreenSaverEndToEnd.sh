@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the xscreensaver daemon on a virtual screen for a prepared home folder, whose ~/.xscreensaver
-# names the saver to run, makes the daemon blank the screen at once and takes a picture of the screen.
+# On a virtual screen, for a prepared home folder: the wizard installs the first saver of its program
+# folder (the start page's Install, then the install page's Install); the xscreensaver daemon is
+# started, blanks the screen at once, and a picture of the screen is taken; then the daemon's settings
+# tool runs for a few seconds, and the saver processes it started are listed.
 #
-# Usage: XScreenSaverEndToEnd.sh <home folder> <picture.png> <ScreenGrab program> [seconds to wait]
+# Usage: XScreenSaverEndToEnd.sh <home folder> <picture.png> <ScreenGrab program> <wizard> [seconds]
 #
 # xscreensaver runs no saver for root: run as root, the script makes a throwaway user for the run, who
 # gets the home folder (its parents must be open to others), and removes the user at the end. Run as
@@ -12,8 +14,8 @@
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-  [ $# -ge 3 ] || { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
-  for tool in xvfb-run xauth xscreensaver xscreensaver-command; do
+  [ $# -ge 4 ] || { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
+  for tool in xvfb-run xauth xscreensaver xscreensaver-command xscreensaver-settings xdotool; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed" >&2; exit 2; }
   done
   if [ "$(id -u)" = 0 ]; then
@@ -22,19 +24,22 @@ if [ "${1:-}" != --inside ]; then
       exit 2
     fi
   fi
-  exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$0" --inside "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$@"
 fi
 
 shift
 home=$(cd "$1" && pwd)
 shot=$2
 grab=$3
-wait_seconds=${4:-8}
+wizard=$4
+wait_seconds=${5:-8}
 log=$home/xscreensaver.log
 user=
 daemon=
+wizard_pid=
 
 cleanup() {
+  [ -z "$wizard_pid" ] || kill "$wizard_pid" 2> /dev/null || true
   if [ -n "$daemon" ]; then
     as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || kill "$daemon" 2> /dev/null || true
     wait "$daemon" 2> /dev/null || true
@@ -59,15 +64,52 @@ if [ "$(id -u)" = 0 ]; then
   echo "Running the daemon as the throwaway user $user (home $home)"
 fi
 
+# Each program gets a session bus of its own that ends with it, so nothing of the user's outlives the run.
+session_bus=()
+command -v dbus-run-session > /dev/null && session_bus=(dbus-run-session --)
 as_daemon_user() {
   local environment=(HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="$home/.Xauthority" PATH="$PATH"
     LANG=C.UTF-8)
   if [ -n "$user" ]; then
-    runuser -u "$user" -- env -i "${environment[@]}" "$@"
+    runuser -u "$user" -- env -i "${environment[@]}" "${session_bus[@]}" "$@"
   else
-    env -u QT_QPA_PLATFORM "${environment[@]}" "$@"
+    env -u QT_QPA_PLATFORM "${environment[@]}" "${session_bus[@]}" "$@"
   fi
 }
+
+# The wizard installs the saver, answering its notices itself; the screen positions are those of a
+# 1024 x 768 screen.
+as_daemon_user env ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" > "$home/wizard.log" 2>&1 &
+wizard_pid=$!
+wait_for() {
+  for _ in $(seq 100); do
+    eval "$1" && return 0
+    sleep 0.2
+  done
+  echo "Timed out waiting for: $1" >&2
+  return 1
+}
+wait_for 'as_daemon_user xdotool search --onlyvisible --name "^ZANTO Wizard$" > /dev/null 2>&1'
+sleep 0.5
+as_daemon_user xdotool mousemove 332 428 click 1 # start page: Install
+sleep 1.5
+as_daemon_user xdotool mousemove 332 380 click 1 # install page: Install
+wait_for '[ -s "$home/dialogs.log" ]'
+echo "--- The wizard's notices:"
+cat "$home/dialogs.log"
+sleep 0.5
+as_daemon_user xdotool mousemove 332 542 click 1 # install page: Back
+sleep 1
+as_daemon_user xdotool mousemove 332 542 click 1 # start page: Quit
+for _ in $(seq 50); do
+  kill -0 "$wizard_pid" 2> /dev/null || break
+  sleep 0.2
+done
+kill "$wizard_pid" 2> /dev/null || true
+wait "$wizard_pid" 2> /dev/null || true
+wizard_pid=
+echo "--- The daemon's settings after the install (mode, selected):"
+grep -E '^(mode|selected):' "$home/.xscreensaver" || true
 
 # Now and then a freshly started daemon never answers (its log stops after "running in process"):
 # such a daemon is ended and started again.
@@ -102,3 +144,14 @@ if [ -n "$user" ]; then
 fi
 QT_QPA_PLATFORM=xcb "$grab" "$shot"
 echo "--- The screen's picture: $shot"
+as_daemon_user xscreensaver-command -deactivate > /dev/null 2>&1 || true
+
+# The settings tool shows the chosen saver in its preview pane.
+as_daemon_user timeout 10 xscreensaver-settings --debug > "$home/settings.log" 2>&1 &
+settings=$!
+sleep 7
+echo "--- The saver processes while the settings tool runs:"
+pgrep -a -u "${user:-$(id -u)}" -f 'ZANTO\.SCR' || true
+wait "$settings" 2> /dev/null || true
+echo "--- What the settings tool said about the saver:"
+grep -E 'ZANTO|zanto|unknown switch' "$home/settings.log" || true

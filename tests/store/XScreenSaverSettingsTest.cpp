@@ -2,6 +2,8 @@
 // the daemon's choice pointing at it, every other byte kept, and files it cannot read left alone.
 #include "XScreenSaverSettings.h"
 
+#include "SaverHosts.h"
+
 #include "FileSystem.h"
 #include "TestSupport.h"
 
@@ -90,10 +92,17 @@ const EditCase EditCases[] = {
      "programs: maze --root\\n\\\n" + Entry + "\\n\nmode: one\nselected: 1\n"},
     {"no list, no mode, no choice, no final line end: all three added at the end", "# mine\ntimeout: 0:05:00",
      "# mine\ntimeout: 0:05:00\nprograms:\t\\\n" + Entry + "\\n\\\n\nmode:\t\tone\nselected:\t0\n"},
-    {"Windows line ends stay, and the new lines take them",
-     "mode:\trandom\r\nselected:\t-1\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n\r\nfade: True\r\n",
-     "mode:\tone\r\nselected:\t1\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n" + Entry +
-         "\\n\\\r\n\r\nfade: True\r\n"},
+    {"a comment ending in a backslash swallows the list after it, as the daemon reads it: a new list",
+     "# my list \\\nprograms: \\\n  maze --root \\n\\\n\nmode: one\nselected: 0\n",
+     "# my list \\\nprograms: \\\n  maze --root \\n\\\n\nmode: one\nselected: 0\nprograms:\t\\\n" + Entry +
+         "\\n\\\n\n"},
+    {"so does a comment ending in two backslashes, and a value ending so that is not of interest",
+     "! x \\\\\nmode: random\ntextLiteral: a\\\\\nselected: 3\nfade: True\n",
+     "! x \\\\\nmode: random\ntextLiteral: a\\\\\nselected: 3\nfade: True\nprograms:\t\\\n" + Entry +
+         "\\n\\\n\nmode:\t\tone\nselected:\t0\n"},
+    {"Windows line ends outside the three settings stay",
+     "# mine\r\nfade: True\r\nmode: one\nselected: 0\nprograms: maze --root\n",
+     "# mine\r\nfade: True\r\nmode: one\nselected: 1\nprograms: maze --root\\n\\\n" + Entry + "\\n\n"},
 };
 
 TEST(XScreenSaverSettings, RegisteringChangesOnlyTheListTheModeAndTheChoiceAndIsDoneOnce) {
@@ -118,6 +127,13 @@ TEST(XScreenSaverSettings, AFileThatCannotBeReadWithCertaintyIsRefused) {
         {"two lists", "programs: maze --root\nprograms: deco --root\n"},
         {"two modes", "mode: one\nmode: random\n"},
         {"a NUL byte", QByteArray("timeout: 0:10:00\n\0\n", 18)},
+        // The daemon keeps the carriage return: "one\r" is no mode, and "\\\r\n" continues nothing.
+        {"a Windows line end in the mode", "mode: one\r\nselected: 0\nprograms: maze --root\n"},
+        {"a Windows line end after a continuation",
+         "# c\nprograms: \\\r\n  maze --root \\n\\\r\n\r\nmode: one\nselected: 0\n"},
+        {"a list value continued after two backslashes", "programs: \\\n  maze --root \\\\\n  x\n"},
+        {"a longer name the daemon may take for the list", "XScreenSaver.programs: maze --root\n"},
+        {"a class name for the mode", "*mode: random\n"},
     };
     for (const auto &row : rows)
         EXPECT_FALSE(WithSaverSelected(row.text, Command).has_value()) << row.what;
@@ -146,6 +162,10 @@ TEST(XScreenSaverSettings, AnyEnginePathReachesTheShellAsOneWordAndSurvivesTheFi
         ASSERT_TRUE(once.has_value());
         EXPECT_EQ(WithSaverSelected(*once, command), once);
     }
+    // A plain path stands unquoted, so the daemon's settings tool finds the program.
+    EXPECT_EQ(DaemonCommandFor(QStringLiteral("/home/u-1/a_b+c,d:e@f%g/ZANTO.SCR")),
+              "/home/u-1/a_b+c,d:e@f%g/ZANTO.SCR --root");
+    EXPECT_EQ(DaemonCommandFor(QStringLiteral("/home/\u00fcber/ZANTO.SCR")).left(1), "'");
     EXPECT_TRUE(DaemonCommandFor(QStringLiteral("/home/line\nbreak/ZANTO.SCR")).isEmpty());
     EXPECT_TRUE(DaemonCommandFor(QStringLiteral("/home/tab\there/ZANTO.SCR")).isEmpty());
 }
@@ -163,43 +183,48 @@ TEST(XScreenSaverSettings, AnEntryBrokenInsideItsQuotesIsNotTakenForTheSaver) {
     EXPECT_TRUE(registered->contains(EntryText(command))) << registered->toStdString();
 }
 
-class DaemonFileTest : public ::testing::Test {
+class SaverHostsTest : public ::testing::Test {
 protected:
     TempFolder home;
     const QString file = home / QStringLiteral(".xscreensaver");
     const QString engine = QStringLiteral("/home/u/.local/share/ZANTOWiz/Windows/ZANTO.SCR");
+    SaverHostFiles hosts{file, {}, {}};
 };
 
-TEST_F(DaemonFileTest, NoFileMeansNothingIsWritten) {
-    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::NoSettingsFile);
-    EXPECT_FALSE(QFileInfo::exists(file));
+TEST_F(SaverHostsTest, NoHostMeansNothingIsWritten) {
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::NoHost);
     EXPECT_TRUE(
         QDir(home.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
-TEST_F(DaemonFileTest, RegistersOnceAndLeavesAFileItCannotReadUntouched) {
+TEST_F(SaverHostsTest, RegistersOnceAndLeavesAFileItCannotReadUntouched) {
     WriteBytes(file, Written);
-    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::Registered);
-    EXPECT_EQ(ReadBytes(file).toStdString(), EditCases[0].after.toStdString());
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::Registered);
+    const QByteArray once = ReadBytes(file);
+    EXPECT_TRUE(once.contains(EntryText(QFile::encodeName(engine) + " --root"))) << once.toStdString();
     // Already registered: the file is not written again, so even a read-only one is fine.
     SetReadOnly(file, true);
-    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::Registered);
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::Registered);
     SetReadOnly(file, false);
+    EXPECT_EQ(ReadBytes(file), once);
 
-    const QByteArray broken = "timeout: 0:10:00\nthis is not a setting\nprograms: maze --root\n";
-    WriteBytes(file, broken);
-    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::NotRegistered);
-    EXPECT_EQ(ReadBytes(file), broken);
+    for (const QByteArray &broken :
+         {QByteArray("timeout: 0:10:00\nthis is not a setting\nprograms: maze --root\n"),
+          QByteArray("mode: one\r\nselected: 0\r\nprograms: maze --root\r\n")}) {
+        WriteBytes(file, broken);
+        EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::NotRegistered);
+        EXPECT_EQ(ReadBytes(file), broken);
+    }
     WriteBytes(file, Written);
-    EXPECT_EQ(RegisterWithSaverDaemon(file, QStringLiteral("/home/line\nbreak/ZANTO.SCR")),
-              DaemonRegistration::NotRegistered);
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, QStringLiteral("/home/line\nbreak/ZANTO.SCR")),
+              SaverHostRegistration::NotRegistered);
     EXPECT_EQ(ReadBytes(file), Written);
 }
 
-TEST_F(DaemonFileTest, ARefusedWriteRaisesItsTextAndALinkIsFollowed) {
+TEST_F(SaverHostsTest, ARefusedWriteRaisesItsTextAndALinkIsFollowed) {
     WriteBytes(file, Written);
     SetReadOnly(file, true);
-    EXPECT_EQ(ErrorOf([&] { RegisterWithSaverDaemon(file, engine); }), "Unable to write to " + file);
+    EXPECT_EQ(ErrorOf([&] { RegisterWithSaverHosts(hosts, engine); }), "Unable to write to " + file);
     EXPECT_EQ(ReadBytes(file), Written);
     SetReadOnly(file, false);
 
@@ -208,9 +233,69 @@ TEST_F(DaemonFileTest, ARefusedWriteRaisesItsTextAndALinkIsFollowed) {
     WriteBytes(kept, Written);
     QFile::remove(file);
     ASSERT_TRUE(QFile::link(kept, file));
-    EXPECT_EQ(RegisterWithSaverDaemon(file, engine), DaemonRegistration::Registered);
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::Registered);
     EXPECT_TRUE(QFileInfo(file).isSymLink());
-    EXPECT_EQ(ReadBytes(kept).toStdString(), EditCases[0].after.toStdString());
+    EXPECT_TRUE(WithSaverSelected(ReadBytes(kept), QFile::encodeName(engine) + " --root") == ReadBytes(kept));
+}
+
+// The daemon's defaults, cut down: comments of both kinds, other resources, the list over several lines.
+const QByteArray Defaults = "! XScreenSaver defaults\n"
+                            "#error Do not run app-defaults files through xrdb!\n"
+                            "*mode:\t\t\trandom\n"
+                            "*Dialog.headingFont:\tsans-serif bold 16\n"
+                            "*programs:\t\t\t\t\t\t\t      \\\n"
+                            "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                            "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+                            "\t\t\t\tdeco --root\t\t\t\t    \\n\n"
+                            "\n"
+                            "*pointerHysteresis:\t10\n";
+
+TEST_F(SaverHostsTest, AFreshAccountGetsTheDaemonsListWithTheSaverAddedAndChosen) {
+    hosts.defaultsFile = home / QStringLiteral("app-defaults/XScreenSaver");
+    WriteBytes(hosts.defaultsFile, Defaults);
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::Registered);
+    EXPECT_EQ(ReadBytes(file).toStdString(),
+              ("# XScreenSaver Preferences File\n"
+               "# Written by the ZANTO Wizard from the defaults of xscreensaver.\n\n"
+               "mode:\t\tone\n"
+               "selected:\t3\n\n"
+               "programs:\t\t\t\t\t\t\t      \\\n"
+               "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+               "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+               "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n" +
+               EntryText(QFile::encodeName(engine) + " --root") + "\\n\\\n\n")
+                  .toStdString());
+
+    // Defaults without one clear list: nothing is written.
+    QFile::remove(file);
+    for (const QByteArray &defaults : {QByteArray("*mode: random\n"), Defaults + Defaults}) {
+        WriteBytes(hosts.defaultsFile, defaults);
+        EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::NotRegistered);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+TEST_F(SaverHostsTest, APathThatCannotStandAsItIsIsLinkedUnderAPlainName) {
+    WriteBytes(file, Written);
+    const QString awkward = home / QStringLiteral("my home's/ZANTO.SCR");
+    // Without a command folder the path is quoted.
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, awkward), SaverHostRegistration::Registered);
+    EXPECT_TRUE(ReadBytes(file).contains(EntryText(DaemonCommandFor(awkward))));
+
+    hosts.commandFolder = home / QStringLiteral("bin/");
+    MakeFolder(hosts.commandFolder);
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, awkward), SaverHostRegistration::Registered);
+    const QString link = hosts.commandFolder + QLatin1String(SaverLinkName);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), awkward);
+    EXPECT_TRUE(WithSaverSelected(ReadBytes(file), "zanto-wizard-saver --root") == ReadBytes(file));
+
+    // A file of the user's own under that name is never replaced: the quoted path is used.
+    QFile::remove(link);
+    WriteBytes(link, "mine");
+    WriteBytes(file, Written);
+    EXPECT_EQ(RegisterWithSaverHosts(hosts, awkward), SaverHostRegistration::Registered);
+    EXPECT_EQ(ReadBytes(link), "mine");
+    EXPECT_TRUE(ReadBytes(file).contains(EntryText(DaemonCommandFor(awkward))));
 }
 
 } // namespace

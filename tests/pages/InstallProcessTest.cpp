@@ -106,8 +106,7 @@ TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFol
     // A stand-in Windows folder with its system settings.
     const QString windows = userData / QStringLiteral("ZANTOWiz/Windows/");
     MakeFolder(windows);
-    const QByteArray systemIni = "[boot]\r\nSCRNSAVE.EXE=C:\\WINDOWS\\OLD.SCR\r\n";
-    WriteBytes(windows + QStringLiteral("System.ini"), systemIni);
+    WriteBytes(windows + QStringLiteral("System.ini"), "[boot]\r\nSCRNSAVE.EXE=C:\\WINDOWS\\OLD.SCR\r\n");
     // The pictures: a large one, so the copy page stays a moment, and a small one.
     const QString pictures = userData / QStringLiteral("My pictures");
     MakeFolder(pictures);
@@ -163,9 +162,11 @@ TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFol
         EXPECT_EQ(ReadBytes(windows + QStringLiteral("ZANTO/") + QString::fromLatin1(name)),
                   ReadBytes(pictures + QLatin1Char('/') + QString::fromLatin1(name)))
             << name;
-    // Activation is off in the shipped settings: the system settings and the registry stay as they were.
-    EXPECT_EQ(ReadBytes(windows + QStringLiteral("System.ini")), systemIni);
-    EXPECT_FALSE(QFile::exists(userData / QStringLiteral("config/ZANTOWiz/registry.ini")));
+    // Activation is on in the shipped settings: the system settings name the installed engine, and the
+    // registry marks the saver active.
+    EXPECT_EQ(ReadBytes(windows + QStringLiteral("System.ini")),
+              "[boot]\r\nSCRNSAVE.EXE=" + windows.toUtf8() + "ZANTO.SCR\r\n");
+    EXPECT_TRUE(ReadBytes(userData / QStringLiteral("config/ZANTOWiz/registry.ini")).contains("ScreenSaveActive=1"));
 }
 
 } // namespace

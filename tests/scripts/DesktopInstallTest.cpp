@@ -94,12 +94,16 @@ std::optional<bool> LaunchStartsProgram(const QString &entry, const QString &pro
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch);
     environment.insert(QStringLiteral("HOME"), scratch);
+    // The output goes to a file: the wizard inherits it and goes on writing after gio has ended.
+    MakeFolder(scratch);
+    const QString log = scratch + QStringLiteral("/launch.log");
     QProcess launch;
     launch.setProcessEnvironment(environment);
     launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.setStandardOutputFile(log);
     launch.start(gio, {QStringLiteral("launch"), entry});
     if (!launch.waitForFinished(20000) || launch.exitCode() != 0) {
-        std::cerr << launch.readAll().toStdString();
+        std::cerr << ReadBytes(log).toStdString();
         return false;
     }
     const QString wanted = QFileInfo(program).canonicalFilePath();

@@ -166,7 +166,8 @@ TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFol
     // registry marks the saver active.
     EXPECT_EQ(ReadBytes(windows + QStringLiteral("System.ini")),
               "[boot]\r\nSCRNSAVE.EXE=" + windows.toUtf8() + "ZANTO.SCR\r\n");
-    EXPECT_TRUE(ReadBytes(userData / QStringLiteral("config/ZANTOWiz/registry.ini")).contains("ScreenSaveActive=1"));
+    EXPECT_TRUE(
+        ReadBytes(userData / QStringLiteral("config/ZANTOWiz/registry.ini")).contains("ScreenSaveActive=1"));
 }
 
 } // namespace

@@ -51,9 +51,7 @@ CopyResult CopyOne(const QString &source, const QString &target, TCopyThread::Li
 
 } // namespace
 
-TCopyThread::TCopyThread() {
-    setEventDispatcher(new NoEventsDispatcher);
-}
+TCopyThread::TCopyThread() = default;
 
 TCopyThread::~TCopyThread() {
     {
@@ -88,8 +86,10 @@ CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target
     if (busy_ || !endedSignal_.Valid())
         return {false, QStringLiteral("The copy worker is busy")};
     busy_ = true;
-    if (!isRunning())
+    if (!isRunning()) {
+        setEventDispatcher(new NoEventsDispatcher); // the thread deletes it when it ends
         start();
+    }
     cancel_.store(false, std::memory_order_relaxed);
     {
         const std::lock_guard lock(mutex_);

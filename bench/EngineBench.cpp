@@ -5,6 +5,7 @@
 // counted in full-screen frames. Runs on the offscreen platform.
 #include "Caption.h"
 #include "PictureDecoder.h"
+#include "ProcessStatus.h"
 #include "SaverWindow.h"
 #include "ShowClock.h"
 #include "ShowPlayer.h"
@@ -71,15 +72,6 @@ double ProcessCpuMs() {
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-long StatusKb(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return -1;
-}
-
 // Peak memory of a show of 1,000 pictures (each 320 x 240, shown at 1440 x 1080), played through
 // every change: a frame half-way through each transition and one while each picture stands.
 // Registered first, since memory that earlier benchmarks freed would hide in the starting figure.
@@ -136,15 +128,11 @@ void StillPictureCpu(benchmark::State &state) {
 }
 BENCHMARK(StillPictureCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every frame of one transition (60 steps from start to end, as at 60 frames a second over one
-// second), painted the way a window paints it. Reports the mean and the slowest frame.
-void TransitionFrames(benchmark::State &state) {
-    const auto kind = TransitionKind(state.range(0));
-    const QSize screen(int(state.range(1)) * 16 / 9, int(state.range(1)));
-    const QImage from = Detailed(FittedSize({4, 3}, screen), 1); // pillar-boxed
-    const QImage to = Detailed(FittedSize({16, 9}, screen), 2);  // fills the screen
+// Paints frame after frame into a screen-sized image, as a window paints it, and reports the slowest
+// frame and the processor time of a frame. Qt may share large fills out to its own threads: the
+// processor time counts the work of all of them.
+template <typename Paint> void PaintFrames(benchmark::State &state, QSize screen, const Paint &paint) {
     QImage frame(screen, QImage::Format_RGB32);
-    constexpr int Steps = 60;
     int step = 0;
     double slowestMs = 0;
     QElapsedTimer timer;
@@ -152,16 +140,28 @@ void TransitionFrames(benchmark::State &state) {
     for (auto _ : state) {
         timer.start();
         QPainter painter(&frame);
-        PaintTransition(painter, screen, from, to, kind, step % 4,
-                        EaseProgress(double(step % Steps) / Steps, 1));
+        paint(painter, step);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
         slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6);
         ++step;
     }
     state.counters["slowest_ms"] = slowestMs;
-    // Qt may share large fills out to its own threads: this counts the work of all of them.
     state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(step);
+}
+
+// Every frame of one transition (60 steps from start to end, as at 60 frames a second over one
+// second), painted the way a window paints it. Reports the mean and the slowest frame.
+void TransitionFrames(benchmark::State &state) {
+    const auto kind = TransitionKind(state.range(0));
+    const QSize screen(int(state.range(1)) * 16 / 9, int(state.range(1)));
+    const QImage from = Detailed(FittedSize({4, 3}, screen), 1); // pillar-boxed
+    const QImage to = Detailed(FittedSize({16, 9}, screen), 2);  // fills the screen
+    constexpr int Steps = 60;
+    PaintFrames(state, screen, [&](QPainter &painter, int step) {
+        PaintTransition(painter, screen, from, to, kind, step % 4,
+                        EaseProgress(double(step % Steps) / Steps, 1));
+    });
     state.SetLabel(QStringLiteral("%1 %2x%3")
                        .arg(QLatin1String(TransitionName(kind)))
                        .arg(screen.width())
@@ -178,24 +178,11 @@ void PanZoomFrames(benchmark::State &state) {
     const QSize screen(int(state.range(0)) * 16 / 9, int(state.range(0)));
     const QImage picture = Detailed(FittedSize({4, 3}, screen), 1);
     const QImage caption = MakeCaption(QStringLiteral("Beach at dawn, 2024"), screen);
-    QImage frame(screen, QImage::Format_RGB32);
     constexpr int Steps = 300;
-    int step = 0;
-    double slowestMs = 0;
-    QElapsedTimer timer;
-    const double cpuBefore = ProcessCpuMs();
-    for (auto _ : state) {
-        timer.start();
-        QPainter painter(&frame);
+    PaintFrames(state, screen, [&](QPainter &painter, int step) {
         PaintPanZoom(painter, screen, picture, double(step % Steps) / Steps, 0.7);
         PaintCaption(painter, screen, caption, 1.0);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-        slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6);
-        ++step;
-    }
-    state.counters["slowest_ms"] = slowestMs;
-    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(step);
+    });
     state.SetLabel(
         QStringLiteral("pan and zoom %1x%2").arg(screen.width()).arg(screen.height()).toStdString());
 }

@@ -4,6 +4,7 @@
 #include "PictureBombs.h"
 #include "PictureConversion.h"
 #include "PictureDecoder.h"
+#include "ProcessStatus.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,15 +18,6 @@
 using namespace zanto;
 
 namespace {
-
-long StatusKb(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return -1;
-}
 
 enum Reader { Conversion, Preview, Engine };
 

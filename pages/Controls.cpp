@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "FontUtil.h"
+#include "PictureBudget.h"
 #include "PictureConversion.h"
 #include "ReadOnlyFile.h"
 
@@ -44,19 +45,27 @@ QImage ReadPicture(const QString &path, const QSize &box, bool keepAspect, QStri
         return {};
     }
     QBuffer buffer(&*bytes);
-    QImageReader reader(&buffer);
-    // A photo shows the way up its camera stored; the box holds it as shown, so a turned picture is
-    // scaled into the box turned the same way.
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize storedBox = turned ? box.transposed() : box;
-    if (full.isValid() && box.isValid())
-        reader.setScaledSize(
-            full.scaled(storedBox, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio));
-    QImage image = reader.read();
+    buffer.open(QIODevice::ReadOnly);
+    QImage image;
+    error = QStringLiteral("Not a readable picture file");
+    // Only a picture within the picture budget is decoded here; any other is left to the decoder of
+    // picked pictures, which keeps to the same budget.
+    if (CheckPictureBudget(buffer)) {
+        QImageReader reader(&buffer);
+        // A photo shows the way up its camera stored; the box holds it as shown, so a turned picture
+        // is scaled into the box turned the same way.
+        reader.setAutoTransform(true);
+        const QSize full = reader.size();
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize storedBox = turned ? box.transposed() : box;
+        if (full.isValid() && box.isValid())
+            reader.setScaledSize(
+                full.scaled(storedBox, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio));
+        image = reader.read();
+        if (image.isNull())
+            error = reader.errorString();
+    }
     if (image.isNull()) {
-        error = reader.errorString();
         // Kinds Qt has no plugin for (HEIC photos) are read the way picked pictures are converted.
         image = DecodePicture(*bytes);
         if (!image.isNull() && box.isValid())

@@ -344,7 +344,7 @@ TEST(EngineSaver, StartedWithSwitchEndsWithCodeZeroOnAKey) {
 TEST(EngineSaver, EndsOnARealKeyUnderXvfb) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     SaverFolder saver;
     saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
     const QString engine = PlaceEngine(saver);

@@ -14,7 +14,7 @@ namespace {
 TEST(BoxCaptionProcessTest, MissingCatalogueBoxIsCaptionedErrorAloneUnderXvfb) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TempFolder folder;
     TempFolder userData;
     const QString program = folder / QStringLiteral("ZANTOWiz");

@@ -96,7 +96,7 @@ wait $pid
 TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFolder) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     // The program folder as built, with the engine.
     TempFolder folder;
     TempFolder userData;

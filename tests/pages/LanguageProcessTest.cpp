@@ -29,7 +29,7 @@ std::map<QString, std::string> ReadReport(const QString &path) {
 TEST(LanguageProcessTest, GermanCatalogueGivesGermanBoxesPictureDialogAndHelpUnderXvfb) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString stage = qEnvironmentVariable("ZANTO_STAGE_DIR");
     ASSERT_FALSE(stage.isEmpty());
     const QString data = QStringLiteral(ZANTO_DATA_SOURCE_DIR);

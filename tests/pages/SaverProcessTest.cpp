@@ -78,7 +78,7 @@ QByteArray Reference(const char *name) {
 TEST(SaverProcessTest, AProjectWithTwoSequencesMadeByKeyboardAndMouse) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     // The program folder as built: the wizard, its catalogue, settings, logo and help file.
     TempFolder folder;
     TempFolder userData;

@@ -30,7 +30,7 @@ QString MiddleColour(const QImage &frame) {
 TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXvfb) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString stage = qEnvironmentVariable("ZANTO_STAGE_DIR");
     ASSERT_FALSE(stage.isEmpty());
 

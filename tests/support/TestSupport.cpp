@@ -98,10 +98,10 @@ ScopedEnv::~ScopedEnv() {
 }
 
 QString XvfbRunWithXdotool() {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return {};
-    return xvfbRun;
+    return QStringLiteral(ZANTO_XVFB_RUN_SCRIPT);
 }
 
 void StageProgramFiles(const QString &folder, const QStringList &names) {

@@ -38,7 +38,8 @@ void SetReadOnly(const QString &path, bool readOnly);
 bool WaitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// The path of xvfb-run when it and xdotool are installed, for tests on a real X server; else empty.
+// For tests on a real X server: the path of a script that runs a command on a virtual X server of its
+// own (xvfb-run's options -a and -s), when Xvfb and xdotool are installed; else empty.
 QString XvfbRunWithXdotool();
 // Copies the named files of the build's staged program folder ($ZANTO_STAGE_DIR) into `folder`;
 // fails the test when one cannot be copied.

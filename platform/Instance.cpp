@@ -87,8 +87,10 @@ int OpenLockFile(const QString &path) {
 
 QString InstanceSocketName(const QString &windowClass) {
     const QString name = QStringLiteral("ZANTOWiz-%1-%2").arg(windowClass).arg(::getuid());
+    // Without a runtime folder of the user's, the temporary folder (where a socket named without a
+    // folder goes anyway), so the lock beside it never lands in the current folder.
     const QString runtime = RuntimeFolder();
-    return runtime.isEmpty() ? name : runtime + name;
+    return (runtime.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : runtime) + name;
 }
 
 bool InstanceListening(const QString &windowClass) {

@@ -124,6 +124,23 @@ TEST_F(InstanceTest, SocketNameIsPerUserAndPerClassInRuntimeFolder) {
     EXPECT_NE(name, InstanceSocketName(QStringLiteral("TPropertyInspector")));
 }
 
+TEST_F(InstanceTest, WithoutRuntimeFolderTheClaimLiesInTheTemporaryFolderNotTheCurrentOne) {
+    TempFolder temp;
+    TempFolder current;
+    ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    ScopedEnv tempEnv{"TMPDIR", QFile::encodeName(temp.Path())};
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.Path()));
+    const QString cls = ClassName("NoRuntime");
+    {
+        InstanceClaim claim(cls);
+        EXPECT_TRUE(claim.IsFirst());
+        EXPECT_TRUE(InstanceSocketName(cls).startsWith(QDir::cleanPath(temp.Path()) + QLatin1Char('/')));
+        EXPECT_TRUE(QDir(current.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+    ASSERT_TRUE(QDir::setCurrent(previous));
+}
+
 TEST_F(InstanceTest, NoListenerMeansNoInstance) {
     const QString cls = ClassName("None");
     EXPECT_FALSE(InstanceListening(cls));

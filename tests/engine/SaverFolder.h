@@ -72,17 +72,26 @@ public:
         WriteBitmapAt(PictureFolder() + name, size, color);
     }
 
-    // A saver of red, green and blue bitmaps (of different shapes) in one sequence.
-    void WriteThreeColours(const QString &effect, const QString &speed = QStringLiteral("1")) {
+    // A plain-coloured picture at `path`, of the kind its extension names (Qt's own writers).
+    static void WritePictureAt(const QString &path, QSize size, QColor color) {
+        MakeFolder(path.left(path.lastIndexOf(QLatin1Char('/'))));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path, nullptr, 95)) << path.toStdString();
+    }
+
+    // A saver of red, green and blue pictures (of different shapes) in one sequence: bitmaps, or
+    // pictures of the kind `extension` names ("jpg", "png"), the second in capitals.
+    void WriteThreeColours(const QString &effect, const QString &speed = QStringLiteral("1"),
+                           const QString &extension = QStringLiteral("bmp")) {
         WriteSettings();
-        WriteBitmap(QStringLiteral("red.bmp"), {400, 300}, Qt::red);
-        WriteBitmap(QStringLiteral("green.BMP"), {300, 400}, Qt::green);
-        WriteBitmap(QStringLiteral("blue.bmp"), {640, 480}, Qt::blue);
-        WriteSequences(
-            {{QStringLiteral("Colours"),
-              effect,
-              {QStringLiteral("red.bmp"), QStringLiteral("green.BMP"), QStringLiteral("blue.bmp")}}},
-            speed);
+        const QString red = QStringLiteral("red.") + extension,
+                      green = QStringLiteral("green.") + extension.toUpper(),
+                      blue = QStringLiteral("blue.") + extension;
+        WritePictureAt(PictureFolder() + red, {400, 300}, Qt::red);
+        WritePictureAt(PictureFolder() + green, {300, 400}, Qt::green);
+        WritePictureAt(PictureFolder() + blue, {640, 480}, Qt::blue);
+        WriteSequences({{QStringLiteral("Colours"), effect, {red, green, blue}}}, speed);
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QImageReader>
+#include <QPainter>
 
 #include <algorithm>
 #include <cerrno>
@@ -98,7 +99,13 @@ QImage DecodeFitted(QIODevice &device, QSize screen, const DecodeStop &stop) {
         return {};
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_RGB32);
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    // Transparent parts are shown over black.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque;
 }
 
 } // namespace

@@ -269,6 +269,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                             [](SaverFolder &, const QString &p) {
                                                                 WriteBytes(p, PhotoJpegPart(0.6));
                                                             }},
+                                         SpoiledPictureCase{"PNG cut off in its picture data",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                QImage photo(400, 300, QImage::Format_RGB32);
+                                                                photo.fill(Qt::red);
+                                                                QByteArray png;
+                                                                QBuffer buffer(&png);
+                                                                buffer.open(QIODevice::WriteOnly);
+                                                                photo.save(&buffer, "PNG");
+                                                                WriteBytes(p, png.left(png.size() * 2 / 3));
+                                                            }},
                                          SpoiledPictureCase{"JPEG with corrupt picture data",
                                                             [](SaverFolder &, const QString &p) {
                                                                 QByteArray jpeg = PhotoJpegPart(1.0);

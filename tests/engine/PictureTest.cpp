@@ -314,6 +314,27 @@ TEST(JpegPhoto, DamagedOnesGiveNothing) {
         EXPECT_TRUE(decode(damaged).isNull()) << damaged.size() << " of " << whole.size();
 }
 
+// A PNG's transparent parts are shown over black, whatever colour its transparent pixels hold.
+TEST(PngPicture, TransparencyIsShownOverBlack) {
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(qRgba(255, 255, 255, 0));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            image.setPixel(x, y, qRgba(255, 0, 0, 128));
+    TempFolder temp;
+    const QString path = temp / QStringLiteral("drawing.PNG");
+    ASSERT_TRUE(image.save(path, "PNG"));
+    for (QSize screen : {QSize(200, 100), QSize(100, 100), QSize(800, 400)}) {
+        const QImage picture = DecodeFittedPicture(path, screen);
+        ASSERT_EQ(picture.size(), FittedSize({200, 100}, screen));
+        const QRgb clear = picture.pixel(picture.width() / 4, picture.height() / 2);
+        const QRgb half = picture.pixel(picture.width() * 3 / 4, picture.height() / 2);
+        EXPECT_EQ(clear, qRgb(0, 0, 0)) << screen.width();
+        EXPECT_NEAR(qRed(half), 128, 2) << screen.width();
+        EXPECT_EQ(qGreen(half) + qBlue(half), 0) << screen.width();
+    }
+}
+
 // Every transition moves from the old frame to the new one: the start is the old picture, the end
 // the new one, and half-way both (or their mix) are on screen.
 class TransitionPainting : public ::testing::TestWithParam<int> {};

@@ -116,6 +116,29 @@ TEST(EngineRender, BrokenSaverRendersTheCalmScreen) {
     }
 }
 
+// A photo taken with the camera turned stands upright in the show: stored red left of blue, with an
+// EXIF orientation that says "turn it a quarter clockwise", it shows red above blue.
+TEST(EngineRender, TurnedPhotoStandsUpright) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    QImage stored(160, 120, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 80; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    WriteBytes(saver.PictureFolder() + QStringLiteral("turned.jpg"),
+               WithOrientation(JpegOf(stored), 6, true));
+    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|0|1"), {QStringLiteral("turned.jpg")}}});
+    const QString engine = PlaceEngine(saver);
+    const QString out = saver.Path() + QStringLiteral("frames");
+    ASSERT_EQ(RunProcess(engine, RenderArguments(out, 2, 1, 1)).code, 0);
+    const QImage frame(FramePath(out, 2));
+    // Upright it is 120 x 160, shown at 75 x 100 in the middle of the frame: red above, blue below.
+    EXPECT_EQ(DominantColour(frame.copy(50, 5, 60, 40)), QStringLiteral("red"));
+    EXPECT_EQ(DominantColour(frame.copy(50, 55, 60, 40)), QStringLiteral("blue"));
+    EXPECT_EQ(DominantColour(frame.copy(0, 0, 35, 100)), QStringLiteral("black"));
+}
+
 // A file that is not what it seems, in place of one the engine reads: each is passed over at once
 // (no wait on a pipe, no endless read, nothing outside the picture folder), and the show goes on
 // with what is left. The timeout only marks a hang.

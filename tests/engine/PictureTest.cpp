@@ -145,44 +145,6 @@ TEST(SmallBitmap, IsScaledUpToFit) {
     EXPECT_EQ(picture.pixel(720, 540), qRgb(0, 255, 0));
 }
 
-// A JPEG of `image` as Qt's writer makes it.
-QByteArray JpegOf(const QImage &image, bool progressive = false) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image));
-    return jpeg;
-}
-
-// `jpeg` with an EXIF segment right after its start marker that names `orientation`, in the byte
-// order of Intel ("II") or Motorola ("MM") processors, as cameras write it.
-QByteArray WithOrientation(const QByteArray &jpeg, int orientation, bool intel) {
-    QByteArray tiff(intel ? "II" : "MM");
-    auto put16 = [&](quint16 v) {
-        char b[2];
-        intel ? qToLittleEndian(v, b) : qToBigEndian(v, b);
-        tiff.append(b, 2);
-    };
-    auto put32 = [&](quint32 v) {
-        char b[4];
-        intel ? qToLittleEndian(v, b) : qToBigEndian(v, b);
-        tiff.append(b, 4);
-    };
-    put16(42);
-    put32(8); // the first directory follows the header
-    put16(2); // two entries: resolution unit, then orientation
-    put16(0x0128), put16(3), put32(1), put16(2), put16(0);
-    put16(0x0112), put16(3), put32(1), put16(quint16(orientation)), put16(0);
-    put32(0); // no further directory
-    const QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((segment.size() + 2) >> 8)).append(char((segment.size() + 2) & 0xFF)).append(segment);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
 // The colours of the four quarters of a decoded picture, as the names of DominantColour.
 QStringList QuarterColours(const QImage &picture) {
     const int w = picture.width() / 2, h = picture.height() / 2;

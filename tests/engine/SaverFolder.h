@@ -4,12 +4,15 @@
 // built engine copied in beside them. Also tells which plain colour fills most of a rendered frame.
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -97,6 +100,44 @@ public:
 private:
     TempFolder temp_;
 };
+
+// A JPEG of `image` as Qt's writer makes it.
+inline QByteArray JpegOf(const QImage &image, bool progressive = false) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return jpeg;
+}
+
+// `jpeg` with an EXIF segment right after its start marker that names `orientation`, in the byte
+// order of Intel ("II") or Motorola ("MM") processors, as cameras write it.
+inline QByteArray WithOrientation(const QByteArray &jpeg, int orientation, bool intel) {
+    QByteArray tiff(intel ? "II" : "MM");
+    auto put16 = [&](quint16 v) {
+        char b[2];
+        intel ? qToLittleEndian(v, b) : qToBigEndian(v, b);
+        tiff.append(b, 2);
+    };
+    auto put32 = [&](quint32 v) {
+        char b[4];
+        intel ? qToLittleEndian(v, b) : qToBigEndian(v, b);
+        tiff.append(b, 4);
+    };
+    put16(42);
+    put32(8); // the first directory follows the header
+    put16(2); // two entries: resolution unit, then orientation
+    put16(0x0128), put16(3), put32(1), put16(2), put16(0);
+    put16(0x0112), put16(3), put32(1), put16(quint16(orientation)), put16(0);
+    put32(0); // no further directory
+    const QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((segment.size() + 2) >> 8)).append(char((segment.size() + 2) & 0xFF)).append(segment);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
 
 // Copies the built engine ($ZANTO_STAGE_DIR) into the saver's folder, where it looks for its files.
 inline QString PlaceEngine(const SaverFolder &saver) {

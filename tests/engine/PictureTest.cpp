@@ -3,6 +3,7 @@
 #include "JpegReader.h"
 #include "PictureBombs.h"
 #include "PictureDecoder.h"
+#include "ReadOnlyFile.h"
 #include "SaverFolder.h"
 #include "Transition.h"
 
@@ -274,6 +275,24 @@ TEST(JpegPhoto, DamagedOnesGiveNothing) {
     for (const QByteArray &damaged : {whole.left(whole.size() / 2), whole.left(whole.size() - 100), corrupt,
                                       whole.left(whole.indexOf("\xFF\xDA") + 20)})
         EXPECT_TRUE(decode(damaged).isNull()) << damaged.size() << " of " << whole.size();
+}
+
+// A JPEG decoding ends soon after its time runs out (or it is stopped), between its rows.
+TEST(JpegPhoto, DecodingEndsWhenItsTimeRunsOut) {
+    TempFolder temp;
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    WriteBytes(temp / QStringLiteral("slow.jpg"), JpegOf(photo));
+    const QString folder = RealFolderPath(temp.Path());
+    int reads = 0;
+    // Each look at the clock takes a millisecond; the limit is 40 of them.
+    DecodeStop stop(40, nullptr, [&reads] { return qint64(++reads); });
+    stop.Start();
+    EXPECT_TRUE(DecodePictureInside(folder, QStringLiteral("slow.jpg"), {1600, 1200}, stop).isNull());
+    EXPECT_LT(reads, 100);
+    DecodeStop never;
+    EXPECT_EQ(DecodePictureInside(folder, QStringLiteral("slow.jpg"), {1600, 1200}, never).size(),
+              QSize(1600, 1200));
 }
 
 // A PNG's transparent parts are shown over black, whatever colour its transparent pixels hold.

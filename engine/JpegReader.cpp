@@ -18,7 +18,7 @@ namespace zanto {
 namespace {
 
 // The most that libjpeg may hold for one picture besides the picture itself: a progressive JPEG
-// of the picture budget keeps its coefficients whole (about six bytes a pixel).
+// of the picture budget keeps its coefficients whole (up to six bytes a pixel).
 constexpr long MaxJpegWorkBytes = long(MaxPicturePixels * 8);
 constexpr int InputChunkBytes = 64 * 1024;
 

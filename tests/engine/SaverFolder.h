@@ -1,7 +1,8 @@
 #pragma once
 // A saver laid out by hand in a temporary folder, as the wizard leaves it beside an engine copy:
-// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and bitmaps; the
-// built engine copied in beside them. Also tells which plain colour fills most of a rendered frame.
+// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and pictures; the
+// built engine copied in beside them. Also makes JPEGs (with an EXIF orientation where asked) and
+// tells which plain colour fills most of a rendered frame.
 #include "TestSupport.h"
 
 #include <QBuffer>

@@ -16,6 +16,7 @@
 # out), the spread of the gaps between frames, frames a second in the transitions and while the
 # pictures stand (the engine's own runs, by its timetable), processor time of the process (user +
 # system, from /proc) and its peak resident memory in full-screen frames.
+# VARIANTS: the engine's runs to make, of "Random RandomJpeg PanZoom" (the default: all three).
 # GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
 # settings, which this script writes into a private HOME); unset or missing: left out. It runs with
 # its pan and zoom, cross-fades and titles on, at up to 60 frames a second, and with its frame-rate
@@ -124,7 +125,7 @@ for size in "${sizes[@]}"; do
     for i in 1 2 3 4; do
         convert -size "$size" "plasma:fractal" -seed "$i" -swirl $((i * 90)) "$pictures/P$i.jpg"
     done
-    for variant in Random RandomJpeg PanZoom; do
+    for variant in ${VARIANTS:-Random RandomJpeg PanZoom}; do
         saver=$work/saver-$size-$variant
         mkdir -p "$saver/ZANTO"
         cp "$engine" "$saver/ZANTO.SCR"

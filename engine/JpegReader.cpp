@@ -205,7 +205,7 @@ std::optional<QImage> ReadFittedJpeg(QIODevice &device, QSize screen, const Deco
     session->source.resync_to_restart = jpeg_resync_to_restart;
     session->source.term_source = EndSource;
 
-    // Nothing with a destructor is made between here and the decoding's end, where a failure lands.
+    // A failure in libjpeg lands here; no object with a destructor lives across a call into it.
     if (setjmp(session->failed)) {
         jpeg_destroy_decompress(&info);
         return QImage();

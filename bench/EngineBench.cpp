@@ -1,8 +1,8 @@
 // The saver engine: time to paint the frames of each transition and of a picture standing with pan
 // and zoom and a caption at 1920 x 1080 and 3840 x 2160,
-// time to read and fit a picture at a change, processor time while a picture stands still, the
-// peak memory of a show of 1,000 pictures, and the memory of a live window's show at both sizes
-// counted in full-screen frames. Runs on the offscreen platform.
+// time to read and fit a picture at a change (bitmaps and photo-like JPEGs), processor time while a picture
+// stands still, the peak memory of a show of 1,000 pictures, and the memory of a live window's show at both
+// sizes counted in full-screen frames. Runs on the offscreen platform.
 #include "Caption.h"
 #include "PictureDecoder.h"
 #include "ProcessStatus.h"
@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
@@ -188,20 +191,70 @@ void PanZoomFrames(benchmark::State &state) {
 }
 BENCHMARK(PanZoomFrames)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
-// Reading and fitting one picture, done once per change while the previous picture stands.
+// A photo-like picture: smooth gradients and soft waves with fine noise over them, which costs a
+// JPEG encoder and decoder what a photo costs.
+QImage PhotoLike(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    quint32 noise = quint32(seed) * 2654435761u + 1;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const double v = double(y) / size.height();
+        for (int x = 0; x < size.width(); ++x) {
+            const double u = double(x) / size.width();
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 28) - 8;
+            const double wave = 40 * std::sin(u * 9 + seed) * std::cos(v * 7);
+            line[x] = qRgb(std::clamp(int(60 + 150 * u + wave) + grain, 0, 255),
+                           std::clamp(int(90 + 100 * v - wave / 2) + grain, 0, 255),
+                           std::clamp(int(180 - 120 * u * v + wave) + grain, 0, 255));
+        }
+    }
+    return image;
+}
+
+// Reading and fitting one picture, done once per change while the previous picture stands:
+// arguments width, height, kind (0 bitmap, 1 JPEG as the engine reads it, 2 the same JPEG through
+// Qt's reader with a scaled size, for comparison), the screen's height (16:9).
 void PictureAtChange(benchmark::State &state) {
     QTemporaryDir folder;
     const QSize size(int(state.range(0)), int(state.range(1)));
-    const QString path = folder.filePath(QStringLiteral("picture.bmp"));
-    Detailed(size, 3).save(path, "BMP");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeFittedPicture(path, Screen).constBits());
-    state.SetLabel(QStringLiteral("%1x%2 bitmap").arg(size.width()).arg(size.height()).toStdString());
+    const int kind = int(state.range(2));
+    const QSize screen(int(state.range(3)) * 16 / 9, int(state.range(3)));
+    const QString path =
+        folder.filePath(kind == 0 ? QStringLiteral("picture.bmp") : QStringLiteral("picture.jpg"));
+    if (kind == 0)
+        PhotoLike(size, 3).save(path, "BMP");
+    else
+        PhotoLike(size, 3).save(path, "JPG", 92);
+    const double cpuStart = ProcessCpuMs();
+    for (auto _ : state) {
+        if (kind == 2) {
+            QImageReader reader(path);
+            reader.setScaledSize(FittedSize(size, screen));
+            benchmark::DoNotOptimize(reader.read().convertToFormat(QImage::Format_RGB32).constBits());
+        } else {
+            const QImage picture = DecodeFittedPicture(path, screen);
+            if (picture.size() != FittedSize(size, screen))
+                state.SkipWithError("not read at its fitted size");
+            benchmark::DoNotOptimize(picture.constBits());
+        }
+    }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1048576.0;
+    static const char *const kinds[] = {"bitmap", "JPEG", "JPEG via QImageReader"};
+    state.SetLabel(QStringLiteral("%1x%2 %3 fitted to %4x%5")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(QLatin1String(kinds[kind]))
+                       .arg(screen.width())
+                       .arg(screen.height())
+                       .toStdString());
 }
 BENCHMARK(PictureAtChange)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
-    ->Args({4000, 3000})
+    ->Args({800, 600, 0, 1080})
+    ->Args({1920, 1080, 0, 1080})
+    ->Args({4000, 3000, 0, 1080})
+    ->ArgsProduct({{2880, 3840}, {2160}, {0, 1, 2}, {1080, 2160}})
     ->Unit(benchmark::kMillisecond);
 
 // Memory a live window's show needs beyond its start, counted in full-screen frames (4 bytes a

@@ -1,10 +1,12 @@
 #include "PictureDecoder.h"
 
 #include "BitmapStreamReader.h"
+#include "JpegReader.h"
 #include "ReadOnlyFile.h"
 
 #include <QIODevice>
 #include <QImageReader>
+#include <QPainter>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,7 +57,9 @@ QSize FittedSize(QSize picture, QSize screen) {
     return {std::max(1, fitted.width()), std::max(1, fitted.height())};
 }
 
-QImage DecodeFittedPicture(QIODevice &device, QSize screen) {
+namespace {
+
+QImage DecodeFitted(QIODevice &device, QSize screen, const DecodeStop &stop) {
     // Uncompressed bitmaps are read row by row: reduced on the way when larger than the screen, and
     // refused when the file is shorter than its header says or its rows would pass the limit.
     BitmapStreamReader stream(device);
@@ -70,25 +74,45 @@ QImage DecodeFittedPicture(QIODevice &device, QSize screen) {
         return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    // Other kinds go through Qt, asked for the shown size, once their header shows them within the
-    // picture budget.
+    // Other kinds are decoded at the shown size once their header shows them within the picture
+    // budget: JPEG photos by libjpeg directly, the rest (and JPEGs in CMYK) through Qt.
     if (device.size() > MaxPictureBytes)
         return {};
     const std::optional<PictureHeader> header = CheckPictureBudget(device);
     if (!header)
         return {};
+    if (device.peek(2) == QByteArrayLiteral("\xFF\xD8")) {
+        if (std::optional<QImage> photo = ReadFittedJpeg(device, screen, stop))
+            return *photo;
+    }
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const QSize target = FittedSize(header->size, screen);
+    // Turned upright as the file says; the reader scales before it turns.
+    reader.setAutoTransform(true);
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize target = FittedSize(turned ? header->size.transposed() : header->size, screen);
     if (target.isEmpty())
         return {};
-    reader.setScaledSize(target);
+    reader.setScaledSize(turned ? target.transposed() : target);
     QImage image = reader.read();
     if (image.isNull())
         return {};
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_RGB32);
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    // Transparent parts are shown over black.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque;
+}
+
+} // namespace
+
+QImage DecodeFittedPicture(QIODevice &device, QSize screen) {
+    const DecodeStop never;
+    return DecodeFitted(device, screen, never);
 }
 
 QImage DecodeFittedPicture(const QString &path, QSize screen) {
@@ -97,7 +121,7 @@ QImage DecodeFittedPicture(const QString &path, QSize screen) {
         return {};
     const DecodeStop never;
     PictureFile file(std::move(opened), never);
-    return DecodeFittedPicture(file, screen);
+    return DecodeFitted(file, screen, never);
 }
 
 QImage DecodePictureInside(const QString &realFolder, const QString &name, QSize screen,
@@ -106,7 +130,7 @@ QImage DecodePictureInside(const QString &realFolder, const QString &name, QSize
     if (!opened.IsOpen() || stop.IsStopped())
         return {};
     PictureFile file(std::move(opened), stop);
-    return DecodeFittedPicture(file, screen);
+    return DecodeFitted(file, screen, stop);
 }
 
 } // namespace zanto

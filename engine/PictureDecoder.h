@@ -1,9 +1,10 @@
 #pragma once
 // Reads one picture file at the size it will be shown: scaled smoothly to fit a screen, keeping its
-// proportions. A bitmap larger than the screen is reduced while it is read, row by row, so a huge
-// file never needs memory for its full size. Any failure (missing, unreadable, truncated, not a
-// picture, not a regular file, over the limits or the budget, stopped) gives a null image; nothing is
-// thrown. Safe to call on any thread.
+// proportions, turned upright as its EXIF orientation says. A bitmap larger than the screen is
+// reduced while it is read, row by row, and a JPEG by libjpeg's own reduced decoding, so a huge file
+// never needs memory for its full size. Any failure (missing, unreadable, truncated, damaged, not a
+// picture, not a regular file, over the limits or the budget, stopped) gives a null image; nothing
+// is thrown. Safe to call on any thread.
 #include "PictureBudget.h"
 
 #include <QImage>

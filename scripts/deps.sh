@@ -5,7 +5,7 @@ set -euo pipefail
 program_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-image-formats-plugins libheif-dev qt6-translations-l10n
+  qt6-image-formats-plugins libheif-dev libjpeg-dev qt6-translations-l10n
   fonts-liberation fontconfig libfontconfig-dev
   libxcb1-dev desktop-file-utils
 )

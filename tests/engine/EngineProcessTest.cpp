@@ -116,6 +116,29 @@ TEST(EngineRender, BrokenSaverRendersTheCalmScreen) {
     }
 }
 
+// A photo taken with the camera turned stands upright in the show: stored red left of blue, with an
+// EXIF orientation that says "turn it a quarter clockwise", it shows red above blue.
+TEST(EngineRender, TurnedPhotoStandsUpright) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    QImage stored(160, 120, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 80; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    WriteBytes(saver.PictureFolder() + QStringLiteral("turned.jpg"),
+               WithOrientation(JpegOf(stored), 6, true));
+    saver.WriteSequences({{QStringLiteral("S"), QStringLiteral("Spin|0|1"), {QStringLiteral("turned.jpg")}}});
+    const QString engine = PlaceEngine(saver);
+    const QString out = saver.Path() + QStringLiteral("frames");
+    ASSERT_EQ(RunProcess(engine, RenderArguments(out, 2, 1, 1)).code, 0);
+    const QImage frame(FramePath(out, 2));
+    // Upright it is 120 x 160, shown at 75 x 100 in the middle of the frame: red above, blue below.
+    EXPECT_EQ(DominantColour(frame.copy(50, 5, 60, 40)), QStringLiteral("red"));
+    EXPECT_EQ(DominantColour(frame.copy(50, 55, 60, 40)), QStringLiteral("blue"));
+    EXPECT_EQ(DominantColour(frame.copy(0, 0, 35, 100)), QStringLiteral("black"));
+}
+
 // A file that is not what it seems, in place of one the engine reads: each is passed over at once
 // (no wait on a pipe, no endless read, nothing outside the picture folder), and the show goes on
 // with what is left. The timeout only marks a hang.
@@ -124,8 +147,6 @@ struct NotWhatItSeemsCase {
     std::function<void(SaverFolder &)> spoil;
     QString shown; // the colour that stands after the first change
 };
-
-class EngineNotWhatItSeems : public ::testing::TestWithParam<NotWhatItSeemsCase> {};
 
 void MakePipe(const QString &path) {
     QFile::remove(path);
@@ -137,38 +158,37 @@ void MakeLink(const QString &target, const QString &path) {
     ASSERT_TRUE(QFile::link(target, path)) << path.toStdString();
 }
 
-TEST_P(EngineNotWhatItSeems, RendersWithoutWaiting) {
+// The colour that stands after the first change of a saver of red, green and blue pictures of the
+// kind `extension` names, spoiled by `spoil`; rendered at 4 frames a second, so the first picture
+// stands from 1.5 s to 2.5 s.
+QString ShownAfterSpoiling(const std::function<void(SaverFolder &)> &spoil,
+                           const QString &extension = QStringLiteral("bmp")) {
     SaverFolder saver;
-    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
-    GetParam().spoil(saver);
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"), QStringLiteral("1"), extension);
+    spoil(saver);
     const QString engine = PlaceEngine(saver);
     const QString out = saver.Path() + QStringLiteral("frames");
-    // 4 frames a second: the first picture stands from 1.5 s to 2.5 s.
-    ASSERT_EQ(RunProcess(engine, RenderArguments(out, 9, 4, 1)).code, 0);
-    EXPECT_EQ(DominantColour(QImage(FramePath(out, 9))), GetParam().shown);
+    EXPECT_EQ(RunProcess(engine, RenderArguments(out, 9, 4, 1)).code, 0);
+    return DominantColour(QImage(FramePath(out, 9)));
+}
+
+std::string CaseName(const char *what) {
+    std::string name;
+    for (const char *c = what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+class EngineNotWhatItSeems : public ::testing::TestWithParam<NotWhatItSeemsCase> {};
+
+TEST_P(EngineNotWhatItSeems, RendersWithoutWaiting) {
+    EXPECT_EQ(ShownAfterSpoiling(GetParam().spoil), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineNotWhatItSeems,
     ::testing::Values(
-        NotWhatItSeemsCase{"pipe picture",
-                           [](SaverFolder &s) { MakePipe(s.PictureFolder() + QStringLiteral("red.bmp")); },
-                           QStringLiteral("green")},
-        NotWhatItSeemsCase{"picture linked to a device",
-                           [](SaverFolder &s) {
-                               MakeLink(QStringLiteral("/dev/zero"),
-                                        s.PictureFolder() + QStringLiteral("red.bmp"));
-                           },
-                           QStringLiteral("green")},
-        NotWhatItSeemsCase{
-            "picture linked out of the picture folder",
-            [](SaverFolder &s) {
-                SaverFolder::WriteBitmapAt(s.Path() + QStringLiteral("outside.bmp"), {40, 40}, Qt::red);
-                QFile::remove(s.PictureFolder() + QStringLiteral("red.bmp"));
-                MakeLink(s.Path() + QStringLiteral("outside.bmp"),
-                         s.PictureFolder() + QStringLiteral("red.bmp"));
-            },
-            QStringLiteral("green")},
         NotWhatItSeemsCase{"picture folder linked out of the engine's folder",
                            [](SaverFolder &s) {
                                static TempFolder outside;
@@ -191,26 +211,107 @@ INSTANTIATE_TEST_SUITE_P(
                                MakeLink(QStringLiteral("/dev/zero"), s.Path() + QStringLiteral("ZANTO.INI"));
                            },
                            QStringLiteral("red")},
-        NotWhatItSeemsCase{"PNG whose text chunk declares two gigabytes",
-                           [](SaverFolder &s) {
-                               WriteBytes(s.PictureFolder() + QStringLiteral("red.bmp"), PngTextChunkBomb());
-                           },
-                           QStringLiteral("green")},
-        NotWhatItSeemsCase{"progressive JPEG declaring 40000 square",
-                           [](SaverFolder &s) {
-                               WriteBytes(s.PictureFolder() + QStringLiteral("red.bmp"),
-                                          ProgressiveJpegDeclaring(40000));
-                           },
-                           QStringLiteral("green")},
         NotWhatItSeemsCase{"pipe settings file",
                            [](SaverFolder &s) { MakePipe(s.Path() + QStringLiteral("ZANTO.INI")); },
                            QStringLiteral("red")}),
-    [](const ::testing::TestParamInfo<NotWhatItSeemsCase> &row) {
-        std::string name;
-        for (const char *c = row.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-                name += *c;
-        return name;
+    [](const ::testing::TestParamInfo<NotWhatItSeemsCase> &row) { return CaseName(row.param.what); });
+
+// The same for the first picture of a saver of bitmaps, of JPEG photos and of PNG pictures: each
+// spoiled one is passed over and the green picture after it stands.
+struct SpoiledPictureCase {
+    const char *what;
+    std::function<void(SaverFolder &, const QString &picture)> spoil;
+};
+
+void PrintTo(const SpoiledPictureCase &row, std::ostream *os) {
+    *os << row.what;
+}
+
+class EngineSpoiledPicture : public ::testing::TestWithParam<std::tuple<const char *, SpoiledPictureCase>> {};
+
+TEST_P(EngineSpoiledPicture, IsPassedOverWithoutWaiting) {
+    const QString extension = QString::fromLatin1(std::get<0>(GetParam()));
+    const auto &spoil = std::get<1>(GetParam()).spoil;
+    EXPECT_EQ(ShownAfterSpoiling(
+                  [&](SaverFolder &s) { spoil(s, s.PictureFolder() + QStringLiteral("red.") + extension); },
+                  extension),
+              QStringLiteral("green"));
+}
+
+// The first `fraction` of a photo-like JPEG (gradients and noise, so its picture data is long).
+QByteArray PhotoJpegPart(double fraction) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    quint32 noise = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 27);
+            image.setPixel(x, y, qRgb(200 + n, (x / 2 + n) & 255, (y / 2) & 255));
+        }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return jpeg.left(qsizetype(double(jpeg.size()) * fraction));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EngineSpoiledPicture,
+    ::testing::Combine(::testing::Values("bmp", "jpg", "png"),
+                       ::testing::Values(SpoiledPictureCase{"pipe", [](SaverFolder &,
+                                                                       const QString &p) { MakePipe(p); }},
+                                         SpoiledPictureCase{"linked to a device",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                MakeLink(QStringLiteral("/dev/zero"), p);
+                                                            }},
+                                         SpoiledPictureCase{"linked out of the picture folder",
+                                                            [](SaverFolder &s, const QString &p) {
+                                                                const QString outside =
+                                                                    s.Path() + QFileInfo(p).fileName();
+                                                                ASSERT_TRUE(QFile::rename(p, outside));
+                                                                MakeLink(outside, p);
+                                                            }},
+                                         SpoiledPictureCase{"PNG whose text chunk declares two gigabytes",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                WriteBytes(p, PngTextChunkBomb());
+                                                            }},
+                                         SpoiledPictureCase{"PNG declaring 60000 by 17000",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                WriteBytes(p, PngDeclaring(60000, 17000));
+                                                            }},
+                                         SpoiledPictureCase{"progressive JPEG declaring 40000 square",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                WriteBytes(p,
+                                                                           ProgressiveJpegDeclaring(40000));
+                                                            }},
+                                         SpoiledPictureCase{"JPEG declaring more than its bytes hold",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                WriteBytes(p, JpegDeclaring(32000, false));
+                                                            }},
+                                         SpoiledPictureCase{"JPEG cut off in its picture data",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                WriteBytes(p, PhotoJpegPart(0.6));
+                                                            }},
+                                         SpoiledPictureCase{"PNG cut off in its picture data",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                QImage photo(400, 300, QImage::Format_RGB32);
+                                                                photo.fill(Qt::red);
+                                                                QByteArray png;
+                                                                QBuffer buffer(&png);
+                                                                buffer.open(QIODevice::WriteOnly);
+                                                                photo.save(&buffer, "PNG");
+                                                                WriteBytes(p, png.left(png.size() * 2 / 3));
+                                                            }},
+                                         SpoiledPictureCase{"JPEG with corrupt picture data",
+                                                            [](SaverFolder &, const QString &p) {
+                                                                QByteArray jpeg = PhotoJpegPart(1.0);
+                                                                for (qsizetype i = jpeg.size() / 2;
+                                                                     i < jpeg.size() / 2 + 64; ++i)
+                                                                    jpeg[i] = char(i * 37);
+                                                                WriteBytes(p, jpeg);
+                                                            }})),
+    [](const ::testing::TestParamInfo<std::tuple<const char *, SpoiledPictureCase>> &row) {
+        return std::string(std::get<0>(row.param)) + "_" + CaseName(std::get<1>(row.param).what);
     });
 
 // Thousands of sequences: the file is read once, so the first frames come as for a few.

@@ -1,11 +1,15 @@
 // Pictures read at the size they are shown, and the painting of each transition.
 #include "BitmapStreamReader.h"
+#include "JpegReader.h"
 #include "PictureBombs.h"
 #include "PictureDecoder.h"
+#include "ReadOnlyFile.h"
 #include "SaverFolder.h"
 #include "Transition.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -140,6 +144,176 @@ TEST(SmallBitmap, IsScaledUpToFit) {
     const QImage picture = DecodeFittedPicture(path, {1920, 1080});
     EXPECT_EQ(picture.size(), QSize(1440, 1080));
     EXPECT_EQ(picture.pixel(720, 540), qRgb(0, 255, 0));
+}
+
+// The colours of the four quarters of a decoded picture, as the names of DominantColour.
+QStringList QuarterColours(const QImage &picture) {
+    const int w = picture.width() / 2, h = picture.height() / 2;
+    QStringList colours;
+    for (const QRect &quarter :
+         {QRect(0, 0, w, h), QRect(w, 0, w, h), QRect(0, h, w, h), QRect(w, h, w, h)}) {
+        // White reads as "mixed"; the quarters are told apart by their pure colours.
+        const QImage part = picture.copy(quarter.adjusted(w / 4, h / 4, -w / 4, -h / 4));
+        const QRgb middle = part.pixel(part.width() / 2, part.height() / 2);
+        colours.append(qRed(middle) > 200 && qGreen(middle) > 200 && qBlue(middle) > 200
+                           ? QStringLiteral("white")
+                           : DominantColour(part));
+    }
+    return colours;
+}
+
+struct OrientationCase {
+    int orientation;
+    QSize shown;          // for a stored picture of 160 x 120 and a screen of 400 x 400
+    const char *quarters; // the quarters shown, top left to bottom right
+};
+
+class JpegOrientation : public ::testing::TestWithParam<OrientationCase> {};
+
+TEST_P(JpegOrientation, IsShownUprightAtItsFittedSize) {
+    // Stored: red, green over blue, white.
+    const QByteArray stored = JpegOf(Quarters({160, 120}, QImage::Format_RGB32));
+    for (bool intel : {true, false}) {
+        SCOPED_TRACE(intel ? "II" : "MM");
+        QByteArray jpeg = WithOrientation(stored, GetParam().orientation, intel);
+        QBuffer device(&jpeg);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const QImage picture = DecodeFittedPicture(device, {400, 400});
+        ASSERT_EQ(picture.size(), GetParam().shown);
+        EXPECT_EQ(QuarterColours(picture).join(QLatin1Char(' ')), QString::fromLatin1(GetParam().quarters));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientation,
+                         ::testing::Values(OrientationCase{1, {400, 300}, "red green blue white"},
+                                           OrientationCase{2, {400, 300}, "green red white blue"},
+                                           OrientationCase{3, {400, 300}, "white blue green red"},
+                                           OrientationCase{4, {400, 300}, "blue white red green"},
+                                           OrientationCase{5, {300, 400}, "red blue green white"},
+                                           OrientationCase{6, {300, 400}, "blue red white green"},
+                                           OrientationCase{7, {300, 400}, "white green blue red"},
+                                           OrientationCase{8, {300, 400}, "green white red blue"},
+                                           OrientationCase{9, {400, 300}, "red green blue white"}),
+                         [](const ::testing::TestParamInfo<OrientationCase> &row) {
+                             return "Orientation" + std::to_string(row.param.orientation);
+                         });
+
+TEST(JpegOrientation, DamagedExifIsReadAsUpright) {
+    const QByteArray exif =
+        WithOrientation(JpegOf(Quarters({16, 16}, QImage::Format_RGB32)), 6, true).mid(6, 40);
+    ASSERT_EQ(ExifOrientation(exif), 6);
+    for (int cut = 0; cut < exif.size(); ++cut)
+        EXPECT_EQ(ExifOrientation(exif.left(cut)), 1) << cut;
+    QByteArray farDirectory = exif;
+    qToLittleEndian<quint32>(0x7FFFFFF0, farDirectory.data() + 10);
+    EXPECT_EQ(ExifOrientation(farDirectory), 1);
+}
+
+// JPEGs are read reduced while they are decoded, to the size they are shown at; plain, progressive
+// and grey ones alike.
+TEST(JpegPhoto, IsReadAtItsFittedSize) {
+    const QImage quarters = Quarters({1600, 1200}, QImage::Format_RGB32);
+    struct Case {
+        const char *what;
+        QByteArray jpeg;
+        QSize screen, shown;
+        const char *quarters;
+    };
+    const Case cases[] = {
+        {"reduced to an eighth", JpegOf(quarters), {200, 200}, {200, 150}, "red green blue white"},
+        {"reduced to a half", JpegOf(quarters), {800, 600}, {800, 600}, "red green blue white"},
+        {"reduced between", JpegOf(quarters), {1920, 1080}, {1440, 1080}, "red green blue white"},
+        {"enlarged", JpegOf(quarters), {3840, 2160}, {2880, 2160}, "red green blue white"},
+        {"progressive", JpegOf(quarters, true), {400, 400}, {400, 300}, "red green blue white"},
+        {"grey",
+         JpegOf(quarters.convertToFormat(QImage::Format_Grayscale8)),
+         {400, 400},
+         {400, 300},
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray jpeg = c.jpeg;
+        QBuffer device(&jpeg);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const QImage picture = DecodeFittedPicture(device, c.screen);
+        ASSERT_EQ(picture.size(), c.shown);
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        if (c.quarters) {
+            EXPECT_EQ(QuarterColours(picture).join(QLatin1Char(' ')), QString::fromLatin1(c.quarters));
+        } else { // grey: four shades, darkest where the blue was
+            const QRgb blue = picture.pixel(100, 225), white = picture.pixel(300, 225);
+            EXPECT_TRUE(qRed(blue) == qGreen(blue) && qGreen(blue) == qBlue(blue));
+            EXPECT_LT(qRed(blue), 100);
+            EXPECT_GT(qRed(white), 240);
+        }
+    }
+}
+
+// A JPEG whose picture data is cut off or damaged gives nothing rather than a patched picture.
+TEST(JpegPhoto, DamagedOnesGiveNothing) {
+    QImage photo(640, 480, QImage::Format_RGB32);
+    quint32 noise = 7;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            photo.setPixel(x, y, qRgb(x * 255 / 640, y * 255 / 480, int(noise >> 24)));
+        }
+    const QByteArray whole = JpegOf(photo);
+    auto decode = [](QByteArray bytes) {
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        return DecodeFittedPicture(device, {320, 240});
+    };
+    ASSERT_EQ(decode(whole).size(), QSize(320, 240));
+    QByteArray noEnd = whole;
+    noEnd.chop(2); // all its picture data, but not its end marker
+    EXPECT_EQ(decode(noEnd).size(), QSize(320, 240));
+    QByteArray corrupt = whole;
+    for (qsizetype i = whole.size() / 2; i < whole.size() / 2 + 64; ++i)
+        corrupt[i] = char(i * 37);
+    for (const QByteArray &damaged : {whole.left(whole.size() / 2), whole.left(whole.size() - 100), corrupt,
+                                      whole.left(whole.indexOf("\xFF\xDA") + 20)})
+        EXPECT_TRUE(decode(damaged).isNull()) << damaged.size() << " of " << whole.size();
+}
+
+// A JPEG decoding ends soon after its time runs out (or it is stopped), between its rows.
+TEST(JpegPhoto, DecodingEndsWhenItsTimeRunsOut) {
+    TempFolder temp;
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    WriteBytes(temp / QStringLiteral("slow.jpg"), JpegOf(photo));
+    const QString folder = RealFolderPath(temp.Path());
+    int reads = 0;
+    // Each look at the clock takes a millisecond; the limit is 40 of them.
+    DecodeStop stop(40, nullptr, [&reads] { return qint64(++reads); });
+    stop.Start();
+    EXPECT_TRUE(DecodePictureInside(folder, QStringLiteral("slow.jpg"), {1600, 1200}, stop).isNull());
+    EXPECT_LT(reads, 100);
+    DecodeStop never;
+    EXPECT_EQ(DecodePictureInside(folder, QStringLiteral("slow.jpg"), {1600, 1200}, never).size(),
+              QSize(1600, 1200));
+}
+
+// A PNG's transparent parts are shown over black, whatever colour its transparent pixels hold.
+TEST(PngPicture, TransparencyIsShownOverBlack) {
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(qRgba(255, 255, 255, 0));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            image.setPixel(x, y, qRgba(255, 0, 0, 128));
+    TempFolder temp;
+    const QString path = temp / QStringLiteral("drawing.PNG");
+    ASSERT_TRUE(image.save(path, "PNG"));
+    for (QSize screen : {QSize(200, 100), QSize(100, 100), QSize(800, 400)}) {
+        const QImage picture = DecodeFittedPicture(path, screen);
+        ASSERT_EQ(picture.size(), FittedSize({200, 100}, screen));
+        const QRgb clear = picture.pixel(picture.width() / 4, picture.height() / 2);
+        const QRgb half = picture.pixel(picture.width() * 3 / 4, picture.height() / 2);
+        EXPECT_EQ(clear, qRgb(0, 0, 0)) << screen.width();
+        EXPECT_NEAR(qRed(half), 128, 2) << screen.width();
+        EXPECT_EQ(qGreen(half) + qBlue(half), 0) << screen.width();
+    }
 }
 
 // Every transition moves from the old frame to the new one: the start is the old picture, the end

@@ -1,15 +1,19 @@
 #pragma once
 // A saver laid out by hand in a temporary folder, as the wizard leaves it beside an engine copy:
-// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and bitmaps; the
-// built engine copied in beside them. Also tells which plain colour fills most of a rendered frame.
+// "ZANTO.INI", the picture folder "ZANTO/" with "ZANTO.SEQ" (CRLF profile text) and pictures; the
+// built engine copied in beside them. Also makes JPEGs (with an EXIF orientation where asked) and
+// tells which plain colour fills most of a rendered frame.
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -72,22 +76,69 @@ public:
         WriteBitmapAt(PictureFolder() + name, size, color);
     }
 
-    // A saver of red, green and blue bitmaps (of different shapes) in one sequence.
-    void WriteThreeColours(const QString &effect, const QString &speed = QStringLiteral("1")) {
+    // A plain-coloured picture at `path`, of the kind its extension names (Qt's own writers).
+    static void WritePictureAt(const QString &path, QSize size, QColor color) {
+        MakeFolder(path.left(path.lastIndexOf(QLatin1Char('/'))));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path, nullptr, 95)) << path.toStdString();
+    }
+
+    // A saver of red, green and blue pictures (of different shapes) in one sequence: bitmaps, or
+    // pictures of the kind `extension` names ("jpg", "png"), the second in capitals.
+    void WriteThreeColours(const QString &effect, const QString &speed = QStringLiteral("1"),
+                           const QString &extension = QStringLiteral("bmp")) {
         WriteSettings();
-        WriteBitmap(QStringLiteral("red.bmp"), {400, 300}, Qt::red);
-        WriteBitmap(QStringLiteral("green.BMP"), {300, 400}, Qt::green);
-        WriteBitmap(QStringLiteral("blue.bmp"), {640, 480}, Qt::blue);
-        WriteSequences(
-            {{QStringLiteral("Colours"),
-              effect,
-              {QStringLiteral("red.bmp"), QStringLiteral("green.BMP"), QStringLiteral("blue.bmp")}}},
-            speed);
+        const QString red = QStringLiteral("red.") + extension,
+                      green = QStringLiteral("green.") + extension.toUpper(),
+                      blue = QStringLiteral("blue.") + extension;
+        WritePictureAt(PictureFolder() + red, {400, 300}, Qt::red);
+        WritePictureAt(PictureFolder() + green, {300, 400}, Qt::green);
+        WritePictureAt(PictureFolder() + blue, {640, 480}, Qt::blue);
+        WriteSequences({{QStringLiteral("Colours"), effect, {red, green, blue}}}, speed);
     }
 
 private:
     TempFolder temp_;
 };
+
+// A JPEG of `image` as Qt's writer makes it.
+inline QByteArray JpegOf(const QImage &image, bool progressive = false) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return jpeg;
+}
+
+// `jpeg` with an EXIF segment right after its start marker that names `orientation`, in the byte
+// order of Intel ("II") or Motorola ("MM") processors, as cameras write it.
+inline QByteArray WithOrientation(const QByteArray &jpeg, int orientation, bool intel) {
+    QByteArray tiff(intel ? "II" : "MM");
+    auto put16 = [&](quint16 v) {
+        char b[2];
+        intel ? qToLittleEndian(v, b) : qToBigEndian(v, b);
+        tiff.append(b, 2);
+    };
+    auto put32 = [&](quint32 v) {
+        char b[4];
+        intel ? qToLittleEndian(v, b) : qToBigEndian(v, b);
+        tiff.append(b, 4);
+    };
+    put16(42);
+    put32(8); // the first directory follows the header
+    put16(2); // two entries: resolution unit, then orientation
+    put16(0x0128), put16(3), put32(1), put16(2), put16(0);
+    put16(0x0112), put16(3), put32(1), put16(quint16(orientation)), put16(0);
+    put32(0); // no further directory
+    const QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((segment.size() + 2) >> 8)).append(char((segment.size() + 2) & 0xFF)).append(segment);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
 
 // Copies the built engine ($ZANTO_STAGE_DIR) into the saver's folder, where it looks for its files.
 inline QString PlaceEngine(const SaverFolder &saver) {

@@ -42,7 +42,8 @@ constexpr int Distinct = 10; // different photos, repeated under other names
 QTemporaryDir &Work() {
     static QTemporaryDir work([] {
         const QByteArray place = qgetenv("ZANTO_BENCH_DIR");
-        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) + "/zanto-pick-bench-XXXXXX";
+        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) +
+               "/zanto-pick-bench-XXXXXX";
     }());
     return work;
 }
@@ -66,7 +67,8 @@ QImage Photo(quint32 seed) {
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < 60; ++i) {
         QRadialGradient blob(random.bounded(4000), random.bounded(3000), 100 + random.bounded(600));
-        blob.setColorAt(0, QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 60 + random.bounded(190)));
+        blob.setColorAt(
+            0, QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 60 + random.bounded(190)));
         blob.setColorAt(1, Qt::transparent);
         painter.setBrush(blob);
         painter.drawEllipse(blob.center(), blob.radius(), blob.radius());
@@ -223,7 +225,8 @@ void HundredPhotos(benchmark::State &state) {
     const auto runs = static_cast<double>(state.iterations());
     state.counters["saver_MB"] = static_cast<double>(compressed.bytes) / 1e6;
     state.counters["bitmaps_saver_MB"] = static_cast<double>(bitmaps.bytes) / 1e6;
-    state.counters["bytes_vs_bitmaps"] = static_cast<double>(compressed.bytes) / static_cast<double>(bitmaps.bytes);
+    state.counters["bytes_vs_bitmaps"] =
+        static_cast<double>(compressed.bytes) / static_cast<double>(bitmaps.bytes);
     state.counters["bitmaps_pick_ms"] = 1000 * bitmaps.pickSeconds / runs;
     state.counters["pick_vs_bitmaps"] = compressed.pickSeconds / bitmaps.pickSeconds;
     state.counters["install_ms"] = 1000 * compressed.installSeconds / runs;
@@ -293,7 +296,14 @@ void QualityChoice(benchmark::State &state) {
 }
 
 BENCHMARK(HundredPhotos)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(QualityChoice)->Arg(85)->Arg(90)->Arg(92)->Arg(95)->Arg(97)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(QualityChoice)
+    ->Arg(85)
+    ->Arg(90)
+    ->Arg(92)
+    ->Arg(95)
+    ->Arg(97)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -281,8 +281,7 @@ TEST_F(EditTest, PhotosAreAppendedCompressedAndNewNamesAndUnreadableFilesAreRepo
     EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Not a picture:\n") + QDir::toNativeSeparators(broken));
     EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(Dialogs().boxes[1].caption, QStringLiteral("ZANTO Wizard"));
-    EXPECT_EQ(Dialogs().boxes[1].text,
-              QStringLiteral("Renamed:\nbeach.JPG \u2192 beach-2.JPG"));
+    EXPECT_EQ(Dialogs().boxes[1].text, QStringLiteral("Renamed:\nbeach.JPG \u2192 beach-2.JPG"));
     EXPECT_EQ(Dialogs().boxes[1].icon, BoxIcon::Information);
 
     // Saved, the sequence names the stored pictures.

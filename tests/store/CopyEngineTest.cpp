@@ -55,8 +55,8 @@ struct GatherCase {
     QStringList usedPictures;
 };
 
-const QStringList UsedByBirds = {"BIRD.BMP", "EMPTY.BMP", "gone.bmp", "SEA.jpg",
-                                 "dune.JPEG", "hill.jpe", "Logo.PNG"};
+const QStringList UsedByBirds = {"BIRD.BMP",  "EMPTY.BMP", "gone.bmp", "SEA.jpg",
+                                 "dune.JPEG", "hill.jpe",  "Logo.PNG"};
 
 void PrintTo(const GatherCase &c, std::ostream *os) {
     *os << c.label;
@@ -66,10 +66,10 @@ class Gathering : public FixedCopy, public ::testing::WithParamInterface<GatherC
 
 TEST_P(Gathering, CopiesTheFilesTheMasksTakeAndNoEmptyOnes) {
     const GatherCase &c = GetParam();
-    const std::map<QString, int> sizes = {
-        {"ZANTO.SCR", 10}, {"ZANTO.INI", 20}, {"Bird.bmp", 30}, {"cat.bmp", 40},    {"EMPTY.BMP", 0},
-        {"readme.txt", 5}, {"sea.JPG", 11},   {"sea-2.jpg", 12}, {"dune.jpeg", 13}, {"hill.Jpe", 14},
-        {"logo.png", 15},  {"old.PNG", 16}};
+    const std::map<QString, int> sizes = {{"ZANTO.SCR", 10}, {"ZANTO.INI", 20}, {"Bird.bmp", 30},
+                                          {"cat.bmp", 40},   {"EMPTY.BMP", 0},  {"readme.txt", 5},
+                                          {"sea.JPG", 11},   {"sea-2.jpg", 12}, {"dune.jpeg", 13},
+                                          {"hill.Jpe", 14},  {"logo.png", 15},  {"old.PNG", 16}};
     for (const auto &[name, size] : sizes)
         WriteBytes(source + name, Filled(size, 'x'));
     if (c.withSequence) {
@@ -100,39 +100,31 @@ TEST_P(Gathering, CopiesTheFilesTheMasksTakeAndNoEmptyOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, Gathering,
-    ::testing::Values(GatherCase{"engine and settings read no sequence file",
-                                 "ZANTO.SCR;ZANTO.INI",
-                                 true,
-                                 {"ZANTO.INI", "ZANTO.SCR"},
-                                 {}},
-                      GatherCase{"used bitmaps only, letter case ignored",
-                                 "*.BMP;ZANTO.SEQ",
-                                 true,
-                                 {"Bird.bmp", "ZANTO.SEQ"},
-                                 UsedByBirds},
-                      GatherCase{"used pictures of every kind, letter case ignored",
-                                 "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ",
-                                 true,
-                                 {"Bird.bmp", "ZANTO.SEQ", "dune.jpeg", "hill.Jpe", "logo.png", "sea.JPG"},
-                                 UsedByBirds},
-                      GatherCase{"a mask of one compressed kind filters too",
-                                 "*.PNG",
-                                 true,
-                                 {"logo.png"},
-                                 UsedByBirds},
-                      GatherCase{"no sequence file, no picture",
-                                 "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ",
-                                 false,
-                                 {},
-                                 {}},
-                      GatherCase{
-                          "lower-case mask does not filter", "*.bmp", true, {"Bird.bmp", "cat.bmp"}, {}},
-                      GatherCase{"masks trimmed, empty files never",
-                                 " *.* ; ",
-                                 true,
-                                 {"Bird.bmp", "ZANTO.INI", "ZANTO.SCR", "ZANTO.SEQ", "cat.bmp", "dune.jpeg",
-                                  "hill.Jpe", "logo.png", "old.PNG", "readme.txt", "sea-2.jpg", "sea.JPG"},
-                                 {}}));
+    ::testing::Values(
+        GatherCase{"engine and settings read no sequence file",
+                   "ZANTO.SCR;ZANTO.INI",
+                   true,
+                   {"ZANTO.INI", "ZANTO.SCR"},
+                   {}},
+        GatherCase{"used bitmaps only, letter case ignored",
+                   "*.BMP;ZANTO.SEQ",
+                   true,
+                   {"Bird.bmp", "ZANTO.SEQ"},
+                   UsedByBirds},
+        GatherCase{"used pictures of every kind, letter case ignored",
+                   "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ",
+                   true,
+                   {"Bird.bmp", "ZANTO.SEQ", "dune.jpeg", "hill.Jpe", "logo.png", "sea.JPG"},
+                   UsedByBirds},
+        GatherCase{"a mask of one compressed kind filters too", "*.PNG", true, {"logo.png"}, UsedByBirds},
+        GatherCase{"no sequence file, no picture", "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ", false, {}, {}},
+        GatherCase{"lower-case mask does not filter", "*.bmp", true, {"Bird.bmp", "cat.bmp"}, {}},
+        GatherCase{"masks trimmed, empty files never",
+                   " *.* ; ",
+                   true,
+                   {"Bird.bmp", "ZANTO.INI", "ZANTO.SCR", "ZANTO.SEQ", "cat.bmp", "dune.jpeg", "hill.Jpe",
+                    "logo.png", "old.PNG", "readme.txt", "sea-2.jpg", "sea.JPG"},
+                   {}}));
 
 TEST_F(FixedCopy, NothingToCopyCopiesNothingAndLeavesNoBackupFolder) {
     WriteBytes(source + "empty.bmp", "");

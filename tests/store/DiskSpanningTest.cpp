@@ -131,8 +131,8 @@ TEST_F(Spanning, OnlyThePicturesASequenceUsesGoOnTheDisks) {
         WriteBytes(source + QString::fromLatin1(name), QByteArray(10, 'x'));
     CreateSequenceFile(source + "ZANTO.SEQ");
     AddSequence(source + "ZANTO.SEQ", {"Show"}, "bad name");
-    SaveSequence(source + "ZANTO.SEQ", "Show", {"USED.BMP", "used.jpg", "Used.JPEG", "used.PNG"}, Method::Spin,
-                 Speed::Slow);
+    SaveSequence(source + "ZANTO.SEQ", "Show", {"USED.BMP", "used.jpg", "Used.JPEG", "used.PNG"},
+                 Method::Spin, Speed::Slow);
     const int disk = disks.AddDisk(1 << 20);
     disks.Insert(drive, disk);
 

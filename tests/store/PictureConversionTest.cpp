@@ -262,22 +262,41 @@ TEST_F(PictureConversionTest, EachKindOfPictureIsKeptCompressedUnderItsName) {
         {QStringLiteral("scan.JPEG"), smallJpeg, StoredKind::AsItIs, QStringLiteral("scan.JPEG"), {48, 30}},
         {QStringLiteral("phone.Jpe"), turnedJpeg, StoredKind::AsItIs, QStringLiteral("phone.Jpe"), {30, 60}},
         // Larger than any screen: fitted and written again.
-        {QStringLiteral("large.jpg"), Encoded(ShadedCornerPicture(4000, 3000), "jpeg", 50), StoredKind::Jpeg,
-         QStringLiteral("large.JPG"), {2880, 2160}},
+        {QStringLiteral("large.jpg"),
+         Encoded(ShadedCornerPicture(4000, 3000), "jpeg", 50),
+         StoredKind::Jpeg,
+         QStringLiteral("large.JPG"),
+         {2880, 2160}},
         // A JPEG under another extension is no JPEG file to the saver: written again.
         {QStringLiteral("odd.png"), smallJpeg, StoredKind::Jpeg, QStringLiteral("odd.JPG"), {48, 30}},
         // Photos of other kinds.
-        {QStringLiteral("web.WebP"), Encoded(ShadedCornerPicture(48, 30), "webp", 100), StoredKind::Jpeg,
-         QStringLiteral("web.JPG"), {48, 30}},
-        {QStringLiteral("opaque.png"), Encoded(ShadedCornerPicture(48, 30), "png"), StoredKind::Jpeg,
-         QStringLiteral("opaque.JPG"), {48, 30}},
+        {QStringLiteral("web.WebP"),
+         Encoded(ShadedCornerPicture(48, 30), "webp", 100),
+         StoredKind::Jpeg,
+         QStringLiteral("web.JPG"),
+         {48, 30}},
+        {QStringLiteral("opaque.png"),
+         Encoded(ShadedCornerPicture(48, 30), "png"),
+         StoredKind::Jpeg,
+         QStringLiteral("opaque.JPG"),
+         {48, 30}},
         // Transparency or few colours: lossless.
-        {QStringLiteral("shot.png"), Encoded(clear, "png"), StoredKind::Png, QStringLiteral("shot.PNG"), {48, 30}},
+        {QStringLiteral("shot.png"),
+         Encoded(clear, "png"),
+         StoredKind::Png,
+         QStringLiteral("shot.PNG"),
+         {48, 30}},
         {QStringLiteral("logo.gif"), gif, StoredKind::Png, QStringLiteral("logo.PNG"), {48, 30}},
-        {QStringLiteral("print.tif"), Encoded(CornerPicture(48, 30), "tiff"), StoredKind::Png,
-         QStringLiteral("print.PNG"), {48, 30}},
-        {QStringLiteral("two.dots.PNG"), Encoded(CornerPicture(48, 30), "png"), StoredKind::Png,
-         QStringLiteral("two.dots.PNG"), {48, 30}},
+        {QStringLiteral("print.tif"),
+         Encoded(CornerPicture(48, 30), "tiff"),
+         StoredKind::Png,
+         QStringLiteral("print.PNG"),
+         {48, 30}},
+        {QStringLiteral("two.dots.PNG"),
+         Encoded(CornerPicture(48, 30), "png"),
+         StoredKind::Png,
+         QStringLiteral("two.dots.PNG"),
+         {48, 30}},
     };
     QStringList sources;
     QStringList expectedNames;
@@ -301,8 +320,8 @@ TEST_F(PictureConversionTest, EachKindOfPictureIsKeptCompressedUnderItsName) {
         EXPECT_EQ(ReadBytes(path), stored->bytes);
         const QImage shown = ShownPicture(path);
         EXPECT_EQ(shown.size(), kind.shown);
-        EXPECT_EQ(RedCorner(shown), kind.kind == StoredKind::AsItIs && kind.shown == QSize(30, 60) ? TopRight
-                                                                                                    : TopLeft);
+        EXPECT_EQ(RedCorner(shown),
+                  kind.kind == StoredKind::AsItIs && kind.shown == QSize(30, 60) ? TopRight : TopLeft);
         switch (kind.kind) {
         case StoredKind::AsItIs:
             EXPECT_EQ(ReadBytes(path), kind.bytes);
@@ -362,7 +381,8 @@ TEST_F(PictureConversionTest, ExifOrientationTurnsAndMirrorsThePicture) {
     QStringList kept;
     QStringList written;
     for (const Case &c : cases) {
-        kept.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation), WithExifOrientation(jpeg, c.orientation)));
+        kept.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation),
+                           WithExifOrientation(jpeg, c.orientation)));
         written.append(Picked(QStringLiteral("turned%1.webp").arg(c.orientation),
                               WithExifOrientation(jpeg, c.orientation)));
     }
@@ -437,7 +457,8 @@ TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsFi
     const QString png = Picked(QStringLiteral("other/beach.png"), Encoded(CornerPicture(30, 40), "png"));
     const QString gif = Picked(QStringLiteral("beach.gif"), EncodedGif(CornerPicture(20, 20)));
     // A photo written as "sea.JPG" takes the name a JPEG kept as it is would have had.
-    const QString webp = Picked(QStringLiteral("sea.webp"), Encoded(ShadedCornerPicture(40, 30), "webp", 100));
+    const QString webp =
+        Picked(QStringLiteral("sea.webp"), Encoded(ShadedCornerPicture(40, 30), "webp", 100));
     const QString sea = Picked(QStringLiteral("sea.jpg"), Encoded(ShadedCornerPicture(30, 40), "jpeg"));
     const QString bitmap = Picked(QStringLiteral("dune.bmp"), "bitmap bytes");
 

@@ -496,6 +496,16 @@ TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsFi
     EXPECT_EQ(again[1].name, QStringLiteral("beach-3.PNG"));
     EXPECT_EQ(again[2].name, QStringLiteral("sea.JPG"));
     EXPECT_EQ(again[3].name, QStringLiteral("sea-2.jpg"));
+    // Picked from the picture folder itself, a stored picture stands for itself.
+    const auto inFolder = CopyPicturesInto(
+        pictures, {pictures + QStringLiteral("beach.PNG"), pictures + QStringLiteral("beach-2.PNG"),
+                   pictures + QStringLiteral("sea.JPG"), pictures + QStringLiteral("beach-2.jpg")});
+    ASSERT_EQ(inFolder.size(), 4u);
+    for (const PickedPicture &picture : inFolder) {
+        EXPECT_TRUE(picture.InPictureFolder()) << picture.name.toStdString();
+        EXPECT_EQ(picture.name, QFileInfo(picture.source).fileName());
+        EXPECT_FALSE(picture.renamed) << picture.name.toStdString();
+    }
     EXPECT_EQ(Entries(pictures), QStringList({"BEACH.JPG", "beach-2.PNG", "beach-2.jpg", "beach-3.PNG",
                                               "beach.PNG", "dune.bmp", "sea-2.jpg", "sea.JPG"}));
 }

@@ -2,7 +2,8 @@
 // ImageMagick's `convert` of the same files to BMP3 in the same run: 100 JPEG photos of 4000 x 3000.
 // The peer runs one `convert` per file, as a script would: one at a time, and two at a time so it
 // uses both cores as well. The wizard also scales each photo down to 2880 x 2160, which `convert`
-// is not asked to do. Goal: time_vs_convert2 (against two at a time) at most 1.
+// is not asked to do, and keeps it as a JPEG (pick_bench compares that with bitmaps). Goal:
+// time_vs_convert2 (against two at a time) at most 1.
 #include "PictureFiles.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ QString FreshTarget() {
 
 void ConvertWithWizard(const QStringList &photos, const QString &target) {
     for (const PickedPicture &picture : CopyPicturesInto(target, photos))
-        if (picture.outcome != PictureCopyOutcome::Converted)
+        if (picture.outcome != PictureCopyOutcome::Stored)
             std::abort();
 }
 

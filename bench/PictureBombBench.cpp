@@ -40,7 +40,7 @@ void RefuseBomb(benchmark::State &state, size_t bomb, Reader reader) {
     for (auto _ : state) {
         switch (reader) {
         case Conversion:
-            refused = refused && !ConvertPictureFile(path);
+            refused = refused && !StorePictureFile(path);
             break;
         case Preview:
             refused = refused && ReadPicturePreview(path, {212, 172}, DecodeStop()).isNull();

@@ -254,7 +254,7 @@ void TFormEdit::SpeedButtonSaveClick() {
 
 void TFormEdit::SpeedButtonBrowseBMPClick() {
     OpenPicturesRequest request;
-    // Every picture is offered first (photos become bitmaps as they are copied), bitmaps alone second.
+    // Every picture is offered first (kept compressed as they are copied), bitmaps alone second.
     request.filterName = AllPicturesText;
     request.filterPattern = ReadablePicturePatterns().join(QLatin1Char(' '));
     request.moreFilters = {{QStringLiteral("Bitmaps"), QStringLiteral("*.BMP")}};
@@ -274,7 +274,7 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
     // Only pictures that lie whole in the picture folder are appended: the saver can show them.
     for (const PickedPicture &picture : CopyPicked(files)) {
         if (picture.InPictureFolder()) {
-            // The date the photo was taken goes with it: the bitmap it became does not carry it.
+            // The date the photo was taken goes with it: the file it became may not carry it.
             AppendPicture(picture.name, {ReadDateTaken(picture.source), QString()});
             noted = ComboBoxBitmaps->count() - 1;
             appended = true;

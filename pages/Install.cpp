@@ -17,7 +17,8 @@ namespace zanto {
 namespace {
 constexpr int RowStep = ButtonHeight + 9;
 const QString EngineMasks = QStringLiteral("ZANTO.SCR;ZANTO.INI");
-const QString PictureMasks = QStringLiteral("*.BMP;ZANTO.SEQ");
+// The pictures a saver shows, in every kind it keeps them, and its sequence file.
+const QString PictureMasks = QStringLiteral("*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ");
 
 // Puts the install page back in front of the copy page when a copy ends, however it ends.
 class CopyPageShown {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <limits>
 
 namespace zanto {
@@ -21,10 +22,17 @@ namespace {
 
 const QString UsedPicturesFile = SequenceFileName;
 const QString BackupFolderPrefix = QStringLiteral("ZANTOWiz-backup-");
-const QString PictureMaskMark = QStringLiteral(".BMP");
+// A mask that names one of these extensions (in this letter case) gathers pictures.
+const QString PictureMaskMarks[] = {QStringLiteral(".BMP"), QStringLiteral(".JPG"), QStringLiteral(".JPEG"),
+                                    QStringLiteral(".JPE"), QStringLiteral(".PNG")};
 // Between the files of a run, messages are let through this often: well within a frame, so the page
 // repaints and answers, without a round trip through the event loop for each small file.
 constexpr qint64 MessageIntervalMs = 5;
+
+bool IsPictureMask(const QString &mask) {
+    return std::any_of(std::begin(PictureMaskMarks), std::end(PictureMaskMarks),
+                       [&mask](const QString &mark) { return mask.contains(mark, Qt::CaseSensitive); });
+}
 
 // Takes the text up to the first separator off `text`; both parts trimmed of characters 0 to 32.
 QString TakeFirst(QString &text, QChar separator) {
@@ -180,7 +188,7 @@ CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
         ProcessMessages();
         observer_.BringToFront();
         ProcessMessages();
-        if (masks_.contains(PictureMaskMark, Qt::CaseSensitive))
+        if (IsPictureMask(masks_))
             LoadUsedPictures();
         outcome = RunCopy();
     } catch (const WizError &error) {
@@ -252,7 +260,7 @@ void CopyEngine::GatherFiles() {
 }
 
 void CopyEngine::GatherMask(const QString &mask) {
-    const bool picturesOnly = mask.contains(PictureMaskMark, Qt::CaseSensitive);
+    const bool picturesOnly = IsPictureMask(mask);
     observer_.ShowActivity(texts_.MsgPrepareFile);
     if (mask.isEmpty())
         return;

@@ -158,9 +158,10 @@ public:
     CopyEngine(const CopyEngine &) = delete;
     CopyEngine &operator=(const CopyEngine &) = delete;
 
-    // Copies the files of `sourceDir` that match `masks` (separated by ";") into `targetDir`. When
-    // the masks contain ".BMP" only the bitmaps that the source folder's sequence file uses are
-    // copied. Empty files are never copied. This form is a transaction of its own.
+    // Copies the files of `sourceDir` that match `masks` (separated by ";") into `targetDir`. A mask
+    // that names a picture extension (".BMP", ".JPG", ".JPEG", ".JPE" or ".PNG", in capitals) copies
+    // only the pictures that the source folder's sequence file uses. Empty files are never copied.
+    // This form is a transaction of its own.
     CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks);
     // The same as one step of `transaction`: what it writes is recorded there, and when it does not
     // complete, everything the transaction recorded is put back. The caller commits.

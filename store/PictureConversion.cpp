@@ -3,11 +3,15 @@
 #include "PictureBudget.h"
 #include "ReadOnlyFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSet>
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -97,6 +101,13 @@ QSize FittedInto(const QSize &size, const QSize &box) {
     return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+// The picture's size as it is shown: its stored size, turned when its orientation turns it.
+QSize ShownSize(const QImageReader &reader) {
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    return turned ? stored.transposed() : stored;
+}
+
 // Read through Qt's image plugins, once the header has shown the picture within the budget. A large
 // picture is scaled to fit `box` while it is read (smoothly; JPEG even decodes at a fraction of its
 // size), so a photo of many megapixels needs no full-size copy.
@@ -106,17 +117,78 @@ QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop 
         return {};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
+    if (!reader.size().isValid())
         return {};
     // The reader scales before it turns the picture upright: the size is given as stored.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize shown = turned ? stored.transposed() : stored;
+    const QSize shown = ShownSize(reader);
     const QSize fitted = FittedInto(shown, box);
     if (fitted != shown)
         reader.setScaledSize(turned ? fitted.transposed() : fitted);
     QImage image = reader.read();
     return stop.IsStopped() ? QImage() : image;
+}
+
+bool StartsLikeJpeg(const QByteArray &bytes) {
+    return bytes.startsWith("\xFF\xD8\xFF");
+}
+
+// Whether a JPEG can be kept byte for byte: within the budget, shown within the largest screen, and
+// readable to its end (decoded once at an eighth of its size, which reads every byte of it).
+bool KeepsAsItIs(const QByteArray &bytes, const DecodeStop &stop) {
+    StoppableBuffer buffer(bytes, stop);
+    if (!StartsLikeJpeg(bytes) || !CheckPictureBudget(buffer))
+        return false;
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const QSize shown = ShownSize(reader);
+    if (!stored.isValid() || FittedSize(shown) != shown)
+        return false;
+    reader.setScaledSize(QSize(std::max(1, stored.width() / 8), std::max(1, stored.height() / 8)));
+    return !reader.read().isNull() && !stop.IsStopped();
+}
+
+// Whether the picture is kept losslessly: it has transparency, a palette, or at most 256 colours.
+// A JPEG is a photo and is never among them.
+bool KeepsLosslessly(const QImage &image, const QByteArray &bytes) {
+    if (StartsLikeJpeg(bytes))
+        return false;
+    if (image.hasAlphaChannel() || image.colorCount() > 0)
+        return true;
+    constexpr qsizetype MaxColours = 256;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            colours.insert(line[x]);
+            if (colours.size() > MaxColours)
+                return false;
+        }
+    }
+    return true;
+}
+
+QByteArray Encoded(const QImage &image, const char *format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// The picture's bytes read, decoded with its orientation applied and fitted into the largest screen;
+// null when any of it fails or `timed` ends it.
+QImage ReadFitted(const QByteArray &bytes, const DecodeStop &timed) {
+    QImage image = DecodePicture(bytes, LargestBitmapSize, timed);
+    if (image.isNull() || timed.IsStopped())
+        return {};
+    const QSize fitted = FittedSize(image.size());
+    if (fitted != image.size())
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 void PutLittleEndian(char *at, quint32 value, int bytes) {
@@ -130,18 +202,26 @@ bool IsBitmapFileName(const QString &name) {
     return name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
 }
 
-QString BitmapNameFor(const QString &name) {
-    const QFileInfo info(name);
-    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    return base + QStringLiteral(".BMP");
+bool IsJpegFileName(const QString &name) {
+    const QString suffix = QFileInfo(name).suffix();
+    return name.contains(QLatin1Char('.')) &&
+           (suffix.compare(QStringLiteral("jpg"), Qt::CaseInsensitive) == 0 ||
+            suffix.compare(QStringLiteral("jpeg"), Qt::CaseInsensitive) == 0 ||
+            suffix.compare(QStringLiteral("jpe"), Qt::CaseInsensitive) == 0);
 }
 
-QString NumberedBitmapName(const QString &bitmapName, int number) {
+QString StoredNameFor(const QString &name, const QString &extension) {
+    const QFileInfo info(name);
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return base + extension;
+}
+
+QString NumberedPictureName(const QString &name, int number) {
     if (number <= 1)
-        return bitmapName;
-    const qsizetype dot = bitmapName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? bitmapName : bitmapName.left(dot);
-    const QString extension = dot < 0 ? QString() : bitmapName.mid(dot);
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
     return base + QLatin1Char('-') + QString::number(number) + extension;
 }
 
@@ -211,18 +291,39 @@ QByteArray EncodeBitmap(const QImage &image) {
     return bmp;
 }
 
-std::optional<QByteArray> ConvertPictureFile(const QString &path, const DecodeStop &stop) {
+std::optional<StoredPicture> StorePictureFile(const QString &path, const DecodeStop &stop) {
     DecodeStop timed(PictureTimeLimitMs, &stop);
     timed.Start();
     const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
     if (!bytes || timed.IsStopped())
         return std::nullopt;
-    QImage image = DecodePicture(*bytes, LargestBitmapSize, timed);
-    if (image.isNull() || timed.IsStopped())
+    const QString name = QFileInfo(path).fileName();
+    if (IsJpegFileName(name) && KeepsAsItIs(*bytes, timed))
+        return StoredPicture{StoredKind::AsItIs, name, *bytes};
+    const QImage image = ReadFitted(*bytes, timed);
+    if (image.isNull())
         return std::nullopt;
-    const QSize fitted = FittedSize(image.size());
-    if (fitted != image.size())
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    StoredPicture stored;
+    if (KeepsLosslessly(image, *bytes)) {
+        stored = {StoredKind::Png, StoredNameFor(name, QStringLiteral(".PNG")), Encoded(image, "png", -1)};
+    } else {
+        stored = {StoredKind::Jpeg, StoredNameFor(name, QStringLiteral(".JPG")),
+                  Encoded(image.convertToFormat(QImage::Format_RGB32), "jpeg", StoredJpegQuality)};
+    }
+    if (stored.bytes.isEmpty() || timed.IsStopped())
+        return std::nullopt;
+    return stored;
+}
+
+std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeStop &stop) {
+    DecodeStop timed(PictureTimeLimitMs, &stop);
+    timed.Start();
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
+    if (!bytes || timed.IsStopped())
+        return std::nullopt;
+    const QImage image = ReadFitted(*bytes, timed);
+    if (image.isNull())
+        return std::nullopt;
     QByteArray bmp = EncodeBitmap(image);
     if (bmp.isEmpty() || timed.IsStopped())
         return std::nullopt;

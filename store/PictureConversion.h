@@ -1,8 +1,10 @@
 #pragma once
-// Pictures of the common kinds (JPEG, PNG, WebP, TIFF, GIF, HEIC...) turned into the bitmaps a saver
-// shows: decoded with their stored orientation applied, made to fit the largest screen a saver is
-// shown on, and written as uncompressed 24-bit BMP files. Every decoding keeps to the picture budget
-// (PictureBudget.h): a picture over it is not readable. Safe to call from worker threads.
+// Pictures of the common kinds (JPEG, PNG, WebP, TIFF, GIF, HEIC...) made into the compressed files a
+// saver shows: a JPEG that fits the largest screen a saver is shown on is kept as it is; any other
+// picture is decoded with its stored orientation applied, made to fit that screen, and written as a
+// JPEG of high quality, or losslessly as a PNG when it has transparency or few colours. Every
+// decoding keeps to the picture budget (PictureBudget.h): a picture over it is not readable. Safe to
+// call from worker threads. The older way, into uncompressed 24-bit bitmaps, stays for comparisons.
 #include "PictureBudget.h"
 
 #include <QByteArray>
@@ -19,12 +21,17 @@ inline constexpr QSize LargestBitmapSize(3840, 2160);
 // Larger picture files are not read.
 inline constexpr qint64 PictureFileLimit = qint64(256) << 20;
 
+// The quality photos are written at as JPEG files: no visible loss (over 40 dB PSNR on photos).
+inline constexpr int StoredJpegQuality = 95;
+
 // Whether a picked file is a bitmap, taken as it is (its extension is ".bmp" in any letter case).
 bool IsBitmapFileName(const QString &name);
-// The bitmap name a converted picture gets first: its name with ".BMP" in place of its extension.
-QString BitmapNameFor(const QString &name);
-// The numbered variant of a bitmap name: "beach.BMP", 2 gives "beach-2.BMP" (1 gives it unchanged).
-QString NumberedBitmapName(const QString &bitmapName, int number);
+// Whether a file name has a JPEG extension (".jpg", ".jpeg" or ".jpe", any letter case).
+bool IsJpegFileName(const QString &name);
+// The name a converted picture gets first: its name with `extension` (".JPG") in place of its own.
+QString StoredNameFor(const QString &name, const QString &extension);
+// The numbered variant of a picture name: "beach.JPG", 2 gives "beach-2.JPG" (1 gives it unchanged).
+QString NumberedPictureName(const QString &name, int number);
 
 // Name patterns ("*.jpg", "*.heic"...) of every picture kind this program can read, bitmaps included.
 QStringList ReadablePicturePatterns();
@@ -38,10 +45,27 @@ QImage DecodePicture(const QByteArray &bytes, const QSize &box = LargestBitmapSi
 QSize FittedSize(const QSize &size);
 // The bytes of an uncompressed, bottom-up, 24-bit BMP file of the image (transparency over black).
 QByteArray EncodeBitmap(const QImage &image);
-// Reads the picture file, decodes it, fits it and encodes it as a BMP; nothing when it is not a
-// picture this program can read (or not a regular file of a sensible size), when its decoding runs
-// past the time limit, or when `stop` ends it (within a read of the file's bytes).
-std::optional<QByteArray> ConvertPictureFile(const QString &path, const DecodeStop &stop = DecodeStop());
+// How a picked picture is kept in the picture folder.
+enum class StoredKind {
+    AsItIs, // a JPEG that fits the largest screen, whatever its orientation: its own bytes and name
+    Jpeg,   // a photo fitted, turned upright and written as a JPEG: "<name>.JPG"
+    Png,    // a picture with transparency or at most 256 colours, fitted, written as a PNG: "<name>.PNG"
+};
+
+struct StoredPicture {
+    StoredKind kind = StoredKind::AsItIs;
+    QString name; // the name it is stored under unless that is taken
+    QByteArray bytes;
+};
+
+// Reads the picture file and makes the file it is kept as. The same unchanged file always gives the
+// same bytes. Nothing when it is not a picture this program can read (or not a regular file of a
+// sensible size), when its decoding runs past the time limit, or when `stop` ends it (within a read
+// of the file's bytes).
+std::optional<StoredPicture> StorePictureFile(const QString &path, const DecodeStop &stop = DecodeStop());
+// The older way: reads the picture file, decodes it, fits it and encodes it as a BMP; nothing in the
+// same cases as StorePictureFile.
+std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeStop &stop = DecodeStop());
 // The picture file scaled into `box`, keeping its proportions, for showing it before it is picked;
 // null when it cannot be read, is over the budget, takes too long or `stop` ends it.
 QImage ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop);

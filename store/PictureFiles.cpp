@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -66,27 +65,24 @@ bool HoldsExactly(const QString &path, const QByteArray &bytes) {
     return held && *held == bytes;
 }
 
-// Gives a converted picture its name in the picture folder and writes it there with `write` (given
-// the full path), unless the folder already holds exactly that bitmap under the name.
+// Gives a stored picture its name in the picture folder and writes it there with `write` (given
+// the full path), unless the folder already holds exactly those bytes under the name.
 template <typename Write>
-void PlaceConverted(PickedPicture &picture, const QByteArray &bitmap, const QString &target,
-                    const QSet<QString> &bitmapNames, FolderNames &folderNames, Write write) {
-    const QString first = BitmapNameFor(picture.name);
+void PlaceStored(PickedPicture &picture, const StoredPicture &stored, const QString &target,
+                 FolderNames &folderNames, Write write) {
     for (int number = 1; number <= MaxNameNumber; ++number) {
-        const QString name = NumberedBitmapName(first, number);
+        const QString name = NumberedPictureName(stored.name, number);
         if (!IsValidPictureName(name)) {
             picture.outcome = PictureCopyOutcome::BadName;
             return;
         }
-        if (bitmapNames.contains(name.toLower()))
-            continue;
         const QString existing = folderNames.Find(name);
         if (!existing.isEmpty()) {
-            if (!HoldsExactly(target + existing, bitmap))
+            if (!HoldsExactly(target + existing, stored.bytes))
                 continue;
             picture.name = existing;
             picture.renamed = number > 1;
-            picture.outcome = PictureCopyOutcome::Converted;
+            picture.outcome = PictureCopyOutcome::Stored;
             return;
         }
         if (!write(target + name)) {
@@ -96,7 +92,7 @@ void PlaceConverted(PickedPicture &picture, const QByteArray &bitmap, const QStr
         folderNames.Add(name);
         picture.name = name;
         picture.renamed = number > 1;
-        picture.outcome = PictureCopyOutcome::Converted;
+        picture.outcome = PictureCopyOutcome::Stored;
         return;
     }
     picture.outcome = PictureCopyOutcome::Failed;
@@ -116,26 +112,20 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
 
     std::vector<PickedPicture> picked;
     picked.reserve(static_cast<size_t>(sources.size()));
-    // Names that bitmaps of this pick are copied under: no conversion takes one of them.
-    QSet<QString> bitmapNames;
-    for (const QString &source : sources) {
-        const QString name = QFileInfo(source).fileName();
-        picked.push_back({source, name, PictureCopyOutcome::NotReached});
-        if (IsBitmapFileName(name))
-            bitmapNames.insert(name.toLower());
-    }
+    for (const QString &source : sources)
+        picked.push_back({source, QFileInfo(source).fileName(), PictureCopyOutcome::NotReached});
     FolderNames folderNames(target);
 
     // Conversions run ahead of the picture being written, at most `workers` of them at a time; a
     // stop ends the ones under way at their next read.
     DecodeStop conversionStop;
-    std::vector<std::future<std::optional<QByteArray>>> conversions(picked.size());
+    std::vector<std::future<std::optional<StoredPicture>>> conversions(picked.size());
     qsizetype launched = 0;
     const auto launchUpTo = [&](qsizetype end) {
         for (end = std::min<qsizetype>(end, sources.size()); launched < end; ++launched) {
             if (!IsBitmapFileName(picked[static_cast<size_t>(launched)].name))
                 conversions[static_cast<size_t>(launched)] = std::async(
-                    std::launch::async, ConvertPictureFile, sources[launched], std::cref(conversionStop));
+                    std::launch::async, StorePictureFile, sources[launched], std::cref(conversionStop));
         }
     };
     bool stopped = false;
@@ -160,15 +150,16 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
             break;
         if (!IsBitmapFileName(picture.name)) {
             launchUpTo(position + workers);
-            const std::optional<QByteArray> bitmap =
+            const std::optional<StoredPicture> stored =
                 await(conversions[static_cast<size_t>(position)], position, picture.name);
-            if (!bitmap) {
+            if (!stored) {
                 picture.outcome = stopped ? PictureCopyOutcome::NotReached : PictureCopyOutcome::Unreadable;
                 continue;
             }
             launchUpTo(position + workers + 1); // the workers go on while this one is written
-            PlaceConverted(picture, *bitmap, target, bitmapNames, folderNames, [&](const QString &path) {
-                std::future<bool> write = std::async(std::launch::async, WriteFileAtomically, path, *bitmap);
+            PlaceStored(picture, *stored, target, folderNames, [&](const QString &path) {
+                std::future<bool> write =
+                    std::async(std::launch::async, WriteFileAtomically, path, stored->bytes);
                 return await(write, position, picture.name);
             });
             continue;

@@ -252,7 +252,7 @@ TEST_F(EditTest, PickedPicturesAreCopiedAtOnceAndAppendedInOrder) {
     EXPECT_TRUE(wizard_->FormDefine->isVisible());
 }
 
-TEST_F(EditTest, PhotosAreAppendedAsBitmapsAndNewNamesAndUnreadableFilesAreReported) {
+TEST_F(EditTest, PhotosAreAppendedCompressedAndNewNamesAndUnreadableFilesAreReported) {
     const auto photo = [this](const QString &name, QColor color) {
         QImage image(30, 20, QImage::Format_RGB32);
         image.fill(color);
@@ -263,30 +263,31 @@ TEST_F(EditTest, PhotosAreAppendedAsBitmapsAndNewNamesAndUnreadableFilesAreRepor
     QDir(picks_.Path()).mkdir(QStringLiteral("phone"));
     const QString beach = photo(QStringLiteral("beach.jpg"), Qt::yellow);
     const QString otherBeach = photo(QStringLiteral("phone/beach.JPG"), Qt::cyan);
-    const QString old = photo(QStringLiteral("old.png"), Qt::red); // "old.bmp" is in the folder
+    // A JPEG under another extension is written again as "old.JPG" ("old.bmp" is in the folder).
+    const QString old = photo(QStringLiteral("old.png"), Qt::red);
     const QString broken = picks_ / QStringLiteral("broken.jpg");
     WriteBytes(broken, "\xFF\xD8 not really a photo");
     TFormEdit &page = Open(QStringLiteral("Trees"));
     Dialogs().QueuePictures({beach, broken, otherBeach, old});
     Click(page, "SpeedButtonBrowseBMP");
-    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "beach.BMP", "beach-2.BMP", "old-2.BMP"}));
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "beach.jpg", "beach-2.JPG", "old.JPG"}));
     EXPECT_EQ(Selected(page), 3);
     EXPECT_TRUE(page.Changed);
     EXPECT_EQ(Entries(PictureFolder()),
-              QStringList({"ZANTO.SEQ", "beach-2.BMP", "beach.BMP", "old-2.BMP", "old.bmp"}));
+              QStringList({"ZANTO.SEQ", "beach-2.JPG", "beach.jpg", "old.JPG", "old.bmp"}));
+    EXPECT_EQ(ReadBytes(PictureFolder() + QStringLiteral("beach.jpg")), ReadBytes(beach));
     ASSERT_EQ(Dialogs().boxes.size(), 2u);
     EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Not a picture:\n") + QDir::toNativeSeparators(broken));
     EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(Dialogs().boxes[1].caption, QStringLiteral("ZANTO Wizard"));
-    EXPECT_EQ(Dialogs().boxes[1].text,
-              QStringLiteral("Renamed:\nbeach.JPG \u2192 beach-2.BMP\nold.png \u2192 old-2.BMP"));
+    EXPECT_EQ(Dialogs().boxes[1].text, QStringLiteral("Renamed:\nbeach.JPG \u2192 beach-2.JPG"));
     EXPECT_EQ(Dialogs().boxes[1].icon, BoxIcon::Information);
 
-    // Saved, the sequence names the bitmaps.
+    // Saved, the sequence names the stored pictures.
     Click(page, "SpeedButtonSave");
     EXPECT_EQ(ReadPictures(SeqFile(), QStringLiteral("Trees")),
-              QStringList({"old.bmp", "beach.BMP", "beach-2.BMP", "old-2.BMP"}));
+              QStringList({"old.bmp", "beach.jpg", "beach-2.JPG", "old.JPG"}));
 }
 
 TEST_F(EditTest, PicturesFromThePictureFolderItselfAreAppendedWithoutACopy) {
@@ -477,7 +478,7 @@ TEST_F(EditTest, ShowOptionsAreSavedWithTheSequenceAndShownAgain) {
     EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())),
               QString::fromUtf8(CatalogText("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\nScreens=Each\n"
                                             "[Birds]\nEffect=Spin|6|1\n[Trees]\nItems=2\nEffect=Random|6|1\n"
-                                            "Order=Shuffle\nCaption=Date\n01=old.bmp\n02=dated.BMP\n"
+                                            "Order=Shuffle\nCaption=Date\n01=old.bmp\n02=dated.jpg\n"
                                             "Taken02=2021-06-07 08:09:10\n")));
 
     // Opened again, another sequence shows its own options and the saver's screens option.

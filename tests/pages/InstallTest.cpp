@@ -55,15 +55,23 @@ TEST_F(InstallPageTest, NoProjectMeansButtonsDoNothing) {
 }
 
 TEST_F(InstallPageTest, InstallWithoutActivationCopiesTheFilesAndLeavesTheSettingsAlone) {
-    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")}, {QStringLiteral("crow.bmp")});
+    // Pictures of every kind the wizard keeps; of each, one that no sequence uses.
+    MakeSaver(QStringLiteral("Birds"),
+              {QStringLiteral("robin.bmp"), QStringLiteral("owl.JPG"), QStringLiteral("jay.jpeg"),
+               QStringLiteral("wren.Jpe"), QStringLiteral("tit.PNG")},
+              {QStringLiteral("crow.bmp"), QStringLiteral("crow.JPG"), QStringLiteral("crow.jpeg"),
+               QStringLiteral("crow.jpe"), QStringLiteral("crow.png")});
     OpenInstall();
     Click(Install(), "SpeedButtonWindows");
 
     EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.SCR"), "engine of Birds");
     EXPECT_EQ(ReadBytes(WinDir() + "ZANTO.INI"), ReadBytes(Project("Birds") + "ZANTO.INI"));
     EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/ZANTO.SEQ"), ReadBytes(SequenceFileIn(Project("Birds"))));
+    EXPECT_EQ(QDir(WinDir() + "ZANTO").entryList(QDir::Files, QDir::Name),
+              QStringList({"ZANTO.SEQ", "jay.jpeg", "owl.JPG", "robin.bmp", "tit.PNG", "wren.Jpe"}))
+        << "only the pictures a sequence uses";
     EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/robin.bmp"), "bitmap robin.bmp of Birds");
-    EXPECT_FALSE(QFileInfo::exists(WinDir() + "ZANTO/crow.bmp")) << "no sequence uses it";
+    EXPECT_EQ(ReadBytes(WinDir() + "ZANTO/owl.JPG"), "bitmap owl.JPG of Birds");
     EXPECT_EQ(DoneBoxes(), 1);
     EXPECT_TRUE(ErrorTexts().isEmpty());
     EXPECT_TRUE(SettingsUntouched());
@@ -155,7 +163,8 @@ TEST_F(InstallPageTest, AStoppedFirstStepRunsNothingFurther) {
 
 TEST_F(InstallPageTest, CopyToAFolderWritesNoActivationAndADriveRootGetsSingleSeparators) {
     Globals().ActualizeOnInstall = true;
-    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp"), QStringLiteral("owl.jpg")},
+              {QStringLiteral("crow.png")});
     TempFolder drive;
     drives_.drives[drive.Path()] = {DriveType::Fixed, Plenty, Plenty};
     std::mutex lock;
@@ -171,8 +180,9 @@ TEST_F(InstallPageTest, CopyToAFolderWritesNoActivationAndADriveRootGetsSingleSe
     OpenInstall();
     CopyTo(drive.Path()); // a drive's root keeps its final separator
 
-    EXPECT_EQ(written, QStringList({drive / "ZANTO.SCR", drive / "ZANTO.INI", drive / "ZANTO/robin.bmp",
-                                    drive / "ZANTO/ZANTO.SEQ"}));
+    written.sort();
+    EXPECT_EQ(written, QStringList({drive / "ZANTO.INI", drive / "ZANTO.SCR", drive / "ZANTO/ZANTO.SEQ",
+                                    drive / "ZANTO/owl.jpg", drive / "ZANTO/robin.bmp"}));
     EXPECT_EQ(ReadBytes(drive / "ZANTO/robin.bmp"), "bitmap robin.bmp of Birds");
     EXPECT_EQ(DoneBoxes(), 1);
     EXPECT_TRUE(SettingsUntouched());

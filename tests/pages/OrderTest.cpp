@@ -2,13 +2,16 @@
 #include "SequencePageTest.h"
 
 #include "Define.h"
+#include "ExifFixture.h"
 #include "Order.h"
 #include "SequenceFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -211,6 +214,33 @@ TEST_F(OrderTest, ThePreviewFollowsTheChosenRowAndKeepsItsPictureForAMissingFile
     EXPECT_EQ(Preview(page), QStringLiteral("#ff0000"));
     ClickRow(page, 1);
     EXPECT_EQ(Preview(page), QStringLiteral("#0000ff"));
+    EXPECT_TRUE(Dialogs().boxes.empty());
+}
+
+TEST_F(OrderTest, CompressedPicturesArePreviewedTurnedTheWayTheyAreShown) {
+    // Stored lying, red on the left and blue on the right; its orientation turns it clockwise, so
+    // it is shown red above blue.
+    QImage lying(60, 30, QImage::Format_RGB32);
+    lying.fill(Qt::blue);
+    QPainter(&lying).fillRect(0, 0, 30, 30, Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(lying.save(&buffer, "JPEG", 95));
+    WriteBytes(PictureFolder() + QStringLiteral("phone.jpg"), WithExifOrientation(jpeg, 6));
+    QImage green(8, 6, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(PictureFolder() + QStringLiteral("logo.PNG"), "PNG"));
+    WriteSequenceFile("[INDEX]\nItems=1\n01=Birds\n[Birds]\nItems=2\n01=phone.jpg\n02=logo.PNG\n");
+    TFormOrderBMP &page = Open();
+    const QImage shown = Find<QLabel>(page, "ImageFrame")->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(shown.pixelColor(2, 2).red(), 200);
+    EXPECT_LT(shown.pixelColor(2, 2).blue(), 60);
+    EXPECT_GT(shown.pixelColor(2, shown.height() - 3).blue(), 200) << "shown as stored, not turned";
+    EXPECT_LT(shown.pixelColor(2, shown.height() - 3).red(), 60);
+    ClickRow(page, 1);
+    EXPECT_EQ(Preview(page), QStringLiteral("#00ff00"));
     EXPECT_TRUE(Dialogs().boxes.empty());
 }
 

@@ -55,6 +55,9 @@ struct GatherCase {
     QStringList usedPictures;
 };
 
+const QStringList UsedByBirds = {"BIRD.BMP",  "EMPTY.BMP", "gone.bmp", "SEA.jpg",
+                                 "dune.JPEG", "hill.jpe",  "Logo.PNG"};
+
 void PrintTo(const GatherCase &c, std::ostream *os) {
     *os << c.label;
 }
@@ -64,15 +67,17 @@ class Gathering : public FixedCopy, public ::testing::WithParamInterface<GatherC
 TEST_P(Gathering, CopiesTheFilesTheMasksTakeAndNoEmptyOnes) {
     const GatherCase &c = GetParam();
     const std::map<QString, int> sizes = {{"ZANTO.SCR", 10}, {"ZANTO.INI", 20}, {"Bird.bmp", 30},
-                                          {"cat.bmp", 40},   {"EMPTY.BMP", 0},  {"readme.txt", 5}};
+                                          {"cat.bmp", 40},   {"EMPTY.BMP", 0},  {"readme.txt", 5},
+                                          {"sea.JPG", 11},   {"sea-2.jpg", 12}, {"dune.jpeg", 13},
+                                          {"hill.Jpe", 14},  {"logo.png", 15},  {"old.PNG", 16}};
     for (const auto &[name, size] : sizes)
         WriteBytes(source + name, Filled(size, 'x'));
     if (c.withSequence) {
-        // Names the bird in another letter case, the empty bitmap and one that is not there.
+        // Names the bird in another letter case, the empty bitmap and one that is not there, and
+        // compressed pictures of each kind; "sea-2.jpg" and "old.PNG" are used by none.
         CreateSequenceFile(source + "ZANTO.SEQ");
         AddSequence(source + "ZANTO.SEQ", {"Birds"}, "bad name");
-        SaveSequence(source + "ZANTO.SEQ", "Birds", {"BIRD.BMP", "EMPTY.BMP", "gone.bmp"}, Method::Spin,
-                     Speed::Slow);
+        SaveSequence(source + "ZANTO.SEQ", "Birds", UsedByBirds, Method::Spin, Speed::Slow);
     }
 
     EXPECT_EQ(engine.CopyFiles(source, target, QString::fromUtf8(c.masks)), CopyOutcome::Completed);
@@ -95,24 +100,31 @@ TEST_P(Gathering, CopiesTheFilesTheMasksTakeAndNoEmptyOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, Gathering,
-    ::testing::Values(GatherCase{"engine and settings read no sequence file",
-                                 "ZANTO.SCR;ZANTO.INI",
-                                 true,
-                                 {"ZANTO.INI", "ZANTO.SCR"},
-                                 {}},
-                      GatherCase{"used bitmaps only, letter case ignored",
-                                 "*.BMP;ZANTO.SEQ",
-                                 true,
-                                 {"Bird.bmp", "ZANTO.SEQ"},
-                                 {"BIRD.BMP", "EMPTY.BMP", "gone.bmp"}},
-                      GatherCase{"no sequence file, no bitmap", "*.BMP;ZANTO.SEQ", false, {}, {}},
-                      GatherCase{
-                          "lower-case mask does not filter", "*.bmp", true, {"Bird.bmp", "cat.bmp"}, {}},
-                      GatherCase{"masks trimmed, empty files never",
-                                 " *.* ; ",
-                                 true,
-                                 {"Bird.bmp", "ZANTO.INI", "ZANTO.SCR", "ZANTO.SEQ", "cat.bmp", "readme.txt"},
-                                 {}}));
+    ::testing::Values(
+        GatherCase{"engine and settings read no sequence file",
+                   "ZANTO.SCR;ZANTO.INI",
+                   true,
+                   {"ZANTO.INI", "ZANTO.SCR"},
+                   {}},
+        GatherCase{"used bitmaps only, letter case ignored",
+                   "*.BMP;ZANTO.SEQ",
+                   true,
+                   {"Bird.bmp", "ZANTO.SEQ"},
+                   UsedByBirds},
+        GatherCase{"used pictures of every kind, letter case ignored",
+                   "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ",
+                   true,
+                   {"Bird.bmp", "ZANTO.SEQ", "dune.jpeg", "hill.Jpe", "logo.png", "sea.JPG"},
+                   UsedByBirds},
+        GatherCase{"a mask of one compressed kind filters too", "*.PNG", true, {"logo.png"}, UsedByBirds},
+        GatherCase{"no sequence file, no picture", "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ", false, {}, {}},
+        GatherCase{"lower-case mask does not filter", "*.bmp", true, {"Bird.bmp", "cat.bmp"}, {}},
+        GatherCase{"masks trimmed, empty files never",
+                   " *.* ; ",
+                   true,
+                   {"Bird.bmp", "ZANTO.INI", "ZANTO.SCR", "ZANTO.SEQ", "cat.bmp", "dune.jpeg", "hill.Jpe",
+                    "logo.png", "old.PNG", "readme.txt", "sea-2.jpg", "sea.JPG"},
+                   {}}));
 
 TEST_F(FixedCopy, NothingToCopyCopiesNothingAndLeavesNoBackupFolder) {
     WriteBytes(source + "empty.bmp", "");

@@ -125,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a file as large as the disk", {1, 1000}, 1000, {{"b"}, {"a"}}},
         LayoutCase{"a disk of 4 GiB", {10, 20}, FourGiB, {{"a", "b"}}}));
 
+TEST_F(Spanning, OnlyThePicturesASequenceUsesGoOnTheDisks) {
+    for (const char *name : {"used.bmp", "used.JPG", "used.jpeg", "used.png", "unused.bmp", "unused.jpg",
+                             "unused.PNG", "notes.txt"})
+        WriteBytes(source + QString::fromLatin1(name), QByteArray(10, 'x'));
+    CreateSequenceFile(source + "ZANTO.SEQ");
+    AddSequence(source + "ZANTO.SEQ", {"Show"}, "bad name");
+    SaveSequence(source + "ZANTO.SEQ", "Show", {"USED.BMP", "used.jpg", "Used.JPEG", "used.PNG"},
+                 Method::Spin, Speed::Slow);
+    const int disk = disks.AddDisk(1 << 20);
+    disks.Insert(drive, disk);
+
+    EXPECT_EQ(engine.CopyFiles(source, target, "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ"),
+              CopyOutcome::Completed);
+    QStringList names = NamesOn(disk);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"ZANTO.SEQ", "used.JPG", "used.bmp", "used.jpeg", "used.png"}));
+}
+
 TEST_F(Spanning, FileLargerThanTheDiskEndsBeforeAnyWrite) {
     MakeFiles({10, 1001});
     const int disk = disks.AddDisk(1000);

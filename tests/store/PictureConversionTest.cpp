@@ -1,9 +1,11 @@
-// Pictures of the common kinds picked for a sequence: converted into 24-bit bitmaps as they are
-// copied, turned the way their EXIF orientation says, fitted into the largest screen size, and
-// named so that no other picture of the folder is replaced.
+// Pictures of the common kinds picked for a sequence: kept compressed as they are copied (a JPEG that
+// fits as it is, photos as JPEG, pictures with transparency or few colours as PNG), turned the way
+// their EXIF orientation says, fitted into the largest screen size, and named so that no other
+// picture of the folder is replaced.
 #include "PictureConversion.h"
 #include "PictureFiles.h"
 
+#include "ExifFixture.h"
 #include "FileSystem.h"
 #include "PictureBombs.h"
 #include "StoreFixture.h"
@@ -98,25 +100,6 @@ QByteArray EncodedGif(const QImage &picture) {
     gif += char(0);
     gif += char(0x3B);
     return gif;
-}
-
-// The JPEG with an EXIF block that holds only the Orientation tag, put right after the start marker.
-QByteArray WithExifOrientation(const QByteArray &jpeg, int orientation) {
-    QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);          // big-endian TIFF header, first directory at 8
-    tiff += QByteArray("\0\x01", 2);                   // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // Orientation, SHORT, one value
-    tiff += char(0);
-    tiff += char(orientation);
-    tiff += QByteArray("\0\0", 2);     // value padding
-    tiff += QByteArray("\0\0\0\0", 4); // no next directory
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xFF\xE1", 2);
-    const quint16 length = static_cast<quint16>(payload.size() + 2);
-    segment += char(length >> 8);
-    segment += char(length & 0xFF);
-    segment += payload;
-    EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
-    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 // A HEIC file made with libheif's HEVC encoder; empty when this libheif has none.
@@ -229,52 +212,142 @@ int RedCorner(const QImage &image) {
     return found;
 }
 
+// The same red corner on a blue that shades across and down: many colours, as a photo has.
+QImage ShadedCornerPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(20, 20 + 40 * y / height, 190 + 50 * x / width);
+    }
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 3, height / 3, Red);
+    return image;
+}
+
+// The picture a stored file holds, its pixels as stored (no orientation applied).
+QImage StoredPixels(const QString &path) {
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(ReadBytes(path))) << path.toStdString();
+    return image;
+}
+
+// The picture a stored file shows, its orientation applied as the engine and the previews apply it.
+QImage ShownPicture(const QString &path) {
+    return DecodePicture(ReadBytes(path));
+}
+
+bool SamePixels(const QImage &a, const QImage &b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
 class PictureConversionTest : public PickFixture {};
 
-TEST_F(PictureConversionTest, EveryReadableKindBecomesA24BitBitmapNamedAfterIt) {
+TEST_F(PictureConversionTest, EachKindOfPictureIsKeptCompressedUnderItsName) {
+    QImage clear = CornerPicture(48, 30).convertToFormat(QImage::Format_ARGB32);
+    clear.setPixelColor(47, 29, QColor(0, 0, 0, 0));
+    const QByteArray smallJpeg = Encoded(ShadedCornerPicture(48, 30), "jpeg");
+    const QByteArray turnedJpeg = WithExifOrientation(Encoded(ShadedCornerPicture(60, 30), "jpeg"), 6);
+    const QByteArray gif = EncodedGif(CornerPicture(48, 30));
     struct Kind {
-        const char *format;
         QString file;
+        QByteArray bytes;
+        StoredKind kind;
+        QString stored;
+        QSize shown;
     };
     const Kind kinds[] = {
-        {"jpeg", QStringLiteral("photo.jpg")},   {"jpeg", QStringLiteral("scan.JPEG")},
-        {"png", QStringLiteral("shot.png")},     {"webp", QStringLiteral("web.WebP")},
-        {"tiff", QStringLiteral("print.tif")},   {"gif", QStringLiteral("logo.gif")},
-        {"png", QStringLiteral("two.dots.PNG")}, // only the last extension goes
+        // Kept byte for byte, whatever their extension's letter case or their orientation.
+        {QStringLiteral("photo.jpg"), smallJpeg, StoredKind::AsItIs, QStringLiteral("photo.jpg"), {48, 30}},
+        {QStringLiteral("scan.JPEG"), smallJpeg, StoredKind::AsItIs, QStringLiteral("scan.JPEG"), {48, 30}},
+        {QStringLiteral("phone.Jpe"), turnedJpeg, StoredKind::AsItIs, QStringLiteral("phone.Jpe"), {30, 60}},
+        // Larger than any screen: fitted and written again.
+        {QStringLiteral("large.jpg"),
+         Encoded(ShadedCornerPicture(4000, 3000), "jpeg", 50),
+         StoredKind::Jpeg,
+         QStringLiteral("large.JPG"),
+         {2880, 2160}},
+        // A JPEG under another extension is no JPEG file to the saver: written again.
+        {QStringLiteral("odd.png"), smallJpeg, StoredKind::Jpeg, QStringLiteral("odd.JPG"), {48, 30}},
+        // Photos of other kinds.
+        {QStringLiteral("web.WebP"),
+         Encoded(ShadedCornerPicture(48, 30), "webp", 100),
+         StoredKind::Jpeg,
+         QStringLiteral("web.JPG"),
+         {48, 30}},
+        {QStringLiteral("opaque.png"),
+         Encoded(ShadedCornerPicture(48, 30), "png"),
+         StoredKind::Jpeg,
+         QStringLiteral("opaque.JPG"),
+         {48, 30}},
+        // Transparency or few colours: lossless.
+        {QStringLiteral("shot.png"),
+         Encoded(clear, "png"),
+         StoredKind::Png,
+         QStringLiteral("shot.PNG"),
+         {48, 30}},
+        {QStringLiteral("logo.gif"), gif, StoredKind::Png, QStringLiteral("logo.PNG"), {48, 30}},
+        {QStringLiteral("print.tif"),
+         Encoded(CornerPicture(48, 30), "tiff"),
+         StoredKind::Png,
+         QStringLiteral("print.PNG"),
+         {48, 30}},
+        {QStringLiteral("two.dots.PNG"),
+         Encoded(CornerPicture(48, 30), "png"),
+         StoredKind::Png,
+         QStringLiteral("two.dots.PNG"),
+         {48, 30}},
     };
-    const QImage picture = CornerPicture(48, 30);
     QStringList sources;
     QStringList expectedNames;
-    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
     for (const Kind &kind : kinds) {
-        const bool gif = QByteArray(kind.format) == "gif";
-        ASSERT_TRUE(gif || writable.contains(kind.format)) << kind.format << " plugin missing";
-        sources.append(Picked(kind.file, gif ? EncodedGif(picture) : Encoded(picture, kind.format)));
-        expectedNames.append(BitmapNameFor(kind.file));
+        sources.append(Picked(kind.file, kind.bytes));
+        expectedNames.append(kind.stored);
     }
-    EXPECT_EQ(expectedNames.last(), QStringLiteral("two.dots.BMP"));
 
     const auto result = CopyPicturesInto(pictures, sources);
     ASSERT_EQ(result.size(), std::size(kinds));
     for (size_t i = 0; i < result.size(); ++i) {
-        SCOPED_TRACE(kinds[i].file.toStdString());
-        EXPECT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
-        EXPECT_EQ(result[i].name, expectedNames[static_cast<qsizetype>(i)]);
+        const Kind &kind = kinds[i];
+        SCOPED_TRACE(kind.file.toStdString());
+        const std::optional<StoredPicture> stored = StorePictureFile(sources[static_cast<qsizetype>(i)]);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->kind, kind.kind);
+        EXPECT_EQ(result[i].outcome, PictureCopyOutcome::Stored);
+        EXPECT_EQ(result[i].name, kind.stored);
         EXPECT_FALSE(result[i].renamed);
-        const QImage bitmap = BitmapOf(pictures + result[i].name);
-        EXPECT_EQ(bitmap.size(), QSize(48, 30));
-        EXPECT_EQ(RedCorner(bitmap), TopLeft);
+        const QString path = pictures + result[i].name;
+        EXPECT_EQ(ReadBytes(path), stored->bytes);
+        const QImage shown = ShownPicture(path);
+        EXPECT_EQ(shown.size(), kind.shown);
+        EXPECT_EQ(RedCorner(shown),
+                  kind.kind == StoredKind::AsItIs && kind.shown == QSize(30, 60) ? TopRight : TopLeft);
+        switch (kind.kind) {
+        case StoredKind::AsItIs:
+            EXPECT_EQ(ReadBytes(path), kind.bytes);
+            break;
+        case StoredKind::Jpeg:
+            EXPECT_TRUE(ReadBytes(path).startsWith("\xFF\xD8\xFF"));
+            break;
+        case StoredKind::Png: {
+            EXPECT_TRUE(ReadBytes(path).startsWith("\x89PNG"));
+            QImage source;
+            ASSERT_TRUE(source.loadFromData(kind.bytes));
+            EXPECT_TRUE(SamePixels(StoredPixels(path), source)) << "not lossless";
+            break;
+        }
+        }
     }
-    // Nothing but the bitmaps: no file written beside is left over.
+    // Nothing but the stored pictures: no file written beside is left over.
     expectedNames.sort(Qt::CaseSensitive);
     EXPECT_EQ(Entries(pictures), expectedNames);
     for (const char *pattern : {"*.jpg", "*.jpeg", "*.png", "*.webp", "*.tif", "*.tiff", "*.gif", "*.bmp"})
         EXPECT_TRUE(ReadablePicturePatterns().contains(QLatin1String(pattern))) << pattern;
 }
 
-TEST_F(PictureConversionTest, HeicPhotoIsDecodedThroughLibheif) {
+TEST_F(PictureConversionTest, HeicPhotoIsDecodedThroughLibheifAndKeptAsJpeg) {
     ASSERT_TRUE(ReadablePicturePatterns().contains(QStringLiteral("*.heic")));
-    const QByteArray heic = EncodedHeic(CornerPicture(64, 48));
+    const QByteArray heic = EncodedHeic(ShadedCornerPicture(64, 48));
     if (heic.isEmpty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the fixture";
     const QString photo = Picked(QStringLiteral("IMG_0001.HEIC"), heic);
@@ -282,18 +355,19 @@ TEST_F(PictureConversionTest, HeicPhotoIsDecodedThroughLibheif) {
     const QString cut = Picked(QStringLiteral("cut.heic"), heic.left(heic.size() / 2));
     const auto result = CopyPicturesInto(pictures, {photo, cut});
     ASSERT_EQ(result.size(), 2u);
-    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Converted);
-    EXPECT_EQ(result[0].name, QStringLiteral("IMG_0001.BMP"));
-    const QImage bitmap = BitmapOf(pictures + QStringLiteral("IMG_0001.BMP"));
-    EXPECT_EQ(bitmap.size(), QSize(64, 48));
-    EXPECT_EQ(RedCorner(bitmap), TopLeft);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Stored);
+    EXPECT_EQ(result[0].name, QStringLiteral("IMG_0001.JPG"));
+    const QImage stored = StoredPixels(pictures + QStringLiteral("IMG_0001.JPG"));
+    EXPECT_EQ(stored.size(), QSize(64, 48));
+    EXPECT_EQ(RedCorner(stored), TopLeft);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::Unreadable);
-    EXPECT_EQ(Entries(pictures), QStringList({"IMG_0001.BMP"}));
+    EXPECT_EQ(Entries(pictures), QStringList({"IMG_0001.JPG"}));
 }
 
 TEST_F(PictureConversionTest, ExifOrientationTurnsAndMirrorsThePicture) {
     // Stored 60 wide and 30 high with red at the top left; where the red ends up and whether width
-    // and height swap tell each of the eight orientations apart.
+    // and height swap tell each of the eight orientations apart. A JPEG that fits keeps its
+    // orientation in the file; one written again is turned in its pixels.
     struct Case {
         int orientation;
         Corner red;
@@ -303,19 +377,27 @@ TEST_F(PictureConversionTest, ExifOrientationTurnsAndMirrorsThePicture) {
         {1, TopLeft, false}, {2, TopRight, false}, {3, BottomRight, false}, {4, BottomLeft, false},
         {5, TopLeft, true},  {6, TopRight, true},  {7, BottomRight, true},  {8, BottomLeft, true},
     };
-    const QByteArray jpeg = Encoded(CornerPicture(60, 30), "jpeg");
-    QStringList sources;
-    for (const Case &c : cases)
-        sources.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation),
+    const QByteArray jpeg = Encoded(ShadedCornerPicture(60, 30), "jpeg");
+    QStringList kept;
+    QStringList written;
+    for (const Case &c : cases) {
+        kept.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation),
+                           WithExifOrientation(jpeg, c.orientation)));
+        written.append(Picked(QStringLiteral("turned%1.webp").arg(c.orientation),
                               WithExifOrientation(jpeg, c.orientation)));
-    const auto result = CopyPicturesInto(pictures, sources);
-    ASSERT_EQ(result.size(), std::size(cases));
+    }
+    const auto result = CopyPicturesInto(pictures, kept + written);
+    ASSERT_EQ(result.size(), 2 * std::size(cases));
     for (size_t i = 0; i < result.size(); ++i) {
-        SCOPED_TRACE(cases[i].orientation);
-        ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
-        const QImage bitmap = BitmapOf(pictures + result[i].name);
-        EXPECT_EQ(bitmap.size(), cases[i].swapped ? QSize(30, 60) : QSize(60, 30));
-        EXPECT_EQ(RedCorner(bitmap), cases[i].red);
+        const Case &c = cases[i % std::size(cases)];
+        const bool asItIs = i < std::size(cases);
+        SCOPED_TRACE(result[i].name.toStdString());
+        ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Stored);
+        const QString path = pictures + result[i].name;
+        EXPECT_EQ(ReadBytes(path) == ReadBytes((kept + written)[static_cast<qsizetype>(i)]), asItIs);
+        const QImage shown = asItIs ? ShownPicture(path) : StoredPixels(path);
+        EXPECT_EQ(shown.size(), c.swapped ? QSize(30, 60) : QSize(60, 30));
+        EXPECT_EQ(RedCorner(shown), c.red);
     }
 }
 
@@ -330,7 +412,7 @@ TEST_F(PictureConversionTest, LargePicturesAreScaledDownToFitNeverUp) {
         {QSize(4000, 3000), QSize(2880, 2160)},           // height limits
         {QSize(7680, 2160), QSize(3840, 1080)},           // width limits
         {QSize(2000, 5000), QSize(864, 2160)},            // upright
-        {QSize(4000, 3000), QSize(1620, 2160), 6},        // stored lying, shown upright
+        {QSize(4000, 3000), QSize(1620, 2160), 6},        // stored lying, written upright
         {QSize(4000, 3000), QSize(2880, 2160), 1, "png"}, // scaled by Qt, not by the JPEG decoder
         {QSize(10000, 7000), QSize(3085, 2160)},          // more than Qt decodes at full size
         {QSize(3840, 2160), QSize(3840, 2160)},           // fits exactly: kept
@@ -350,33 +432,48 @@ TEST_F(PictureConversionTest, LargePicturesAreScaledDownToFitNeverUp) {
     ASSERT_EQ(result.size(), std::size(cases));
     for (size_t i = 0; i < result.size(); ++i) {
         SCOPED_TRACE(result[i].name.toStdString());
-        ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Converted);
-        const QImage bitmap = BitmapOf(pictures + result[i].name);
-        EXPECT_EQ(bitmap.size(), cases[i].written);
-        EXPECT_EQ(RedCorner(bitmap), cases[i].orientation == 6 ? TopRight : TopLeft);
+        ASSERT_EQ(result[i].outcome, PictureCopyOutcome::Stored);
+        const QImage stored = StoredPixels(pictures + result[i].name);
+        EXPECT_EQ(stored.size(), cases[i].written);
+        EXPECT_EQ(RedCorner(stored), cases[i].orientation == 6 ? TopRight : TopLeft);
     }
 }
 
-TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsBitmap) {
-    // The folder holds a beach bitmap of another picture, in other letter case.
-    WriteBytes(pictures + QStringLiteral("BEACH.bmp"), Encoded(CornerPicture(8, 8), "bmp"));
-    const QString jpeg = Picked(QStringLiteral("beach.jpg"), Encoded(CornerPicture(40, 30), "jpeg"));
+TEST_F(PictureConversionTest, TheBitmapWayForComparisonsStillFitsAndEncodes) {
+    const QString photo = Picked(QStringLiteral("photo.jpg"), Encoded(CornerPicture(4000, 3000), "jpeg", 50));
+    const std::optional<QByteArray> bmp = ConvertToBitmapFile(photo);
+    ASSERT_TRUE(bmp);
+    WriteBytes(pictures + QStringLiteral("photo.BMP"), *bmp);
+    const QImage bitmap = BitmapOf(pictures + QStringLiteral("photo.BMP"));
+    EXPECT_EQ(bitmap.size(), QSize(2880, 2160));
+    EXPECT_EQ(RedCorner(bitmap), TopLeft);
+}
+
+TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsFile) {
+    // The folder holds another beach picture, in other letter case.
+    WriteBytes(pictures + QStringLiteral("BEACH.JPG"), Encoded(ShadedCornerPicture(8, 8), "jpeg"));
+    const QString jpeg = Picked(QStringLiteral("beach.jpg"), Encoded(ShadedCornerPicture(40, 30), "jpeg"));
     QDir(picks.Path()).mkdir(QStringLiteral("other"));
     const QString png = Picked(QStringLiteral("other/beach.png"), Encoded(CornerPicture(30, 40), "png"));
-    // A bitmap picked as it is keeps its name, so no conversion takes it.
+    const QString gif = Picked(QStringLiteral("beach.gif"), EncodedGif(CornerPicture(20, 20)));
+    // A photo written as "sea.JPG" takes the name a JPEG kept as it is would have had.
+    const QString webp =
+        Picked(QStringLiteral("sea.webp"), Encoded(ShadedCornerPicture(40, 30), "webp", 100));
+    const QString sea = Picked(QStringLiteral("sea.jpg"), Encoded(ShadedCornerPicture(30, 40), "jpeg"));
     const QString bitmap = Picked(QStringLiteral("dune.bmp"), "bitmap bytes");
-    const QString dune = Picked(QStringLiteral("dune.gif"), EncodedGif(CornerPicture(20, 20)));
 
-    const auto first = CopyPicturesInto(pictures, {jpeg, png, dune, bitmap});
+    const auto first = CopyPicturesInto(pictures, {jpeg, png, gif, webp, sea, bitmap});
     struct Expected {
         QString name;
         bool renamed;
         PictureCopyOutcome outcome;
     };
     const Expected expected[] = {
-        {QStringLiteral("beach-2.BMP"), true, PictureCopyOutcome::Converted},
-        {QStringLiteral("beach-3.BMP"), true, PictureCopyOutcome::Converted},
-        {QStringLiteral("dune-2.BMP"), true, PictureCopyOutcome::Converted},
+        {QStringLiteral("beach-2.jpg"), true, PictureCopyOutcome::Stored},
+        {QStringLiteral("beach.PNG"), false, PictureCopyOutcome::Stored},
+        {QStringLiteral("beach-2.PNG"), true, PictureCopyOutcome::Stored},
+        {QStringLiteral("sea.JPG"), false, PictureCopyOutcome::Stored},
+        {QStringLiteral("sea-2.jpg"), true, PictureCopyOutcome::Stored},
         {QStringLiteral("dune.bmp"), false, PictureCopyOutcome::Copied},
     };
     ASSERT_EQ(first.size(), std::size(expected));
@@ -385,19 +482,32 @@ TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsBi
         EXPECT_EQ(first[i].renamed, expected[i].renamed) << i;
         EXPECT_EQ(first[i].outcome, expected[i].outcome) << i;
     }
-    EXPECT_EQ(BitmapOf(pictures + QStringLiteral("beach-2.BMP")).size(), QSize(40, 30));
-    EXPECT_EQ(BitmapOf(pictures + QStringLiteral("beach-3.BMP")).size(), QSize(30, 40));
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("BEACH.bmp")), Encoded(CornerPicture(8, 8), "bmp"));
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("beach-2.jpg")), ReadBytes(jpeg));
+    EXPECT_EQ(StoredPixels(pictures + QStringLiteral("beach.PNG")).size(), QSize(30, 40));
+    EXPECT_EQ(StoredPixels(pictures + QStringLiteral("beach-2.PNG")).size(), QSize(20, 20));
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("BEACH.JPG")), Encoded(ShadedCornerPicture(8, 8), "jpeg"));
 
-    // Picked again unchanged, each picture finds its own bitmap; a changed one gets a new name.
+    // Picked again unchanged, each picture finds its own file; a changed one gets a new name.
     WriteBytes(png, Encoded(CornerPicture(36, 40), "png"));
-    const auto again = CopyPicturesInto(pictures, {jpeg, png});
-    ASSERT_EQ(again.size(), 2u);
-    EXPECT_EQ(again[0].name, QStringLiteral("beach-2.BMP"));
-    EXPECT_EQ(again[0].outcome, PictureCopyOutcome::Converted);
-    EXPECT_EQ(again[1].name, QStringLiteral("beach-4.BMP"));
-    EXPECT_EQ(Entries(pictures), QStringList({"BEACH.bmp", "beach-2.BMP", "beach-3.BMP", "beach-4.BMP",
-                                              "dune-2.BMP", "dune.bmp"}));
+    const auto again = CopyPicturesInto(pictures, {jpeg, png, webp, sea});
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[0].name, QStringLiteral("beach-2.jpg"));
+    EXPECT_EQ(again[0].outcome, PictureCopyOutcome::Stored);
+    EXPECT_EQ(again[1].name, QStringLiteral("beach-3.PNG"));
+    EXPECT_EQ(again[2].name, QStringLiteral("sea.JPG"));
+    EXPECT_EQ(again[3].name, QStringLiteral("sea-2.jpg"));
+    // Picked from the picture folder itself, a stored picture stands for itself.
+    const auto inFolder = CopyPicturesInto(
+        pictures, {pictures + QStringLiteral("beach.PNG"), pictures + QStringLiteral("beach-2.PNG"),
+                   pictures + QStringLiteral("sea.JPG"), pictures + QStringLiteral("beach-2.jpg")});
+    ASSERT_EQ(inFolder.size(), 4u);
+    for (const PickedPicture &picture : inFolder) {
+        EXPECT_TRUE(picture.InPictureFolder()) << picture.name.toStdString();
+        EXPECT_EQ(picture.name, QFileInfo(picture.source).fileName());
+        EXPECT_FALSE(picture.renamed) << picture.name.toStdString();
+    }
+    EXPECT_EQ(Entries(pictures), QStringList({"BEACH.JPG", "beach-2.PNG", "beach-2.jpg", "beach-3.PNG",
+                                              "beach.PNG", "dune.bmp", "sea-2.jpg", "sea.JPG"}));
 }
 
 TEST_F(PictureConversionTest, UnreadableOrUnwritablePictureIsReportedAndTheOthersGoOn) {
@@ -406,37 +516,37 @@ TEST_F(PictureConversionTest, UnreadableOrUnwritablePictureIsReportedAndTheOther
     const QString empty = Picked(QStringLiteral("empty.png"), QByteArray());
     const QString text = Picked(QStringLiteral("notes.webp"), "not a picture at all");
     const QString first = Picked(QStringLiteral("first.jpg"), good);
-    const QString refused = Picked(QStringLiteral("refused.jpg"), good);
+    const QString refused = Picked(QStringLiteral("refused.png"), good);
     const QString last = Picked(QStringLiteral("last.jpg"), good);
     ScopedFileFault fault([](FileOp op, const QString &path) {
-        return op == FileOp::WriteFile && path.endsWith(QStringLiteral("refused.BMP"));
+        return op == FileOp::WriteFile && path.endsWith(QStringLiteral("refused.JPG"));
     });
     const auto result = CopyPicturesInto(pictures, {corrupt, first, empty, text, refused, last});
-    const PictureCopyOutcome expected[] = {PictureCopyOutcome::Unreadable, PictureCopyOutcome::Converted,
+    const PictureCopyOutcome expected[] = {PictureCopyOutcome::Unreadable, PictureCopyOutcome::Stored,
                                            PictureCopyOutcome::Unreadable, PictureCopyOutcome::Unreadable,
-                                           PictureCopyOutcome::Failed,     PictureCopyOutcome::Converted};
+                                           PictureCopyOutcome::Failed,     PictureCopyOutcome::Stored};
     ASSERT_EQ(result.size(), std::size(expected));
     for (size_t i = 0; i < result.size(); ++i) {
         EXPECT_EQ(result[i].outcome, expected[i]) << i;
-        EXPECT_EQ(result[i].InPictureFolder(), expected[i] == PictureCopyOutcome::Converted) << i;
+        EXPECT_EQ(result[i].InPictureFolder(), expected[i] == PictureCopyOutcome::Stored) << i;
     }
-    EXPECT_EQ(Entries(pictures), QStringList({"first.BMP", "last.BMP"}));
+    EXPECT_EQ(Entries(pictures), QStringList({"first.jpg", "last.jpg"}));
 }
 
 TEST_F(PictureConversionTest, StopAfterAConversionKeepsItWholeAndWritesNoLaterOne) {
     QStringList sources;
     for (int i = 0; i < 5; ++i) {
         sources.append(
-            Picked(QStringLiteral("p%1.jpg").arg(i), Encoded(CornerPicture(2000 + i, 1500), "jpeg", 50)));
+            Picked(QStringLiteral("p%1.png").arg(i), Encoded(ShadedCornerPicture(2000 + i, 1500), "png")));
     }
     const auto result = CopyPicturesInto(
         pictures, sources, [](qsizetype position, const QString &) { return position < 1; }, 2);
     ASSERT_EQ(result.size(), 5u);
-    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Converted);
+    EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Stored);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
     EXPECT_EQ(result[4].outcome, PictureCopyOutcome::NotReached);
-    EXPECT_EQ(Entries(pictures), QStringList({"p0.BMP"}));
-    EXPECT_EQ(BitmapOf(pictures + QStringLiteral("p0.BMP")).size(), QSize(2000, 1500));
+    EXPECT_EQ(Entries(pictures), QStringList({"p0.JPG"}));
+    EXPECT_EQ(StoredPixels(pictures + QStringLiteral("p0.JPG")).size(), QSize(2000, 1500));
 }
 
 TEST_F(PictureConversionTest, PictureBombsAreRefusedFromTheirHeadersByConversionAndPreview) {
@@ -467,8 +577,8 @@ TEST_F(PictureConversionTest, PictureBombsAreRefusedFromTheirHeadersByConversion
     ASSERT_EQ(result.size(), bombs.size() + 1);
     for (size_t i = 0; i < bombs.size(); ++i)
         EXPECT_EQ(result[i].outcome, PictureCopyOutcome::Unreadable) << bombs[i].name.toStdString();
-    EXPECT_EQ(result.back().outcome, PictureCopyOutcome::Converted);
-    EXPECT_EQ(Entries(pictures), QStringList({"good.BMP"}));
+    EXPECT_EQ(result.back().outcome, PictureCopyOutcome::Stored);
+    EXPECT_EQ(Entries(pictures), QStringList({"good.jpg"}));
 }
 
 TEST(PictureBudget, HeadersWithinAndOverTheBudget) {
@@ -515,7 +625,7 @@ TEST_F(PictureConversionTest, AStopOrTheTimeLimitEndsADecodingAtItsNextRead) {
     DecodeStop counting(qint64(1) << 40, nullptr, ticking);
     counting.Start();
     asked = 0;
-    ASSERT_TRUE(ConvertPictureFile(photo, counting));
+    ASSERT_TRUE(StorePictureFile(photo, counting));
     const qint64 checksInWholeConversion = asked;
     ASSERT_GT(checksInWholeConversion, 20) << "the decoder must ask for its bytes in many reads";
 
@@ -523,13 +633,13 @@ TEST_F(PictureConversionTest, AStopOrTheTimeLimitEndsADecodingAtItsNextRead) {
     asked = 0;
     DecodeStop halfWay(checksInWholeConversion / 2, nullptr, ticking);
     halfWay.Start();
-    EXPECT_FALSE(ConvertPictureFile(photo, halfWay));
+    EXPECT_FALSE(StorePictureFile(photo, halfWay));
     EXPECT_LT(asked, checksInWholeConversion);
 
     // A caller's stop ends it as well.
     DecodeStop stopped;
     stopped.Stop();
-    EXPECT_FALSE(ConvertPictureFile(photo, stopped));
+    EXPECT_FALSE(StorePictureFile(photo, stopped));
 }
 
 TEST_F(PictureConversionTest, OnlyRegularFilesOfASensibleSizeAreRead) {

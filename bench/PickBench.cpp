@@ -1,0 +1,317 @@
+// Photos picked into a saver both ways, in the same run: 100 photo-like JPEGs of 4000 x 3000 (about
+// 1.5 MB each, made here) kept compressed as the wizard picks them (CopyPicturesInto), against the
+// older way that made each a 24-bit bitmap (ConvertToBitmapFile on as many workers, each written
+// beside its place and renamed in). For each way: the saver's bytes, the pick time and the time the
+// copy engine takes to install the picture folder. Goals: bytes_vs_bitmaps at most 0.125,
+// pick_vs_bitmaps at most 1. QualityChoice/<q> gives, for the JPEG quality q, the PSNR of the
+// fitted photos written as JPEG against the same photos as bitmaps, and their size.
+#include "CopyEngine.h"
+#include "Drives.h"
+#include "FileFormat.h"
+#include "FileSystem.h"
+#include "PictureConversion.h"
+#include "PictureFiles.h"
+#include "SequenceFile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <future>
+
+namespace {
+
+using namespace zanto;
+
+constexpr int PhotoCount = 100;
+constexpr int Distinct = 10; // different photos, repeated under other names
+
+QTemporaryDir &Work() {
+    static QTemporaryDir work([] {
+        const QByteArray place = qgetenv("ZANTO_BENCH_DIR");
+        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) +
+               "/zanto-pick-bench-XXXXXX";
+    }());
+    return work;
+}
+
+double LoadAverage() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// Something a camera could have taken: a sky gradient, soft blobs of colour and fine sensor noise,
+// so the JPEG holds detail everywhere as a real photo does.
+QImage Photo(quint32 seed) {
+    QRandomGenerator random(seed);
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 3000);
+    sky.setColorAt(0, QColor::fromHsv(200 + random.bounded(30), 120, 230));
+    sky.setColorAt(1, QColor::fromHsv(30 + random.bounded(30), 90, 200));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 60; ++i) {
+        QRadialGradient blob(random.bounded(4000), random.bounded(3000), 100 + random.bounded(600));
+        blob.setColorAt(
+            0, QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 60 + random.bounded(190)));
+        blob.setColorAt(1, Qt::transparent);
+        painter.setBrush(blob);
+        painter.drawEllipse(blob.center(), blob.radius(), blob.radius());
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = static_cast<int>(random.bounded(11)) - 5;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
+                           std::clamp(qBlue(p) + noise, 0, 255));
+        }
+    }
+    return image;
+}
+
+QStringList Photos() {
+    static QStringList files;
+    if (!files.isEmpty())
+        return files;
+    const QString folder = Work().filePath("photos") + '/';
+    QDir().mkpath(folder);
+    for (int i = 0; i < PhotoCount; ++i) {
+        const QString path = folder + QStringLiteral("DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (i < Distinct) {
+            if (!Photo(static_cast<quint32>(1000 + i)).save(path, "JPEG", 90))
+                std::abort();
+        } else if (!QFile::copy(files[i % Distinct], path)) {
+            std::abort();
+        }
+        files.append(path);
+    }
+    return files;
+}
+
+QString FreshFolder(const QString &name) {
+    const QString folder = Work().filePath(name) + '/';
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The older pick: each photo made a bitmap on a worker, as many at once as the wizard's pick uses,
+// and written beside its place and renamed in, in order. Names are the sequence's pictures.
+QStringList PickAsBitmaps(const QStringList &photos, const QString &target) {
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
+    std::vector<std::future<std::optional<QByteArray>>> made(static_cast<size_t>(photos.size()));
+    const auto launch = [&](qsizetype at) {
+        if (at < photos.size())
+            made[static_cast<size_t>(at)] =
+                std::async(std::launch::async, [path = photos[at]] { return ConvertToBitmapFile(path); });
+    };
+    for (int i = 0; i < workers; ++i)
+        launch(i);
+    QStringList names;
+    for (qsizetype at = 0; at < photos.size(); ++at) {
+        const std::optional<QByteArray> bitmap = made[static_cast<size_t>(at)].get();
+        launch(at + workers);
+        const QString name = StoredNameFor(QFileInfo(photos[at]).fileName(), QStringLiteral(".BMP"));
+        if (!bitmap || !WriteFileAtomically(target + name, *bitmap))
+            std::abort();
+        names.append(name);
+    }
+    return names;
+}
+
+QStringList PickCompressed(const QStringList &photos, const QString &target) {
+    QStringList names;
+    for (const PickedPicture &picture : CopyPicturesInto(target, photos)) {
+        if (picture.outcome != PictureCopyOutcome::Stored)
+            std::abort();
+        names.append(picture.name);
+    }
+    return names;
+}
+
+qint64 FolderBytes(const QString &folder) {
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+        bytes += file.size();
+    return bytes;
+}
+
+class QuietPage : public CopyObserver {
+public:
+    void ShowActivity(const QString &) override {}
+    void ShowFileName(const QString &) override {}
+    void ShowProgress(std::int64_t, std::int64_t) override {}
+    void BringToFront() override {}
+    BoxButton Ask(CopyBox, const BoxRequest &) override { return BoxYes; }
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+};
+
+// The install's copy of a picture folder: the pictures its sequence uses and the sequence file.
+double InstallSeconds(const QString &pictures) {
+    const QString target = FreshFolder("installed");
+    QuietPage page;
+    SystemDrives drives;
+    CopyEngine engine(page, drives, CopyTexts{}, QDir::tempPath() + '/');
+    const auto start = std::chrono::steady_clock::now();
+    if (engine.CopyFiles(pictures, target, QStringLiteral("*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ")) !=
+        CopyOutcome::Completed)
+        std::abort();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QDir(target).removeRecursively();
+    return seconds;
+}
+
+struct Way {
+    double pickSeconds = 0;
+    double installSeconds = 0;
+    qint64 bytes = 0;
+};
+
+Way Run(const char *folder, const std::function<QStringList(const QStringList &, const QString &)> &pick) {
+    const QStringList photos = Photos();
+    const QString target = FreshFolder(QString::fromLatin1(folder));
+    Way way;
+    const auto start = std::chrono::steady_clock::now();
+    const QStringList names = pick(photos, target);
+    way.pickSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CreateSequenceFile(target + SequenceFileName);
+    AddSequence(target + SequenceFileName, {QStringLiteral("Holiday")}, QStringLiteral("bad name"));
+    SaveSequence(target + SequenceFileName, QStringLiteral("Holiday"), names, Method::Spin, Speed::Slow);
+    way.bytes = FolderBytes(target);
+    way.installSeconds = InstallSeconds(target);
+    QDir(target).removeRecursively();
+    return way;
+}
+
+// Each iteration picks both ways, in alternating order, so both meet the same load on a shared
+// machine; the time reported is the compressed pick's, with the bitmap way's figures beside it.
+void HundredPhotos(benchmark::State &state) {
+    const QStringList photos = Photos();
+    Way compressed, bitmaps;
+    bool compressedFirst = true;
+    const auto add = [](Way &sum, const Way &one) {
+        sum.pickSeconds += one.pickSeconds;
+        sum.installSeconds += one.installSeconds;
+        sum.bytes = one.bytes;
+    };
+    for (auto _ : state) {
+        Way mine;
+        if (compressedFirst)
+            mine = Run("compressed", PickCompressed);
+        add(bitmaps, Run("bitmaps", PickAsBitmaps));
+        if (!compressedFirst)
+            mine = Run("compressed", PickCompressed);
+        compressedFirst = !compressedFirst;
+        add(compressed, mine);
+        state.SetIterationTime(mine.pickSeconds);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["saver_MB"] = static_cast<double>(compressed.bytes) / 1e6;
+    state.counters["bitmaps_saver_MB"] = static_cast<double>(bitmaps.bytes) / 1e6;
+    state.counters["bytes_vs_bitmaps"] =
+        static_cast<double>(compressed.bytes) / static_cast<double>(bitmaps.bytes);
+    state.counters["bitmaps_pick_ms"] = 1000 * bitmaps.pickSeconds / runs;
+    state.counters["pick_vs_bitmaps"] = compressed.pickSeconds / bitmaps.pickSeconds;
+    state.counters["install_ms"] = 1000 * compressed.installSeconds / runs;
+    state.counters["bitmaps_install_ms"] = 1000 * bitmaps.installSeconds / runs;
+    qint64 photoBytes = 0;
+    for (const QString &photo : photos)
+        photoBytes += QFileInfo(photo).size();
+    state.counters["photo_MB"] = static_cast<double>(photoBytes) / PhotoCount / 1e6;
+    state.counters["load_1min_after"] = LoadAverage();
+}
+
+double Psnr(const QImage &a, const QImage &b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double squares = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row);
+        const uchar *q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 3; ++i)
+            squares += (p[i] - q[i]) * (p[i] - q[i]);
+    }
+    const double mean = squares / (3.0 * x.width() * x.height());
+    return 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// The distinct photos as the bitmap way stores them: decoded, turned and fitted.
+const std::vector<QImage> &FittedPhotos() {
+    static std::vector<QImage> fitted;
+    if (fitted.empty()) {
+        const QStringList photos = Photos();
+        for (int i = 0; i < Distinct; ++i) {
+            const std::optional<QByteArray> bmp = ConvertToBitmapFile(photos[i]);
+            QImage image;
+            if (!bmp || !image.loadFromData(*bmp, "BMP"))
+                std::abort();
+            fitted.push_back(image);
+        }
+    }
+    return fitted;
+}
+
+void QualityChoice(benchmark::State &state) {
+    const int quality = static_cast<int>(state.range(0));
+    const std::vector<QImage> &fitted = FittedPhotos();
+    double lowest = 1e9, sum = 0, bytes = 0;
+    for (auto _ : state) {
+        for (const QImage &image : fitted) {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setQuality(quality);
+            QImage back;
+            if (!writer.write(image) || !back.loadFromData(jpeg, "JPEG"))
+                std::abort();
+            const double psnr = Psnr(image, back);
+            lowest = std::min(lowest, psnr);
+            sum += psnr;
+            bytes += static_cast<double>(jpeg.size());
+        }
+    }
+    const double count = static_cast<double>(state.iterations()) * static_cast<double>(fitted.size());
+    state.counters["psnr_min_dB"] = lowest;
+    state.counters["psnr_mean_dB"] = sum / count;
+    state.counters["MB_per_photo"] = bytes / count / 1e6;
+    state.counters["chosen"] = quality == StoredJpegQuality ? 1 : 0;
+}
+
+BENCHMARK(HundredPhotos)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(QualityChoice)
+    ->Arg(85)
+    ->Arg(90)
+    ->Arg(92)
+    ->Arg(95)
+    ->Arg(97)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Work().remove();
+    return 0;
+}

@@ -5,8 +5,8 @@
 // interval of its screen on a steady grid (each second one when frames keep taking longer than an
 // interval), drawn straight into the window; a picture standing with pan and zoom is drawn on a
 // slower beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture
-// stands still its timer waits for the next change, so it uses no processor time. Pictures are decoded on the
-// player's worker thread, so input is always answered at once. User-interface thread.
+// stands still its timer waits for the next change, so it uses no processor time. Pictures are
+// decoded on the player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 

@@ -40,9 +40,8 @@ inline quint32 WeightOf(qint64 position) {
 // The same for every row of a frame, so it is worked out once. Groups of frame pixels that read
 // neighbouring pixels are mixed many at a time.
 struct RowPlan {
-    std::vector<int> from;       // p per frame pixel
-    std::vector<quint32> weight; // w per frame pixel
-    int groupSize = 1;
+    std::vector<int> from;            // p per frame pixel
+    std::vector<quint32> weight;      // w per frame pixel
     std::vector<int> groupFrom;       // p of a group's first pixel; -1: its pixels stall, one by one
     std::vector<qint32> groupSteps;   // per group, where wanted: each pixel's p less the first one's
     std::vector<quint8> groupWeights; // per group: the channels' weights as the mixing code takes them
@@ -63,7 +62,6 @@ using WeightPlace = size_t (*)(size_t k);
 
 void PlanGroups(RowPlan &plan, int groupSize, size_t weightBytes, WeightPlace place, bool pairs) {
     const size_t groups = plan.from.size() / size_t(groupSize);
-    plan.groupSize = groupSize;
     plan.groupFrom.resize(groups);
     plan.groupWeights.assign(groups * weightBytes, 0);
     for (size_t g = 0; g < groups; ++g) {
@@ -76,10 +74,10 @@ void PlanGroups(RowPlan &plan, int groupSize, size_t weightBytes, WeightPlace pl
             const auto iw = quint8(WeightOne - w);
             quint8 *at = weights + place(k);
             for (size_t c = 0; c < 4; ++c) {
-                if (pairs) { // byte pairs (256 - w, w) per channel
+                if (pairs) { // byte pairs (64 - w, w) per channel
                     at[2 * c] = iw;
                     at[2 * c + 1] = w;
-                } else { // 16-bit channels: 256 - w in one vector, w in the next, 16 bytes on
+                } else { // 16-bit channels: 64 - w in one vector, w in the next, 16 bytes on
                     at[2 * c] = iw;
                     at[16 + 2 * c] = w;
                 }

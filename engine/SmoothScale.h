@@ -1,9 +1,9 @@
 #pragma once
 // A quick smooth (bilinear) enlargement of an opaque picture straight into a frame, for the slow
-// pan and zoom: about three times faster than the painter's general smooth transform, since it
-// only scales and moves, blends a row pair once and then each frame pixel from two neighbours.
-// Integer arithmetic only (SSE2 where the processor has it, the same sums otherwise), so the same
-// input gives the same pixels on every machine.
+// pan and zoom: less than half the processor time of the painter's general smooth transform, since
+// it only scales and moves, mixes each row pair once and then each frame pixel from two neighbours.
+// Integer arithmetic only (AVX2 or SSE2 where the processor has them, the same sums otherwise), so
+// the same input gives the same pixels on every machine.
 #include <QImage>
 #include <QPainter>
 #include <QPointF>

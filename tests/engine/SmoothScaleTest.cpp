@@ -38,9 +38,8 @@ TEST(SmoothScale, MatchesThePaintersSmoothTransform) {
         double scale;
         QPointF origin;
     };
-    // Still, a little, the most the pan and zoom uses and more; shifted by whole pixels and parts of
-    // one (the painter rounds a move alone to whole pixels), and far
-    // enough that the picture's edge shows in the area.
+    // Still, a little, the most the pan and zoom uses and more; moved by whole pixels and parts of
+    // one (a move alone the painter rounds to whole pixels), and far enough for the edge to show.
     const Case cases[] = {{1.0, {0, 0}},        {1.0, {2, -3}},      {1.013, {-1.3, -0.7}},
                           {1.05, {-5.2, -2.9}}, {1.05, {3.6, 2.1}},  {1.5, {-40.25, -20.5}},
                           {2.0, {-10, -10}},    {1.0001, {-0.01, 0}}};

@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zanto {
 
 namespace {
@@ -19,6 +22,11 @@ constexpr int WaitIntervalMs = 30;
 // Timers count whole milliseconds and wake up to about one late: a frame's timer wakes this much
 // early and the rest is slept out, so each frame starts within a few microseconds of its time.
 constexpr qint64 WakeEarlyUs = 2000;
+// A picture standing with pan and zoom moves a pixel or two a frame at most: on a screen larger
+// than this it is drawn on every second refresh or less often (so a 3840 x 2160 screen costs no
+// more a second than a 2560 x 1440 one), but at least this many frames a second.
+constexpr qint64 StandingPixelsPerRefresh = 2560 * 1440;
+constexpr double MinStandingFps = 30.0;
 
 } // namespace
 
@@ -40,11 +48,21 @@ SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const
     connect(&preload_, &QTimer::timeout, this, [this] { player_.PreloadNext(); });
 }
 
+double SaverWindow::RefreshHz() const {
+    const double hz = screen() ? screen()->refreshRate() : FallbackRefreshHz;
+    return hz >= MinRefreshHz && hz <= MaxRefreshHz ? hz : FallbackRefreshHz;
+}
+
 qint64 SaverWindow::FrameIntervalUs() const {
-    double hz = screen() ? screen()->refreshRate() : FallbackRefreshHz;
-    if (!(hz >= MinRefreshHz && hz <= MaxRefreshHz))
-        hz = FallbackRefreshHz;
-    return qint64(std::llround(1e6 / hz));
+    return qint64(std::llround(1e6 / RefreshHz()));
+}
+
+qint64 SaverWindow::StandingIntervalUs() const {
+    const QSize frame = player_.FrameSize();
+    const qint64 bySize =
+        (qint64(frame.width()) * frame.height() + StandingPixelsPerRefresh - 1) / StandingPixelsPerRefresh;
+    const auto mostRefreshes = std::max<qint64>(1, qint64(std::floor(RefreshHz() / MinStandingFps + 1e-9)));
+    return FrameIntervalUs() * std::clamp<qint64>(bySize, 1, mostRefreshes);
 }
 
 void SaverWindow::paintEvent(QPaintEvent *) {
@@ -76,9 +94,12 @@ void SaverWindow::paintEvent(QPaintEvent *) {
 void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
     if (player_.IsMoving()) {
         const qint64 nowUs = clock_.NowUs();
-        if (!rhythm_.IsRunning()) {
-            rhythm_ = FrameRhythm(FrameIntervalUs());
+        const bool standing = player_.IsStanding();
+        // A change and a picture standing with pan and zoom each keep their own beat.
+        if (!rhythm_.IsRunning() || standing != rhythmStanding_) {
+            rhythm_ = FrameRhythm(standing ? StandingIntervalUs() : FrameIntervalUs());
             rhythm_.Start(paintedUs);
+            rhythmStanding_ = standing;
         } else if (handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
         }

@@ -3,9 +3,10 @@
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
 // really moving) with InputSeen. It repaints only while a transition runs, one frame each refresh
 // interval of its screen on a steady grid (each second one when frames keep taking longer than an
-// interval), drawn straight into the window; while a picture stands still its timer waits for the
-// next change, so it uses no processor time. Pictures are decoded on the player's worker thread, so
-// input is always answered at once. User-interface thread.
+// interval), drawn straight into the window; a picture standing with pan and zoom is drawn on a
+// slower beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture
+// stands still its timer waits for the next change, so it uses no processor time. Pictures are
+// decoded on the player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 
@@ -43,7 +44,10 @@ private:
     // After a frame of show time `paintedUs`; `handedOn`: the frame has reached the window system.
     void ScheduleNext(qint64 paintedUs, bool handedOn);
     void OnTimer();
+    double RefreshHz() const;
     qint64 FrameIntervalUs() const;
+    // The beat of a picture standing with pan and zoom: fewer frames on large screens.
+    qint64 StandingIntervalUs() const;
 
     ShowPlayer player_;
     const ShowClock &clock_;
@@ -54,6 +58,7 @@ private:
     qint64 nextFrameUs_ = 0; // grid time the frame timer waits for
     bool onBeat_ = false;    // painting a frame of the beat from its timer
     bool beatPainted_ = false;
+    bool rhythmStanding_ = false; // the beat running is that of a standing picture
     std::optional<QPoint> pointerOrigin_;
 };
 

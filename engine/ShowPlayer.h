@@ -52,8 +52,10 @@ public:
     // waits for has come (IsWaiting) before anything needs to be drawn.
     void MoveTo(qint64 ms) { Advance(ms); }
     // After FrameAt: whether the frame changes with time right now (a transition runs, or a
-    // picture stands with pan and zoom).
-    bool IsMoving() const { return phase_ == Phase::Moving || (phase_ == Phase::Standing && panZoom_); }
+    // picture stands with pan and zoom; not once its standing is over and the next one is awaited).
+    bool IsMoving() const {
+        return phase_ == Phase::Moving || (phase_ == Phase::Standing && panZoom_ && !waiting_);
+    }
     // After FrameAt: a picture stands (still or with pan and zoom) and the next can be decoded.
     bool IsStanding() const { return phase_ == Phase::Standing; }
     // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.

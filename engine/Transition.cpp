@@ -1,5 +1,7 @@
 #include "Transition.h"
 
+#include "SmoothScale.h"
+
 #include <QRegion>
 #include <QTransform>
 
@@ -237,9 +239,16 @@ void PaintPanZoom(QPainter &painter, QSize frame, const QImage &picture, double 
     const double half = (scale - 1.0) / 2.0 * DriftShare;
     const QPointF centre(shown.x() + picture.width() / 2.0 + half * picture.width() * std::cos(angle),
                          shown.y() + picture.height() / 2.0 + half * picture.height() * std::sin(angle));
+    // Slow motion shows every step, so the picture is resampled smoothly: straight into the frame
+    // where the painter allows it, else by the painter's own smooth transform.
+    QPoint shift;
+    if (QImage *target = DirectTarget(painter, shown, shift)) {
+        const QPointF origin = centre - QPointF(picture.width(), picture.height()) * (scale / 2.0) + shift;
+        if (DrawScaledUp(*target, shown.translated(shift), picture, origin, scale))
+            return;
+    }
     painter.save();
     painter.setClipRect(shown, Qt::IntersectClip);
-    // Slow motion shows every step, so the picture is resampled smoothly.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.translate(centre);
     painter.scale(scale, scale);

@@ -5,8 +5,12 @@
 #include "ShowScript.h"
 #include "Transition.h"
 
+#include <QDeadlineTimer>
 #include <QPainter>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace zanto::test {
 namespace {
@@ -70,6 +74,48 @@ TEST(PanZoom, MovesWhileAPictureStandsAndJoinsTheChangesSeamlessly) {
     // The same seed moves the same way.
     ShowPlayer again(ShowScript::Load(saver.Path()), FrameSize, 2);
     EXPECT_EQ(again.FrameAt(3000), middle);
+}
+
+// Once its standing is over and the next picture is still being decoded, the picture stays as it
+// ended: still, so a window stops drawing frames until the next one comes.
+TEST(PanZoom, StopsMovingWhileTheNextPictureIsAwaited) {
+    SaverFolder saver;
+    saver.WriteSettings();
+    saver.WriteSequences({{QStringLiteral("S"),
+                           QStringLiteral("Spin|4|1"),
+                           {"a.bmp", "b.bmp"},
+                           QStringLiteral("Motion=PanZoom\r\n")}},
+                         QStringLiteral("4"));
+    std::atomic<bool> released{false};
+    const auto decoder = [&released](int index, QSize size, const DecodeStop &stop) {
+        while (index == 1 && !released && !stop.IsStopped())
+            QThread::msleep(2);
+        QImage image(size / 2, QImage::Format_RGB32);
+        image.fill(index == 0 ? Qt::red : Qt::blue);
+        return image;
+    };
+    ShowPlayer player(ShowScript::Load(saver.Path()), FrameSize, 2, PictureFeed::Mode::Background, decoder);
+    QDeadlineTimer deadline(30000);
+    qint64 ms = 0;
+    // The first picture comes in and stands (a change takes 1 s, then it stands 4 s).
+    while (!(player.FrameAt(ms), player.IsMoving()) && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        ms += 10;
+    }
+    player.FrameAt(ms + 2000);
+    ASSERT_TRUE(player.IsStanding());
+    EXPECT_TRUE(player.IsMoving()) << "standing with pan and zoom";
+    player.PreloadNext();
+    player.FrameAt(ms + 6000);
+    EXPECT_TRUE(player.IsWaiting());
+    EXPECT_FALSE(player.IsMoving()) << "nothing moves while the next picture is awaited";
+    released = true;
+    while (player.IsWaiting() && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        player.FrameAt(ms + 6000);
+    }
+    EXPECT_TRUE(player.IsMoving()) << "the change to the next picture";
+    EXPECT_FALSE(player.IsStanding());
 }
 
 TEST(PanZoom, AtItsEndsItIsTheStillPicture) {

@@ -12,6 +12,7 @@
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QDBusConnection>
 #include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
@@ -45,6 +46,9 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
+    // The accessibility bridge speaks over the session bus, whose connection can take as long as
+    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
+    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     // The logo is decoded while the start page is made.
     PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
                  QStringLiteral(".BMP"));

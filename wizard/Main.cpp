@@ -46,12 +46,12 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
-    // The accessibility bridge speaks over the session bus, whose connection can take as long as
-    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
-    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     // The logo is decoded while the start page is made.
     PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
                  QStringLiteral(".BMP"));
+    // The accessibility bridge speaks over the session bus, whose connection can take as long as
+    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
+    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "FontUtil.h"
 #include "Handler.h"
+#include "PlainBitmap.h"
 #include "ProfileFile.h"
 #include "ReadOnlyFile.h"
 #include "WizError.h"
@@ -29,9 +30,12 @@ constexpr int RowGap = 12;
 constexpr qint64 MaxLogoBytes = qint64(64) << 20;
 
 // Reads and decodes the logo file; a null image with `error` set when it cannot. Only a regular
-// file is read, so a pipe or a device in its place cannot hold up the start.
+// file is read, so a pipe or a device in its place cannot hold up the start. A plain bitmap is read
+// without Qt's image readers, whose first use costs more than the decoding itself.
 QImage DecodeLogo(const QString &path, const QByteArray &format, QString &error) {
     QByteArray bytes = ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray());
+    if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
+        return plain;
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, format);
     QImage image = reader.read();

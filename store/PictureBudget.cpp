@@ -3,7 +3,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
-#include <libheif/heif.h>
+#include "HeifLibrary.h"
 
 #include <chrono>
 #include <cstring>
@@ -196,8 +196,8 @@ std::optional<PictureHeader> CheckPictureBudget(QIODevice &device) {
     return header;
 }
 
-void LimitHeifContext(heif_context *context) {
-    heif_context_set_maximum_image_size_limit(context, MaxHeifSide);
+void LimitHeifContext(const HeifLibrary &heif, heif_context *context) {
+    heif.context_set_maximum_image_size_limit(context, MaxHeifSide);
 }
 
 StoppableBuffer::StoppableBuffer(const QByteArray &bytes, const DecodeStop &stop)

@@ -16,6 +16,8 @@ struct heif_context;
 
 namespace zanto {
 
+struct HeifLibrary;
+
 // A picture decoded whole (PNG, GIF, TIFF, WebP, progressive JPEG...) may hold this many pixels;
 // 128 MB at four bytes a pixel.
 inline constexpr qint64 MaxPicturePixels = qint64(32) << 20;
@@ -75,7 +77,7 @@ std::optional<PictureHeader> CheckPictureBudget(QIODevice &device);
 bool FitsPictureBudget(QSize size, qint64 maxPixels);
 
 // Sets libheif's own limits on a context before a file is read into it.
-void LimitHeifContext(heif_context *context);
+void LimitHeifContext(const HeifLibrary &heif, heif_context *context);
 
 // Bytes in memory as a seekable device whose reads fail once `stop` says so, so that any decoder
 // reading from it ends at its next read.

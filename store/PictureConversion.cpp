@@ -1,5 +1,6 @@
 #include "PictureConversion.h"
 
+#include "HeifLibrary.h"
 #include "PictureBudget.h"
 #include "ReadOnlyFile.h"
 
@@ -9,12 +10,9 @@
 #include <QImageWriter>
 #include <QSet>
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace zanto {
 
@@ -39,55 +37,50 @@ const QtKind QtKinds[] = {
     {"bmp", {QStringLiteral("*.bmp")}},
 };
 
-void StartHeif() {
-    static std::once_flag started;
-    std::call_once(started, [] { heif_init(nullptr); });
-}
-
 bool HeifCanDecode() {
-    StartHeif();
-    return heif_have_decoder_for_format(heif_compression_HEVC) != 0;
+    const HeifLibrary *heif = Heif();
+    return heif != nullptr && heif->have_decoder_for_format(heif_compression_HEVC) != 0;
 }
 
 bool LooksLikeHeif(const QByteArray &bytes) {
-    if (bytes.size() < 12)
+    const HeifLibrary *heif = Heif();
+    if (bytes.size() < 12 || heif == nullptr)
         return false;
-    StartHeif();
-    const heif_filetype_result kind = heif_check_filetype(
+    const heif_filetype_result kind = heif->check_filetype(
         reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<int>(bytes.size()));
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
 // The primary picture of a HEIF file (HEIC photos), its rotation and mirroring applied by libheif.
 // libheif decodes it whole, so its declared size is checked against the budget first.
-QImage DecodeHeif(const QByteArray &bytes, const DecodeStop &stop) {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                        &heif_context_free);
+QImage DecodeHeif(const HeifLibrary &heif, const QByteArray &bytes, const DecodeStop &stop) {
+    std::unique_ptr<heif_context, decltype(heif.context_free)> context(heif.context_alloc(),
+                                                                       heif.context_free);
     if (!context)
         return {};
-    LimitHeifContext(context.get());
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+    LimitHeifContext(heif, context.get());
+    if (heif.context_read_from_memory_without_copy(context.get(), bytes.constData(),
                                                    static_cast<size_t>(bytes.size()), nullptr)
             .code != heif_error_Ok)
         return {};
     heif_image_handle *rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+    if (heif.context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
-        rawHandle, &heif_image_handle_release);
-    const QSize declared(heif_image_handle_get_width(handle.get()),
-                         heif_image_handle_get_height(handle.get()));
+    std::unique_ptr<heif_image_handle, decltype(heif.image_handle_release)> handle(rawHandle,
+                                                                                   heif.image_handle_release);
+    const QSize declared(heif.image_handle_get_width(handle.get()),
+                         heif.image_handle_get_height(handle.get()));
     if (!FitsPictureBudget(declared, MaxHeifPixels) || stop.IsStopped())
         return {};
     heif_image *rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
+    if (heif.decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
             .code != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
+    std::unique_ptr<heif_image, decltype(heif.image_release)> image(rawImage, heif.image_release);
     int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const uint8_t *pixels = heif.image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif.image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif.image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0 || stride < width * 3)
         return {};
     // The planes belong to libheif: the picture is copied out before they go.
@@ -239,7 +232,7 @@ QStringList ReadablePicturePatterns() {
 
 QImage DecodePicture(const QByteArray &bytes, const QSize &box, const DecodeStop &stop) {
     if (LooksLikeHeif(bytes) && HeifCanDecode()) {
-        QImage image = DecodeHeif(bytes, stop);
+        QImage image = DecodeHeif(*Heif(), bytes, stop);
         if (!image.isNull())
             return image;
     }

@@ -12,6 +12,7 @@
 #include "WizGlobals.h"
 #include "Wizard.h"
 
+#include <QDBusConnection>
 #include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
@@ -48,6 +49,9 @@ int main(int argc, char **argv) {
     // The logo is decoded while the start page is made.
     PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
                  QStringLiteral(".BMP"));
+    // The accessibility bridge speaks over the session bus, whose connection can take as long as
+    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
+    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);

@@ -11,12 +11,14 @@
 # frame_counter counts the frames the X server receives. Four screen-sized pictures, each change
 # takes 2 s and each picture then stands 3 s. The engine runs three times: still pictures with
 # random transitions, the same with the same pictures as the JPEG files they were made from instead
-# of bitmaps, and the bitmaps with pan and zoom and the pictures' names as captions. Printed per run:
+# of bitmaps, and the bitmaps with pan and zoom and the pictures' names as captions (PanZoomJpeg: the
+# same with the JPEG files, as a saver picked from photos now keeps them). Printed per run:
 # frames a second in each burst of frames (a window's first frames, before its first picture, left
 # out), the spread of the gaps between frames, frames a second in the transitions and while the
 # pictures stand (the engine's own runs, by its timetable), processor time of the process (user +
 # system, from /proc) and its peak resident memory in full-screen frames.
-# VARIANTS: the engine's runs to make, of "Random RandomJpeg PanZoom" (the default: all three).
+# VARIANTS: the engine's runs to make, of "Random RandomJpeg PanZoom PanZoomJpeg" (the default: the
+# first three).
 # GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
 # settings, which this script writes into a private HOME); unset or missing: left out. It runs with
 # its pan and zoom, cross-fades and titles on, at up to 60 frames a second, and with its frame-rate
@@ -130,9 +132,9 @@ for size in "${sizes[@]}"; do
         mkdir -p "$saver/ZANTO"
         cp "$engine" "$saver/ZANTO.SCR"
         seq="[INDEX]\r\nItems=1\r\n01=All\r\nSpeed=3\r\n[All]\r\nItems=4\r\nEffect=Random|8|1\r\n"
-        [ "$variant" = PanZoom ] && seq+="Motion=PanZoom\r\nCaption=Name\r\n"
+        [[ $variant == PanZoom* ]] && seq+="Motion=PanZoom\r\nCaption=Name\r\n"
         for i in 1 2 3 4; do
-            if [ "$variant" = RandomJpeg ]; then
+            if [[ $variant == *Jpeg ]]; then
                 cp "$pictures/P$i.jpg" "$saver/ZANTO/P$i.JPG"
                 seq+="0$i=P$i.JPG\r\n"
             else

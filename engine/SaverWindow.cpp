@@ -23,8 +23,9 @@ constexpr int WaitIntervalMs = 30;
 // early and the rest is slept out, so each frame starts within a few microseconds of its time.
 constexpr qint64 WakeEarlyUs = 2000;
 // A picture standing with pan and zoom moves a pixel or two a frame at most: on a screen larger
-// than this it is drawn on every second refresh or less often (so a 3840 x 2160 screen costs no
-// more a second than a 2560 x 1440 one), but at least this many frames a second.
+// than this a sequence with pan and zoom is drawn on every second refresh or less often (so a
+// 3840 x 2160 screen costs no more a second than a 2560 x 1440 one), but at least this many frames
+// a second; its changes keep the same beat, so its motion runs at one even pace.
 constexpr qint64 StandingPixelsPerRefresh = 2560 * 1440;
 constexpr double MinStandingFps = 30.0;
 
@@ -53,16 +54,14 @@ double SaverWindow::RefreshHz() const {
     return hz >= MinRefreshHz && hz <= MaxRefreshHz ? hz : FallbackRefreshHz;
 }
 
-qint64 SaverWindow::FrameIntervalUs() const {
-    return qint64(std::llround(1e6 / RefreshHz()));
-}
-
-qint64 SaverWindow::StandingIntervalUs() const {
-    const QSize frame = player_.FrameSize();
+qint64 FrameBeatUs(QSize frame, double refreshHz, bool panZoom) {
+    const qint64 refreshUs = qint64(std::llround(1e6 / refreshHz));
+    if (!panZoom)
+        return refreshUs;
     const qint64 bySize =
         (qint64(frame.width()) * frame.height() + StandingPixelsPerRefresh - 1) / StandingPixelsPerRefresh;
-    const auto mostRefreshes = std::max<qint64>(1, qint64(std::floor(RefreshHz() / MinStandingFps + 1e-9)));
-    return FrameIntervalUs() * std::clamp<qint64>(bySize, 1, mostRefreshes);
+    const auto mostRefreshes = std::max<qint64>(1, qint64(std::floor(refreshHz / MinStandingFps + 1e-9)));
+    return refreshUs * std::clamp<qint64>(bySize, 1, mostRefreshes);
 }
 
 void SaverWindow::paintEvent(QPaintEvent *) {
@@ -97,7 +96,7 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
         const bool standing = player_.IsStanding();
         // A change and a picture standing with pan and zoom each keep their own beat.
         if (!rhythm_.IsRunning() || standing != rhythmStanding_) {
-            rhythm_ = FrameRhythm(standing ? StandingIntervalUs() : FrameIntervalUs());
+            rhythm_ = FrameRhythm(FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms()));
             rhythm_.Start(paintedUs);
             rhythmStanding_ = standing;
         } else if (handedOn) {

@@ -3,8 +3,8 @@
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
 // really moving) with InputSeen. It repaints only while a transition runs, one frame each refresh
 // interval of its screen on a steady grid (each second one when frames keep taking longer than an
-// interval), drawn straight into the window; a picture standing with pan and zoom is drawn on a
-// slower beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture
+// interval), drawn straight into the window; a sequence with pan and zoom is drawn on a slower
+// beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture
 // stands still its timer waits for the next change, so it uses no processor time. Pictures are
 // decoded on the player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
@@ -17,6 +17,11 @@
 #include <optional>
 
 namespace zanto {
+
+// The time between two frames of a moving show on a screen of `frame` pixels refreshed `refreshHz`
+// times a second: one refresh, or for a sequence with pan and zoom (`panZoom`) on a screen larger
+// than 2560 x 1440 two refreshes or more, keeping at least 30 frames a second.
+qint64 FrameBeatUs(QSize frame, double refreshHz, bool panZoom);
 
 class SaverWindow : public QWidget {
     Q_OBJECT
@@ -45,9 +50,6 @@ private:
     void ScheduleNext(qint64 paintedUs, bool handedOn);
     void OnTimer();
     double RefreshHz() const;
-    qint64 FrameIntervalUs() const;
-    // The beat of a picture standing with pan and zoom: fewer frames on large screens.
-    qint64 StandingIntervalUs() const;
 
     ShowPlayer player_;
     const ShowClock &clock_;

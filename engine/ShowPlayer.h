@@ -56,6 +56,8 @@ public:
     bool IsMoving() const {
         return phase_ == Phase::Moving || (phase_ == Phase::Standing && panZoom_ && !waiting_);
     }
+    // After FrameAt: the picture standing or coming in belongs to a sequence with pan and zoom.
+    bool PansAndZooms() const { return panZoom_; }
     // After FrameAt: a picture stands (still or with pan and zoom) and the next can be decoded.
     bool IsStanding() const { return phase_ == Phase::Standing; }
     // After FrameAt: the next picture is being decoded and the show waits for it; ask again soon.

@@ -74,5 +74,23 @@ TEST(SaverWindowStill, NoRepaintWhileAPictureStands) {
     EXPECT_EQ(counter.paints, 0);
 }
 
+TEST(SaverWindowBeat, PanAndZoomOnLargeScreensTakesEverySecondRefreshButKeepsThirtyFrames) {
+    struct Case {
+        QSize frame;
+        double hz;
+        bool panZoom;
+        qint64 us;
+    } const cases[] = {
+        {{3840, 2160}, 60, false, 16'667}, // a still show's changes: every refresh
+        {{1920, 1080}, 60, true, 16'667},  {{2560, 1440}, 60, true, 16'667},
+        {{3840, 2160}, 60, true, 33'334},  // changes and standing alike: two refreshes
+        {{7680, 4320}, 60, true, 33'334},  // never under 30 a second
+        {{3840, 2160}, 120, true, 24'999}, // by its size, every third refresh: 40 a second
+        {{3840, 2160}, 30, true, 33'333},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FrameBeatUs(c.frame, c.hz, c.panZoom), c.us) << c.frame.width() << " at " << c.hz;
+}
+
 } // namespace
 } // namespace zanto::test

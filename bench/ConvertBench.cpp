@@ -4,15 +4,14 @@
 // uses both cores as well. The wizard also scales each photo down to 2880 x 2160, which `convert`
 // is not asked to do, and keeps it as a JPEG (pick_bench compares that with bitmaps). Goal:
 // time_vs_convert2 (against two at a time) at most 1.
+#include "CameraPhoto.h"
 #include "PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -39,38 +38,8 @@ QTemporaryDir &Work() {
     return work;
 }
 
-// Something a camera could have taken: a sky gradient, hills, soft blobs and sensor noise, so the
-// JPEG holds detail everywhere as a real photo does.
 QImage Photo(quint32 seed) {
-    QRandomGenerator random(seed);
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, 3000);
-    sky.setColorAt(0, QColor::fromHsv(200 + random.bounded(30), 120, 230));
-    sky.setColorAt(1, QColor::fromHsv(30 + random.bounded(30), 90, 200));
-    painter.fillRect(image.rect(), sky);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 60; ++i) {
-        QRadialGradient blob(random.bounded(4000), random.bounded(3000), 100 + random.bounded(600));
-        const QColor color =
-            QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 60 + random.bounded(190));
-        blob.setColorAt(0, color);
-        blob.setColorAt(1, Qt::transparent);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(blob);
-        painter.drawEllipse(blob.center(), blob.radius(), blob.radius());
-    }
-    painter.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = static_cast<int>(random.bounded(25)) - 12;
-            const QRgb p = line[x];
-            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
-                           std::clamp(qBlue(p) + noise, 0, 255));
-        }
-    }
-    return image;
+    return zanto::bench::CameraPhoto(seed, 12);
 }
 
 QStringList Photos() {

@@ -5,6 +5,7 @@
 // copy engine takes to install the picture folder. Goals: bytes_vs_bitmaps at most 0.125,
 // pick_vs_bitmaps at most 1. QualityChoice/<q> gives, for the JPEG quality q, the PSNR of the
 // fitted photos written as JPEG against the same photos as bitmaps, and their size.
+#include "CameraPhoto.h"
 #include "CopyEngine.h"
 #include "Drives.h"
 #include "FileFormat.h"
@@ -20,8 +21,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -53,37 +52,8 @@ double LoadAverage() {
     return getloadavg(&load, 1) == 1 ? load : -1;
 }
 
-// Something a camera could have taken: a sky gradient, soft blobs of colour and fine sensor noise,
-// so the JPEG holds detail everywhere as a real photo does.
 QImage Photo(quint32 seed) {
-    QRandomGenerator random(seed);
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, 3000);
-    sky.setColorAt(0, QColor::fromHsv(200 + random.bounded(30), 120, 230));
-    sky.setColorAt(1, QColor::fromHsv(30 + random.bounded(30), 90, 200));
-    painter.fillRect(image.rect(), sky);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 60; ++i) {
-        QRadialGradient blob(random.bounded(4000), random.bounded(3000), 100 + random.bounded(600));
-        blob.setColorAt(
-            0, QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 60 + random.bounded(190)));
-        blob.setColorAt(1, Qt::transparent);
-        painter.setBrush(blob);
-        painter.drawEllipse(blob.center(), blob.radius(), blob.radius());
-    }
-    painter.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = static_cast<int>(random.bounded(11)) - 5;
-            const QRgb p = line[x];
-            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
-                           std::clamp(qBlue(p) + noise, 0, 255));
-        }
-    }
-    return image;
+    return zanto::bench::CameraPhoto(seed, 5);
 }
 
 QStringList Photos() {

@@ -4,6 +4,7 @@
 // uses both cores as well. The wizard also scales each photo down to 2880 x 2160, which `convert`
 // is not asked to do, and keeps it as a JPEG (pick_bench compares that with bitmaps). Goal:
 // time_vs_convert2 (against two at a time) at most 1.
+#include "BenchFolder.h"
 #include "CameraPhoto.h"
 #include "PictureFiles.h"
 
@@ -30,12 +31,7 @@ constexpr int PhotoCount = 100;
 constexpr int Distinct = 4; // different photos, repeated under other names
 
 QTemporaryDir &Work() {
-    static QTemporaryDir work([] {
-        const QByteArray place = qgetenv("ZANTO_BENCH_DIR");
-        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) +
-               "/zanto-convert-bench-XXXXXX";
-    }());
-    return work;
+    return zanto::bench::WorkFolder("zanto-convert-bench");
 }
 
 QImage Photo(quint32 seed) {
@@ -149,10 +145,5 @@ BENCHMARK(HundredPhotos)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Work().remove();
-    return 0;
+    return zanto::bench::RunFileBenchmarks(argc, argv, Work());
 }

@@ -2,6 +2,7 @@
 // 100 KiB and 4 files of 500 MiB. Only the copies are timed; after each the copy is deleted and the
 // disk synced, so every copy starts from the same state. Goals: time_vs_cp at most 2 for the small
 // files, at most 1/0.9 for the large ones.
+#include "BenchFolder.h"
 #include "CopyEngine.h"
 #include "Drives.h"
 
@@ -33,12 +34,7 @@ public:
 };
 
 QTemporaryDir &Work() {
-    static QTemporaryDir work([] {
-        const QByteArray place = qgetenv("ZANTO_BENCH_DIR");
-        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) +
-               "/zanto-copy-bench-XXXXXX";
-    }());
-    return work;
+    return zanto::bench::WorkFolder("zanto-copy-bench");
 }
 
 // A source folder of `count` files of `size` bytes, made once.
@@ -139,10 +135,5 @@ BENCHMARK(LargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Work().remove();
-    return 0;
+    return zanto::bench::RunFileBenchmarks(argc, argv, Work());
 }

@@ -5,6 +5,7 @@
 // copy engine takes to install the picture folder. Goals: bytes_vs_bitmaps at most 0.125,
 // pick_vs_bitmaps at most 1. QualityChoice/<q> gives, for the JPEG quality q, the PSNR of the
 // fitted photos written as JPEG against the same photos as bitmaps, and their size.
+#include "BenchFolder.h"
 #include "CameraPhoto.h"
 #include "CopyEngine.h"
 #include "Drives.h"
@@ -39,12 +40,7 @@ constexpr int PhotoCount = 100;
 constexpr int Distinct = 10; // different photos, repeated under other names
 
 QTemporaryDir &Work() {
-    static QTemporaryDir work([] {
-        const QByteArray place = qgetenv("ZANTO_BENCH_DIR");
-        return (place.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(place)) +
-               "/zanto-pick-bench-XXXXXX";
-    }());
-    return work;
+    return zanto::bench::WorkFolder("zanto-pick-bench");
 }
 
 double LoadAverage() {
@@ -278,10 +274,5 @@ BENCHMARK(QualityChoice)
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Work().remove();
-    return 0;
+    return zanto::bench::RunFileBenchmarks(argc, argv, Work());
 }

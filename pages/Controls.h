@@ -44,11 +44,6 @@ void MakeReadOnlyField(QLineEdit &field);
 // Gives a control the accessible name or description that a caption provides (line breaks as blanks).
 void DescribeControl(QWidget &control, const QString &caption, bool asName);
 
-// Reads a picture file for showing, scaled on reading to `box` (keeping proportions when `keepAspect`;
-// an invalid box: full size). Only a regular file of a sensible size is read, so a pipe or a device
-// never holds up the page. A null image, with `error` set, when it cannot be read.
-QImage ReadPicture(const QString &path, const QSize &box, bool keepAspect, QString &error);
-
 // True when the list holds at least one item and one of them is selected.
 bool ListBoxHasSelection(const QListWidget &list);
 

@@ -3,6 +3,7 @@
 #include "Define.h"
 #include "FileSystem.h"
 #include "FontUtil.h"
+#include "PictureConversion.h"
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
@@ -49,11 +50,10 @@ QIcon ArrowGlyph(bool up, const QColor &color, int size) {
 
 // The picture of a file, or an error naming the file and why it cannot be loaded.
 QPixmap LoadPicture(const QString &path, const QSize &box) {
-    QString error;
-    const QImage image = ReadPicture(path, box, false, error);
+    const QImage image = ReadPictureStretched(path, box);
     if (image.isNull())
-        throw WizError(
-            QStringLiteral("Cannot load the picture \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+        throw WizError(QStringLiteral("Cannot load the picture \"%1\": Not a readable picture file")
+                           .arg(QDir::toNativeSeparators(path)));
     return QPixmap::fromImage(image);
 }
 } // namespace

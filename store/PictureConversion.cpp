@@ -104,7 +104,8 @@ QSize ShownSize(const QImageReader &reader) {
 // Read through Qt's image plugins, once the header has shown the picture within the budget. A large
 // picture is scaled to fit `box` while it is read (smoothly; JPEG even decodes at a fraction of its
 // size), so a photo of many megapixels needs no full-size copy.
-QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop &stop) {
+QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop &stop,
+                    Qt::AspectRatioMode mode) {
     StoppableBuffer buffer(bytes, stop);
     if (!CheckPictureBudget(buffer))
         return {};
@@ -115,7 +116,7 @@ QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop 
     // The reader scales before it turns the picture upright: the size is given as stored.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize shown = ShownSize(reader);
-    const QSize fitted = FittedInto(shown, box);
+    const QSize fitted = mode == Qt::IgnoreAspectRatio ? box : FittedInto(shown, box);
     if (fitted != shown)
         reader.setScaledSize(turned ? fitted.transposed() : fitted);
     QImage image = reader.read();
@@ -230,13 +231,14 @@ QStringList ReadablePicturePatterns() {
     return patterns;
 }
 
-QImage DecodePicture(const QByteArray &bytes, const QSize &box, const DecodeStop &stop) {
+QImage DecodePicture(const QByteArray &bytes, const QSize &box, const DecodeStop &stop,
+                     Qt::AspectRatioMode mode) {
     if (LooksLikeHeif(bytes) && HeifCanDecode()) {
         QImage image = DecodeHeif(*Heif(), bytes, stop);
         if (!image.isNull())
             return image;
     }
-    return DecodeWithQt(bytes, box, stop);
+    return DecodeWithQt(bytes, box, stop, mode);
 }
 
 QSize FittedSize(const QSize &size) {
@@ -323,16 +325,29 @@ std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeS
     return bmp;
 }
 
-QImage ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop) {
+namespace {
+
+QImage ReadPictureInto(const QString &path, const QSize &box, const DecodeStop &stop,
+                       Qt::AspectRatioMode mode) {
     DecodeStop timed(PictureTimeLimitMs, &stop);
     timed.Start();
     const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
     if (!bytes || box.isEmpty() || timed.IsStopped())
         return {};
-    const QImage image = DecodePicture(*bytes, box, timed);
+    const QImage image = DecodePicture(*bytes, box, timed, mode);
     if (image.isNull() || timed.IsStopped())
         return {};
-    return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(box, mode, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QImage ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop) {
+    return ReadPictureInto(path, box, stop, Qt::KeepAspectRatio);
+}
+
+QImage ReadPictureStretched(const QString &path, const QSize &box, const DecodeStop &stop) {
+    return ReadPictureInto(path, box, stop, Qt::IgnoreAspectRatio);
 }
 
 } // namespace zanto

@@ -38,9 +38,10 @@ QStringList ReadablePicturePatterns();
 
 // The picture in `bytes`, with its stored orientation applied, scaled down to fit `box` where its
 // decoder can do so while reading (otherwise at its stored size); a null image when it cannot be
-// read, is over the budget or `stop` ends it.
+// read, is over the budget or `stop` ends it. With Qt::IgnoreAspectRatio it is read at `box` itself,
+// its proportions given up.
 QImage DecodePicture(const QByteArray &bytes, const QSize &box = LargestBitmapSize,
-                     const DecodeStop &stop = DecodeStop());
+                     const DecodeStop &stop = DecodeStop(), Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 // The size a picture of `size` is shown at: scaled down to fit LargestBitmapSize, never up.
 QSize FittedSize(const QSize &size);
 // The bytes of an uncompressed, bottom-up, 24-bit BMP file of the image (transparency over black).
@@ -69,5 +70,7 @@ std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeS
 // The picture file scaled into `box`, keeping its proportions, for showing it before it is picked;
 // null when it cannot be read, is over the budget, takes too long or `stop` ends it.
 QImage ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop);
+// The same filling `box` whatever the picture's proportions, as a frame that stretches it shows it.
+QImage ReadPictureStretched(const QString &path, const QSize &box, const DecodeStop &stop = DecodeStop());
 
 } // namespace zanto

@@ -138,6 +138,8 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     QImage out(target, QImage::Format_RGB32);
     if (out.isNull())
         return {};
+    if (target == Size())
+        return ReadRows(out, rowBytes) ? out : QImage();
     // At most about four source rows and columns are averaged into a target pixel: enough for a
     // smooth result, and the work stays in proportion to the target size, not the file's.
     const int rowStep = std::max(1, height_ / (th * 4));
@@ -196,6 +198,26 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     }
     flush();
     return out;
+}
+
+bool BitmapStreamReader::ReadRows(QImage &out, qint64 rowBytes) {
+    QByteArray row(rowBytes, Qt::Uninitialized);
+    const auto *rowData = reinterpret_cast<const uchar *>(row.constData());
+    for (int r = 0; r < height_; ++r) {
+        if (file_->read(row.data(), rowBytes) != rowBytes)
+            return false;
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(topDown_ ? r : height_ - 1 - r));
+        if (bitsPerPixel_ == 24 || bitsPerPixel_ == 32) {
+            const int step = bitsPerPixel_ / 8;
+            const uchar *p = rowData;
+            for (int x = 0; x < width_; ++x, p += step)
+                line[x] = 0xff000000u | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | p[0];
+        } else {
+            for (int x = 0; x < width_; ++x)
+                line[x] = PixelAt(rowData, x);
+        }
+    }
+    return true;
 }
 
 } // namespace zanto

@@ -32,6 +32,8 @@ private:
     bool ReadHeader();
     bool ReadPalette(int dibSize, int entryBytes, quint32 colorsUsed);
     QRgb PixelAt(const uchar *row, int x) const;
+    // Every row at full size into `out`, with no averaging.
+    bool ReadRows(QImage &out, qint64 rowBytes);
 
     std::unique_ptr<QIODevice> owned_;
     QIODevice *file_ = nullptr;

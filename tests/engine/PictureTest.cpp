@@ -137,6 +137,42 @@ TEST(HugeBitmap, TruncatedOneGivesNothing) {
     EXPECT_TRUE(DecodeFittedPicture(path, {640, 480}).isNull());
 }
 
+// A bitmap read at its own size gives exactly its pixels, at every depth and width (row padding).
+TEST(BitmapAtFullSize, GivesExactlyItsPixels) {
+    TempFolder temp;
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Indexed8,
+                                      QImage::Format_Mono};
+    for (const QImage::Format format : formats) {
+        for (const int width : {1, 2, 3, 5, 7, 33}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " width " << width);
+            QImage image(width, 3, QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < width; ++x)
+                    image.setPixel(x, y, qRgb((x * 37 + y * 90) % 256, (x * 11) % 256, (y * 70 + x) % 256));
+            const QString path = temp / QStringLiteral("full.bmp");
+            ASSERT_TRUE(image.convertToFormat(format, Qt::ThresholdDither).save(path, "BMP"));
+            const QImage want = QImage(path).convertToFormat(QImage::Format_RGB32);
+            BitmapStreamReader reader(path);
+            ASSERT_TRUE(reader.CanStream());
+            EXPECT_EQ(reader.ReadReduced(reader.Size()), want);
+        }
+    }
+    // Rows stored top to bottom.
+    QByteArray bytes = BitmapHeader(2, -2, 24, {});
+    bytes.append(QByteArray::fromHex("0000ff00ff000000"    // red, green, padding
+                                     "ff0000ffffff0000")); // blue, white, padding
+    const QString path = temp / QStringLiteral("topdown.bmp");
+    WriteBytes(path, bytes);
+    BitmapStreamReader reader(path);
+    ASSERT_TRUE(reader.CanStream());
+    const QImage got = reader.ReadReduced({2, 2});
+    ASSERT_EQ(got.size(), QSize(2, 2));
+    EXPECT_EQ(got.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(got.pixel(1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(got.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(got.pixel(1, 1), qRgb(255, 255, 255));
+}
+
 TEST(SmallBitmap, IsScaledUpToFit) {
     TempFolder temp;
     const QString path = temp / QStringLiteral("small.BMP");

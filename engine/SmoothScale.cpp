@@ -269,6 +269,10 @@ bool DrawScaledUp(QImage &target, const QRect &area, const QImage &picture, QPoi
         const auto *upper = reinterpret_cast<const quint32 *>(picture.constScanLine(row));
         const auto *lower =
             reinterpret_cast<const quint32 *>(picture.constScanLine(std::min(row + 1, h - 1)));
+        // The row after this pair is fetched from memory while this one is worked on.
+        const auto *ahead = reinterpret_cast<const char *>(picture.constScanLine(std::min(row + 2, h - 1)));
+        for (int x = first; x <= last; x += 16)
+            __builtin_prefetch(ahead + qsizetype(x) * 4);
         mixer.mixRows(upper + first, lower + first, mixed.data() + first, last - first + 1, WeightOf(v));
         mixed[size_t(last) + 1] = mixed[size_t(last)];
         mixer.stretchRow(mixed.data(), reinterpret_cast<quint32 *>(target.scanLine(y)) + out.left(), plan);

@@ -1,6 +1,7 @@
 #include "BitmapStreamReader.h"
 
 #include "PictureDecoder.h"
+#include "PictureMemory.h"
 #include "ReadOnlyFile.h"
 
 #include <QFile>
@@ -135,7 +136,7 @@ QImage BitmapStreamReader::ReadReduced(QSize target) {
     if (file_->size() < pixelOffset_ + rowBytes * height_ || !file_->seek(pixelOffset_))
         return {}; // truncated
 
-    QImage out(target, QImage::Format_RGB32);
+    QImage out = NewPicture(target);
     if (out.isNull())
         return {};
     if (target == Size())

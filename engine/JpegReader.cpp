@@ -1,6 +1,7 @@
 #include "JpegReader.h"
 
 #include "PictureDecoder.h"
+#include "PictureMemory.h"
 
 #include <QTransform>
 #include <QtEndian>
@@ -120,7 +121,7 @@ bool DecodeRows(JpegSession &session, QSize target, const DecodeStop &stop) {
     }
     session.inPictureData = true;
     jpeg_start_decompress(&info);
-    session.rows = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    session.rows = NewPicture(QSize(int(info.output_width), int(info.output_height)));
     if (session.rows.isNull())
         Fail(reinterpret_cast<j_common_ptr>(&info));
     while (info.output_scanline < info.output_height) {

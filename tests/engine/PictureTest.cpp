@@ -3,6 +3,7 @@
 #include "JpegReader.h"
 #include "PictureBombs.h"
 #include "PictureDecoder.h"
+#include "PictureMemory.h"
 #include "ReadOnlyFile.h"
 #include "SaverFolder.h"
 #include "Transition.h"
@@ -135,6 +136,24 @@ TEST(HugeBitmap, TruncatedOneGivesNothing) {
     bytes.append(QByteArray(100000, '\x7F'));
     WriteBytes(path, bytes);
     EXPECT_TRUE(DecodeFittedPicture(path, {640, 480}).isNull());
+}
+
+// Pictures small and screen-sized are ordinary images: writable, each copy its own once written.
+TEST(NewPicture, IsAnOrdinaryImageAtEverySize) {
+    for (const QSize size : {QSize(3, 2), QSize(3840, 2160), QSize(1001, 1500)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        QImage picture = NewPicture(size);
+        ASSERT_EQ(picture.size(), size);
+        ASSERT_EQ(picture.format(), QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        const QImage copy = picture;
+        picture.setPixel(size.width() - 1, size.height() - 1, qRgb(200, 0, 0));
+        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), qRgb(10, 20, 30));
+        EXPECT_EQ(picture.pixel(size.width() - 1, size.height() - 1), qRgb(200, 0, 0));
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(10, 20, 30));
+    }
+    EXPECT_TRUE(NewPicture({0, 5}).isNull());
+    EXPECT_TRUE(NewPicture({1 << 30, 1 << 30}).isNull());
 }
 
 // A bitmap read at its own size gives exactly its pixels, at every depth and width (row padding).

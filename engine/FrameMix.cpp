@@ -86,9 +86,9 @@ __attribute__((target("avx2"))) void MixRowAvx2(const quint32 *under, const quin
 __attribute__((target("avx2"))) void GatherGroupAvx2(const quint32 *row, int base, const qint32 *steps,
                                                      quint32 *out) {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + base));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
-                        _mm256_permutevar8x32_epi32(pixels, _mm256_loadu_si256(
-                                                                reinterpret_cast<const __m256i *>(steps))));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i *>(out),
+        _mm256_permutevar8x32_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps))));
 }
 
 bool HasAvx2() {
@@ -206,7 +206,8 @@ std::vector<int> NearestMap(int length, int begin, int size, int shownBegin, int
     QImage line(across ? QSize(length, 1) : QSize(1, length), QImage::Format_RGB32);
     for (int i = 0; i < length; ++i)
         line.setPixel(across ? i : 0, across ? 0 : i, Black | quint32(i));
-    QImage drawn(across ? QSize(frameLength + offset, 1) : QSize(1, frameLength + offset), QImage::Format_RGB32);
+    QImage drawn(across ? QSize(frameLength + offset, 1) : QSize(1, frameLength + offset),
+                 QImage::Format_RGB32);
     drawn.fill(Black | Unset);
     {
         QPainter painter(&drawn);
@@ -275,16 +276,16 @@ MixLayer PlainLayer(const QImage &picture, const QRect &rect) {
     return layer;
 }
 
-MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &clip, QSize frame, QPoint shift) {
+MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &clip, QSize frame,
+                      QPoint shift) {
     MixLayer layer;
     const QRect shown = rect.intersected(clip).intersected(QRect(QPoint(), frame));
     if (picture.isNull() || shown.isEmpty())
         return layer;
     layer.picture = &picture;
     layer.rect = shown;
-    layer.columns =
-        NearestMap(picture.width(), rect.left(), rect.width(), shown.left(), shown.width(), frame.width(),
-                               std::max(0, shift.x()), true);
+    layer.columns = NearestMap(picture.width(), rect.left(), rect.width(), shown.left(), shown.width(),
+                               frame.width(), std::max(0, shift.x()), true);
     layer.rows = NearestMap(picture.height(), rect.top(), rect.height(), shown.top(), shown.height(),
                             frame.height(), std::max(0, shift.y()), false);
     return layer;

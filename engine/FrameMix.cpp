@@ -82,13 +82,20 @@ __attribute__((target("avx2"))) void MixRowAvx2(const quint32 *under, const quin
 }
 
 // Eight frame pixels of an enlarged row read at most eight neighbouring picture pixels: one load
-// and one shuffle fetch them all.
-__attribute__((target("avx2"))) void GatherGroupAvx2(const quint32 *row, int base, const qint32 *steps,
-                                                     quint32 *out) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + base));
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i *>(out),
-        _mm256_permutevar8x32_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps))));
+// and one shuffle fetch them all. A group whose `bases` entry is -1 reads beyond that, or beyond
+// the row's end, and is fetched pixel by pixel.
+__attribute__((target("avx2"))) void GatherGroupsAvx2(const quint32 *row, const int *columns, const int *bases,
+                                                      const qint32 *steps, size_t groups, quint32 *out) {
+    for (size_t g = 0; g < groups; ++g, out += 8, columns += 8, steps += 8) {
+        if (bases[g] < 0) {
+            for (int k = 0; k < 8; ++k)
+                out[k] = row[columns[k]];
+            continue;
+        }
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + bases[g]));
+        const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), _mm256_permutevar8x32_epi32(pixels, picks));
+    }
 }
 
 bool HasAvx2() {
@@ -175,12 +182,9 @@ public:
         const int count = span_.end - span_.begin;
         int i = 0;
 #if defined(ZANTO_FRAME_MIX_AVX2)
-        for (size_t g = 0; g < bases_.size(); ++g, i += 8) {
-            if (bases_[g] >= 0)
-                GatherGroupAvx2(row, bases_[g], &steps_[g * 8], scratch_.data() + i);
-            else
-                for (int k = i; k < i + 8; ++k)
-                    scratch_[size_t(k)] = row[columns[k]];
+        if (!bases_.empty()) {
+            GatherGroupsAvx2(row, columns, bases_.data(), steps_.data(), bases_.size(), scratch_.data());
+            i = int(bases_.size()) * 8;
         }
 #endif
         for (; i < count; ++i)

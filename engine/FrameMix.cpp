@@ -84,8 +84,9 @@ __attribute__((target("avx2"))) void MixRowAvx2(const quint32 *under, const quin
 // Eight frame pixels of an enlarged row read at most eight neighbouring picture pixels: one load
 // and one shuffle fetch them all. A group whose `bases` entry is -1 reads beyond that, or beyond
 // the row's end, and is fetched pixel by pixel.
-__attribute__((target("avx2"))) void GatherGroupsAvx2(const quint32 *row, const int *columns, const int *bases,
-                                                      const qint32 *steps, size_t groups, quint32 *out) {
+__attribute__((target("avx2"))) void GatherGroupsAvx2(const quint32 *row, const int *columns,
+                                                      const int *bases, const qint32 *steps, size_t groups,
+                                                      quint32 *out) {
     for (size_t g = 0; g < groups; ++g, out += 8, columns += 8, steps += 8) {
         if (bases[g] < 0) {
             for (int k = 0; k < 8; ++k)

@@ -203,29 +203,25 @@ private:
 
 // Where the painter's quick draw of a line of `length` pixels stretched over `begin`, `size` frame
 // pixels, clipped to `shownBegin`, `shownSize`, takes each frame pixel from: found by letting the
-// painter draw a line whose pixels are their own numbers, `offset` pixels on as on the target.
-// `across` draws a row, else a column.
+// painter draw a line whose pixels are their own numbers. `across` draws a row, else a column.
 std::vector<int> NearestMap(int length, int begin, int size, int shownBegin, int shownSize, int frameLength,
-                            int offset, bool across) {
+                            bool across) {
     constexpr quint32 Unset = 0xffffff;
     QImage line(across ? QSize(length, 1) : QSize(1, length), QImage::Format_RGB32);
     for (int i = 0; i < length; ++i)
         line.setPixel(across ? i : 0, across ? 0 : i, Black | quint32(i));
-    QImage drawn(across ? QSize(frameLength + offset, 1) : QSize(1, frameLength + offset),
-                 QImage::Format_RGB32);
+    QImage drawn(across ? QSize(frameLength, 1) : QSize(1, frameLength), QImage::Format_RGB32);
     drawn.fill(Black | Unset);
     {
         QPainter painter(&drawn);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const int clipAt = shownBegin + offset;
-        const int drawAt = begin + offset;
-        painter.setClipRect(across ? QRect(clipAt, 0, shownSize, 1) : QRect(0, clipAt, 1, shownSize));
-        painter.drawImage(across ? QRect(drawAt, 0, size, 1) : QRect(0, drawAt, 1, size), line);
+        painter.setClipRect(across ? QRect(shownBegin, 0, shownSize, 1) : QRect(0, shownBegin, 1, shownSize));
+        painter.drawImage(across ? QRect(begin, 0, size, 1) : QRect(0, begin, 1, size), line);
     }
     std::vector<int> map(size_t(frameLength), 0);
     int last = std::clamp((shownBegin - begin) * length / std::max(1, size), 0, length - 1);
     for (int i = shownBegin; i < shownBegin + shownSize; ++i) {
-        const quint32 value = (across ? drawn.pixel(i + offset, 0) : drawn.pixel(0, i + offset)) & Unset;
+        const quint32 value = (across ? drawn.pixel(i, 0) : drawn.pixel(0, i)) & Unset;
         // A pixel the painter left alone (it should leave none) repeats its neighbour.
         if (value != Unset)
             last = std::min(int(value), length - 1);
@@ -281,8 +277,7 @@ MixLayer PlainLayer(const QImage &picture, const QRect &rect) {
     return layer;
 }
 
-MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &clip, QSize frame,
-                      QPoint shift) {
+MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &clip, QSize frame) {
     MixLayer layer;
     const QRect shown = rect.intersected(clip).intersected(QRect(QPoint(), frame));
     if (picture.isNull() || shown.isEmpty())
@@ -290,9 +285,9 @@ MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &cli
     layer.picture = &picture;
     layer.rect = shown;
     layer.columns = NearestMap(picture.width(), rect.left(), rect.width(), shown.left(), shown.width(),
-                               frame.width(), std::max(0, shift.x()), true);
+                               frame.width(), true);
     layer.rows = NearestMap(picture.height(), rect.top(), rect.height(), shown.top(), shown.height(),
-                            frame.height(), std::max(0, shift.y()), false);
+                            frame.height(), false);
     return layer;
 }
 

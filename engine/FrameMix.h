@@ -40,10 +40,9 @@ struct MixLayer {
 MixLayer PlainLayer(const QImage &picture, const QRect &rect);
 
 // `picture` enlarged into `rect` by the painter's quick (nearest-pixel) draw, as far as it shows in
-// `clip`, on a frame of `frame` size drawn `shift` (whole pixels, not negative) into its target: each
-// frame pixel reads the same picture pixel as the painter's draw would. Null layer for an empty or
-// null picture.
-MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &clip, QSize frame, QPoint shift);
+// `clip`, on a frame of `frame` size: each frame pixel reads the same picture pixel as the painter's
+// draw would (at any whole-pixel shift of the frame). Null layer for an empty or null picture.
+MixLayer NearestLayer(const QImage &picture, const QRect &rect, const QRect &clip, QSize frame);
 
 // Writes the part `area` of the frame into `target` at `area` + `shift`: `top` mixed over `under` at
 // `pictureAlpha` where the top picture lies, black mixed over `under` at `fillAlpha` elsewhere. The

@@ -242,7 +242,7 @@ void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage 
     if (target) {
         // The grown picture read pixel by pixel as the painter's quick draw reads it, mixed with
         // the new frame in the same pass.
-        MixLayers(*target, shift, inside, NearestLayer(from, grown, inside, frame, shift),
+        MixLayers(*target, shift, inside, NearestLayer(from, grown, inside, frame),
                   PlainLayer(to, PictureRectAt(frame, to, {})), PictureAlpha(p), FillAlpha(p));
         return;
     }

@@ -1,5 +1,6 @@
 #include "Transition.h"
 
+#include "FrameMix.h"
 #include "SmoothScale.h"
 
 #include <QRegion>
@@ -98,12 +99,59 @@ void PaintFramePart(QPainter &painter, QSize frame, const QImage &picture, QPoin
         painter.drawImage(piece.topLeft(), picture, piece.translated(-shown.topLeft()));
 }
 
+// The image to mix the pictures straight into, when the painter draws into one as plainly as that
+// and the pictures are opaque; null otherwise, and the painter mixes them.
+QImage *MixTarget(QPainter &painter, QSize frame, const QImage &from, const QImage &to, QPoint &shift) {
+    const auto opaque = [](const QImage &picture) {
+        return picture.isNull() || picture.format() == QImage::Format_RGB32;
+    };
+    if (!opaque(from) || !opaque(to))
+        return nullptr;
+    return DirectTarget(painter, QRect(QPoint(), frame), shift);
+}
+
+void PaintSpin(QPainter &painter, QSize frame, const QImage &from, const QImage &to, double p) {
+    // The next picture turns once and grows from the centre over the old one.
+    // The old picture darkens meanwhile, so nothing of it is left beside the new one at the end.
+    // Under the middle of the turning picture the old one is not painted at all.
+    const double degrees = 360.0 * (1.0 - p);
+    const QRect all(QPoint(), frame);
+    const QRect fromRect = PictureRectAt(frame, from, {});
+    const QRect hidden = to.isNull() ? QRect() : InsideTurned(frame, to.size(), p, degrees);
+    const QRegion uncovered = QRegion(all).subtracted(QRegion(hidden));
+    QPoint shift;
+    if (QImage *target = MixTarget(painter, frame, from, to, shift)) {
+        // The old picture copied and darkened in one pass.
+        const MixLayer old = PlainLayer(from, fromRect);
+        for (const QRect &part : uncovered)
+            MixLayers(*target, shift, part, old, MixLayer(), 0, FillAlpha(p));
+    } else {
+        for (const QRect &part : uncovered) {
+            PaintFramePart(painter, frame, from, {}, part);
+            const QRect darkened = part.intersected(fromRect);
+            if (!darkened.isEmpty() && p > 0.0) {
+                painter.save();
+                painter.setOpacity(p);
+                painter.fillRect(darkened, Qt::black);
+                painter.restore();
+            }
+        }
+    }
+    PaintTurned(painter, frame, to, p, degrees);
+}
+
 void PaintDissolve(QPainter &painter, QSize frame, const QImage &from, const QImage &to, double p) {
-    PaintFrameAt(painter, frame, from, {});
     // Outside the new picture the old one fades to the new frame's black; inside, the pictures mix.
     // Where the old frame is black already there is nothing to fade.
     const QRect toRect = PictureRectAt(frame, to, {});
     const QRect fromRect = PictureRectAt(frame, from, {});
+    QPoint shift;
+    if (QImage *target = MixTarget(painter, frame, from, to, shift)) {
+        MixLayers(*target, shift, QRect(QPoint(), frame), PlainLayer(from, fromRect), PlainLayer(to, toRect),
+                  PictureAlpha(p), FillAlpha(p));
+        return;
+    }
+    PaintFrameAt(painter, frame, from, {});
     painter.save();
     painter.setOpacity(p);
     for (const QRect &fading : QRegion(fromRect).subtracted(QRegion(toRect)))
@@ -174,8 +222,8 @@ void PaintSlide(QPainter &painter, QSize frame, const QImage &from, const QImage
 
 void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage &to, double p) {
     // The old picture rushes towards the viewer and fades, uncovering the new one. Where the grown
-    // picture lies, it is copied first and the new frame mixed over it; so each pixel is written
-    // once, or twice where the two pictures mix, never scaled and mixed in one slow step.
+    // picture lies, the two are mixed in one pass where the painter allows it; else the grown one
+    // is copied first and the new frame mixed over it, never scaled and mixed in one slow step.
     const QRect all(QPoint(), frame);
     QRect grown;
     if (!from.isNull()) {
@@ -185,10 +233,19 @@ void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage 
                     .toRect();
     }
     const QRect inside = grown.intersected(all);
+    QPoint shift;
+    QImage *target = inside.isEmpty() ? nullptr : MixTarget(painter, frame, from, to, shift);
     for (const QRect &part : QRegion(all).subtracted(QRegion(inside)))
         PaintFramePart(painter, frame, to, {}, part);
     if (inside.isEmpty())
         return;
+    if (target) {
+        // The grown picture read pixel by pixel as the painter's quick draw reads it, mixed with
+        // the new frame in the same pass.
+        MixLayers(*target, shift, inside, NearestLayer(from, grown, inside, frame),
+                  PlainLayer(to, PictureRectAt(frame, to, {})), PictureAlpha(p), FillAlpha(p));
+        return;
+    }
     painter.save();
     painter.setClipRect(inside, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -265,27 +322,9 @@ void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const Q
         return;
     }
     switch (kind) {
-    case TransitionKind::Spin: {
-        // The next picture turns once and grows from the centre over the old one.
-        // The old picture darkens meanwhile, so nothing of it is left beside the new one at the end.
-        // Under the middle of the turning picture the old one is not painted at all.
-        const double degrees = 360.0 * (1.0 - p);
-        const QRect all(QPoint(), frame);
-        const QRect fromRect = PictureRectAt(frame, from, {});
-        const QRect hidden = to.isNull() ? QRect() : InsideTurned(frame, to.size(), p, degrees);
-        for (const QRect &part : QRegion(all).subtracted(QRegion(hidden))) {
-            PaintFramePart(painter, frame, from, {}, part);
-            const QRect darkened = part.intersected(fromRect);
-            if (!darkened.isEmpty() && p > 0.0) {
-                painter.save();
-                painter.setOpacity(p);
-                painter.fillRect(darkened, Qt::black);
-                painter.restore();
-            }
-        }
-        PaintTurned(painter, frame, to, p, degrees);
+    case TransitionKind::Spin:
+        PaintSpin(painter, frame, from, to, p);
         break;
-    }
     case TransitionKind::Dissolve:
         PaintDissolve(painter, frame, from, to, p);
         break;

@@ -2,8 +2,10 @@
 // The ways one picture gives way to the next, and the painting of one moment of each. Pictures
 // come fitted to the frame (see PictureDecoder) and are shown centred on black; a null picture is
 // a black frame. Painting uses QPainter on the caller's frame and keeps no state; it paints every
-// pixel of the frame once where it can (no full-screen fill under a picture). In-between frames use
-// the quick transform; the end of a change is the still picture itself.
+// pixel of the frame once where it can (no full-screen fill under a picture; the fading changes mix
+// their pictures straight into the frame when the painter draws plainly into an image, see
+// FrameMix). In-between frames use the quick transform; the end of a change is the still picture
+// itself.
 #include <QImage>
 #include <QPainter>
 #include <QSize>

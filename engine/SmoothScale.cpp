@@ -110,14 +110,18 @@ inline __m128i MixPixels(__m128i a, __m128i b, const __m128i *w) {
     return _mm_packus_epi16(low, high);
 }
 
-void MixRowsSse2(const quint32 *a, const quint32 *b, quint32 *out, int count, quint32 w) {
+void MixRowsSse2(const quint32 *a, const quint32 *b, quint32 *out, int count, quint32 w,
+                 const quint32 *ahead) {
     const __m128i weights[4] = {_mm_set1_epi16(short(WeightOne - w)), _mm_set1_epi16(short(w)),
                                 _mm_set1_epi16(short(WeightOne - w)), _mm_set1_epi16(short(w))};
     int i = 0;
-    for (; i + 4 <= count; i += 4)
+    for (; i + 4 <= count; i += 4) {
+        if ((i & 15) == 0)
+            __builtin_prefetch(ahead + i);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
                          MixPixels(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)), weights));
+    }
     for (; i < count; ++i)
         out[i] = Mix(a[i], b[i], w);
 }
@@ -148,10 +152,12 @@ size_t Avx2WeightPlace(size_t k) {
 }
 
 __attribute__((target("avx2"))) void MixRowsAvx2(const quint32 *a, const quint32 *b, quint32 *out, int count,
-                                                 quint32 w) {
+                                                 quint32 w, const quint32 *ahead) {
     const __m256i weights = _mm256_set1_epi16(short((w << 8) | (WeightOne - w)));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
+        if ((i & 15) == 0)
+            __builtin_prefetch(ahead + i);
         const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i));
         const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i));
         const __m256i low =
@@ -201,14 +207,18 @@ bool HasAvx2() {
 
 // The two steps of a frame row, in the widest form the processor has; all give the same pixels.
 struct Mixer {
-    void (*mixRows)(const quint32 *, const quint32 *, quint32 *, int, quint32) = nullptr;
+    void (*mixRows)(const quint32 *, const quint32 *, quint32 *, int, quint32, const quint32 *) = nullptr;
     void (*stretchRow)(const quint32 *, quint32 *, const RowPlan &) = nullptr;
 };
 
 #if !defined(__SSE2__)
-void MixRowsPlain(const quint32 *a, const quint32 *b, quint32 *out, int count, quint32 w) {
-    for (int i = 0; i < count; ++i)
+void MixRowsPlain(const quint32 *a, const quint32 *b, quint32 *out, int count, quint32 w,
+                  const quint32 *ahead) {
+    for (int i = 0; i < count; ++i) {
+        if ((i & 15) == 0)
+            __builtin_prefetch(ahead + i);
         out[i] = Mix(a[i], b[i], w);
+    }
 }
 
 void StretchRowPlain(const quint32 *row, quint32 *out, const RowPlan &plan) {
@@ -270,10 +280,10 @@ bool DrawScaledUp(QImage &target, const QRect &area, const QImage &picture, QPoi
         const auto *lower =
             reinterpret_cast<const quint32 *>(picture.constScanLine(std::min(row + 1, h - 1)));
         // The row after this pair is fetched from memory while this one is worked on.
-        const auto *ahead = reinterpret_cast<const char *>(picture.constScanLine(std::min(row + 2, h - 1)));
-        for (int x = first; x <= last; x += 16)
-            __builtin_prefetch(ahead + qsizetype(x) * 4);
-        mixer.mixRows(upper + first, lower + first, mixed.data() + first, last - first + 1, WeightOf(v));
+        const auto *ahead =
+            reinterpret_cast<const quint32 *>(picture.constScanLine(std::min(row + 2, h - 1)));
+        mixer.mixRows(upper + first, lower + first, mixed.data() + first, last - first + 1, WeightOf(v),
+                      ahead + first);
         mixed[size_t(last) + 1] = mixed[size_t(last)];
         mixer.stretchRow(mixed.data(), reinterpret_cast<quint32 *>(target.scanLine(y)) + out.left(), plan);
     }

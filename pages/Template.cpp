@@ -21,6 +21,7 @@
 #include <QScreen>
 
 #include <future>
+#include <vector>
 
 namespace zanto {
 
@@ -172,19 +173,38 @@ void TFormTemplate::LoadPageTexts(const QString &section) {
     for (int i = 1; i <= topics; ++i)
         HelpTopics.append(texts.ReadString(QStringLiteral("HELP"), TwoDigits(i), QStringLiteral("?")));
 
+    // Every caption is read and its drawing prepared before the first is set: setting a text starts
+    // the accessibility bridge, which waits for the session bus (connected on a thread meanwhile).
+    struct Caption {
+        QWidget *control;
+        QString text;
+        const FontDescription &font;
+    };
+    std::vector<Caption> captions;
     for (SpeedButton *button : findChildren<SpeedButton *>()) {
         const QString key = QStringLiteral("B") + TwoDigits(button->Tag());
-        button->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))));
-        DescribeControl(*button, button->text(), true);
-        ApplyFont(*button, globals_.ButtonFont);
+        captions.push_back({button, PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))),
+                            globals_.ButtonFont});
     }
     for (PageLabel *label : findChildren<PageLabel *>()) {
         const QString key = QStringLiteral("L") + TwoDigits(label->Tag());
-        label->setTextFormat(Qt::PlainText);
-        label->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))));
-        ApplyFont(*label, label->Tag() == 1 ? globals_.TitleFont : globals_.LabelFont);
-        if (QWidget *control = label->LabelFor())
-            DescribeControl(*control, label->text(), qobject_cast<SpeedButton *>(control) == nullptr);
+        captions.push_back({label, PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))),
+                            label->Tag() == 1 ? globals_.TitleFont : globals_.LabelFont});
+    }
+    for (const Caption &caption : captions)
+        PrepareTextDrawing(ToQFont(caption.font), caption.text);
+
+    for (const Caption &caption : captions) {
+        ApplyFont(*caption.control, caption.font);
+        if (auto *button = qobject_cast<SpeedButton *>(caption.control)) {
+            button->setText(caption.text);
+            DescribeControl(*button, caption.text, true);
+        } else if (auto *label = qobject_cast<PageLabel *>(caption.control)) {
+            label->setTextFormat(Qt::PlainText);
+            label->setText(caption.text);
+            if (QWidget *control = label->LabelFor())
+                DescribeControl(*control, caption.text, qobject_cast<SpeedButton *>(control) == nullptr);
+        }
     }
     // The title's height follows its text.
     LabelTitle->resize(PanelWidth, std::max(LabelTitle->heightForWidth(PanelWidth), 20));

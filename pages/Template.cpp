@@ -87,8 +87,7 @@ int HalfDifference(int outer, int inner) {
 void PrefetchLogo(const QString &path) {
     Prefetched().path = path;
     Prefetched().image = std::async(std::launch::async, [path] {
-        QString error;
-        return DecodeLogo(path, QByteArrayLiteral("bmp"), error);
+        return DecodePlainBitmap(ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray()));
     });
 }
 

@@ -28,14 +28,21 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
     return std::make_unique<zanto::QtDialogs>();
 }
 
+// The program's file as the application object will name it, found without one.
+QString ProgramFileBeforeTheApplication() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace zanto;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
-    // The font configuration is read while the application connects to the display. (No Qt object
-    // before the application: the thread that makes the first one counts as the main thread.)
+    // The font configuration and the logo are read while the application connects to the display.
+    // (No Qt object before the application: the thread that makes the first one counts as the main
+    // thread.)
     std::thread fontConfiguration([] { FcInit(); });
+    PrefetchLogo(ProgramFileBeforeTheApplication() + QStringLiteral(".BMP"));
     WizApplication app(argc, argv);
     fontConfiguration.join();
     ApplyPictureBudget();
@@ -46,9 +53,6 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
-    // The logo is decoded while the start page is made.
-    PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
-                 QStringLiteral(".BMP"));
     // The accessibility bridge speaks over the session bus, whose connection can take as long as
     // making the start page: it is made on a thread meanwhile, not when the page names its controls.
     const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });

@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
@@ -273,10 +274,11 @@ TEST_F(InstanceTest, PeerSendingNoRequestIsLetGoAndTheListenerGoesOn) {
     const int flood = connectRaw();
     const QByteArray junk(4096, 'x');
     ASSERT_EQ(::send(flood, junk.constData(), static_cast<size_t>(junk.size()), MSG_NOSIGNAL), junk.size());
-    char byte = 0;
     EXPECT_TRUE(zanto::test::WaitUntil([&] {
         QCoreApplication::processEvents();
-        return ::recv(flood, &byte, 1, 0) == 0;
+        char byte = 0;
+        const ssize_t got = ::recv(flood, &byte, 1, 0);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK); // closed or reset
     }));
     ::close(flood);
     // A wrong line is passed over; an activation behind it on the same connection is answered.

@@ -33,19 +33,19 @@ constexpr qint64 MaxLogoBytes = qint64(64) << 20;
 // Reads and decodes the logo file; a null image with `error` set when it cannot. Only a regular
 // file is read, so a pipe or a device in its place cannot hold up the start. A plain bitmap is read
 // without Qt's image readers, whose first use costs more than the decoding itself.
-QImage DecodeLogo(const QString &path, const QByteArray &format, QString &error) {
+QImage DecodeLogo(const QString &path, QString &error) {
     QByteArray bytes = ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray());
     if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
         return plain;
     QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull())
         error = reader.errorString();
     return image;
 }
 
-// The logo decoded ahead, on a thread of its own, while the program starts.
+// The logo read ahead, on a thread of its own, while the program starts.
 struct LogoPrefetch {
     QString path;
     std::future<QImage> image;
@@ -70,7 +70,7 @@ QPixmap LoadLogo(const QString &path) {
         image = Prefetched().image.get();
     QString error;
     if (image.isNull()) // read again, whatever its format, to name the failure
-        image = DecodeLogo(path, QByteArray(), error);
+        image = DecodeLogo(path, error);
     if (image.isNull())
         throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, error));
     cached = QPixmap::fromImage(image);

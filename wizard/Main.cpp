@@ -44,6 +44,9 @@ int main(int argc, char **argv) {
     std::thread fontConfiguration([] { FcInit(); });
     PrefetchLogo(ProgramFileBeforeTheApplication() + QStringLiteral(".BMP"));
     WizApplication app(argc, argv);
+    // The accessibility bridge speaks over the session bus, whose connection can take as long as
+    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
+    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     fontConfiguration.join();
     ApplyPictureBudget();
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
@@ -53,9 +56,6 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
-    // The accessibility bridge speaks over the session bus, whose connection can take as long as
-    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
-    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);

@@ -1,5 +1,8 @@
 #include "FontUtil.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -32,6 +35,16 @@ QFont ToQFont(const FontDescription &font) {
     if (font.pitch == FontPitch::Fixed)
         result.setFixedPitch(true);
     return result;
+}
+
+void PrepareTextDrawing(const QFont &font, const QString &text) {
+    const QRect bounds = QFontMetrics(font).boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, text);
+    if (bounds.isEmpty())
+        return;
+    QImage scratch(bounds.size(), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(scratch.rect(), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void ApplyFont(QWidget &control, const FontDescription &font) {

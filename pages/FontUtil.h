@@ -11,6 +11,9 @@ namespace zanto {
 
 QColor ColorFromRgbValue(std::uint32_t bgr); // 0x00BBGGRR
 QFont ToQFont(const FontDescription &font);
+// Loads what drawing `text` in `font` takes (the font's file and metrics, the images of its glyphs),
+// so that the first paint finds them ready.
+void PrepareTextDrawing(const QFont &font, const QString &text);
 // Gives a control the font and its colour.
 void ApplyFont(QWidget &control, const FontDescription &font);
 

@@ -21,6 +21,7 @@
 #include <QScreen>
 
 #include <future>
+#include <vector>
 
 namespace zanto {
 
@@ -32,19 +33,19 @@ constexpr qint64 MaxLogoBytes = qint64(64) << 20;
 // Reads and decodes the logo file; a null image with `error` set when it cannot. Only a regular
 // file is read, so a pipe or a device in its place cannot hold up the start. A plain bitmap is read
 // without Qt's image readers, whose first use costs more than the decoding itself.
-QImage DecodeLogo(const QString &path, const QByteArray &format, QString &error) {
+QImage DecodeLogo(const QString &path, QString &error) {
     QByteArray bytes = ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray());
     if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
         return plain;
     QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull())
         error = reader.errorString();
     return image;
 }
 
-// The logo decoded ahead, on a thread of its own, while the program starts.
+// The logo read ahead, on a thread of its own, while the program starts.
 struct LogoPrefetch {
     QString path;
     std::future<QImage> image;
@@ -69,7 +70,7 @@ QPixmap LoadLogo(const QString &path) {
         image = Prefetched().image.get();
     QString error;
     if (image.isNull()) // read again, whatever its format, to name the failure
-        image = DecodeLogo(path, QByteArray(), error);
+        image = DecodeLogo(path, error);
     if (image.isNull())
         throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, error));
     cached = QPixmap::fromImage(image);
@@ -86,8 +87,7 @@ int HalfDifference(int outer, int inner) {
 void PrefetchLogo(const QString &path) {
     Prefetched().path = path;
     Prefetched().image = std::async(std::launch::async, [path] {
-        QString error;
-        return DecodeLogo(path, QByteArrayLiteral("bmp"), error);
+        return DecodePlainBitmap(ReadRegularFile(path, MaxLogoBytes).value_or(QByteArray()));
     });
 }
 
@@ -172,19 +172,38 @@ void TFormTemplate::LoadPageTexts(const QString &section) {
     for (int i = 1; i <= topics; ++i)
         HelpTopics.append(texts.ReadString(QStringLiteral("HELP"), TwoDigits(i), QStringLiteral("?")));
 
+    // Every caption is read and its drawing prepared before the first is set: setting a text starts
+    // the accessibility bridge, which waits for the session bus (connected on a thread meanwhile).
+    struct Caption {
+        QWidget *control;
+        QString text;
+        const FontDescription &font;
+    };
+    std::vector<Caption> captions;
     for (SpeedButton *button : findChildren<SpeedButton *>()) {
         const QString key = QStringLiteral("B") + TwoDigits(button->Tag());
-        button->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))));
-        DescribeControl(*button, button->text(), true);
-        ApplyFont(*button, globals_.ButtonFont);
+        captions.push_back({button, PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("B ?"))),
+                            globals_.ButtonFont});
     }
     for (PageLabel *label : findChildren<PageLabel *>()) {
         const QString key = QStringLiteral("L") + TwoDigits(label->Tag());
-        label->setTextFormat(Qt::PlainText);
-        label->setText(PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))));
-        ApplyFont(*label, label->Tag() == 1 ? globals_.TitleFont : globals_.LabelFont);
-        if (QWidget *control = label->LabelFor())
-            DescribeControl(*control, label->text(), qobject_cast<SpeedButton *>(control) == nullptr);
+        captions.push_back({label, PipeToLineBreak(texts.ReadString(section, key, QStringLiteral("L ?"))),
+                            label->Tag() == 1 ? globals_.TitleFont : globals_.LabelFont});
+    }
+    for (const Caption &caption : captions)
+        PrepareTextDrawing(ToQFont(caption.font), caption.text);
+
+    for (const Caption &caption : captions) {
+        ApplyFont(*caption.control, caption.font);
+        if (auto *button = qobject_cast<SpeedButton *>(caption.control)) {
+            button->setText(caption.text);
+            DescribeControl(*button, caption.text, true);
+        } else if (auto *label = qobject_cast<PageLabel *>(caption.control)) {
+            label->setTextFormat(Qt::PlainText);
+            label->setText(caption.text);
+            if (QWidget *control = label->LabelFor())
+                DescribeControl(*control, caption.text, qobject_cast<SpeedButton *>(control) == nullptr);
+        }
     }
     // The title's height follows its text.
     LabelTitle->resize(PanelWidth, std::max(LabelTitle->heightForWidth(PanelWidth), 20));

@@ -31,7 +31,9 @@ inline constexpr int ButtonHeight = 45;
 inline constexpr int LabelWidth = 293;
 inline constexpr int LabelHeight = 45;
 
-// Starts decoding the logo at `path` on a thread of its own, so that the first page finds it ready.
+// Starts reading the logo at `path` on a thread of its own, so that the first page finds it ready
+// when it is a plain bitmap (any other is read when the page loads it). The thread makes no Qt
+// object, so it may start before the application object.
 void PrefetchLogo(const QString &path);
 
 class TFormTemplate : public QWidget {

@@ -5,16 +5,21 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
-#include <QThread>
-
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zanto {
 
@@ -25,6 +30,8 @@ const QByteArray ActivateMessage = QByteArrayLiteral("activate\n");
 const QByteArray AcknowledgeMessage = QByteArrayLiteral("ok\n");
 constexpr int ConnectTimeoutMs = 1000;
 constexpr int AnswerTimeoutMs = 3000;
+// Longer than any request or answer: a peer that sends more without a line end is let go.
+constexpr qsizetype MaxMessageBytes = 64;
 
 // The per-user runtime folder ($XDG_RUNTIME_DIR, private to the user) when there is one.
 QString RuntimeFolder() {
@@ -37,34 +44,167 @@ QString RuntimeFolder() {
     return QDir::cleanPath(folder) + QLatin1Char('/');
 }
 
+// A socket descriptor closed when it goes out of scope unless released.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// The address of a socket file; false when the path does not fit.
+bool SocketAddress(const QByteArray &path, sockaddr_un &address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
+
+// True when the process at the other end of a connected socket runs as this user.
+bool PeerIsThisUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof(peer) &&
+           peer.uid == ::getuid();
+}
+
+// Connects to the listener under `path` (waiting at most ConnectTimeoutMs while its queue is
+// full); a non-blocking descriptor, or -1 when nobody of this user listens there.
+int ConnectTo(const QString &path) {
+    sockaddr_un address;
+    if (!SocketAddress(QFile::encodeName(path), address))
+        return -1;
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0)
+        return -1;
+    const timeval timeout{ConnectTimeoutMs / 1000, (ConnectTimeoutMs % 1000) * 1000};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 ||
+        !PeerIsThisUser(socket.get()))
+        return -1;
+    const int flags = ::fcntl(socket.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) != 0)
+        return -1;
+    return socket.release();
+}
+
+// Sends a short message whole on a non-blocking socket; false when it does not go at once.
+bool SendMessage(int fd, const QByteArray &message) {
+    const ssize_t sent = ::send(fd, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL);
+    return sent == message.size();
+}
+
+// Reads what has arrived into `received`. False when the peer has closed, failed or sent more
+// than a message.
+bool ReadAvailable(int fd, QByteArray &received) {
+    char buffer[MaxMessageBytes];
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got > 0) {
+            received.append(buffer, got);
+            if (received.size() > MaxMessageBytes)
+                return false;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
 // Waits on a connected socket for the acknowledgement, letting the event loop run so that a
 // listener in this same thread can answer.
-bool AwaitAcknowledgement(QLocalSocket &socket) {
+bool AwaitAcknowledgement(int fd) {
     QByteArray received;
     auto acknowledged = [&] { return received.contains(AcknowledgeMessage); };
     if (QCoreApplication::instance() == nullptr) {
-        while (!acknowledged() && socket.waitForReadyRead(AnswerTimeoutMs))
-            received += socket.readAll();
+        const QDeadlineTimer deadline(AnswerTimeoutMs);
+        pollfd wait{fd, POLLIN, 0};
+        while (!acknowledged() && ::poll(&wait, 1, int(deadline.remainingTime())) > 0) {
+            if (!ReadAvailable(fd, received))
+                break;
+        }
         return acknowledged();
     }
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        received += socket.readAll();
-        if (acknowledged())
+    QSocketNotifier answer(fd, QSocketNotifier::Read);
+    QObject::connect(&answer, &QSocketNotifier::activated, &loop, [&] {
+        if (!ReadAvailable(fd, received) || acknowledged())
             loop.quit();
     });
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
     timeout.start(AnswerTimeoutMs);
-    received += socket.readAll();
-    if (!acknowledged() && socket.state() == QLocalSocket::ConnectedState)
+    if (ReadAvailable(fd, received) && !acknowledged())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    received += socket.readAll();
     return acknowledged();
 }
+
+// Makes a listening socket under `path` that only this user can reach: it is bound inside a
+// private folder made beside the name, made the user's alone, and then moved onto the name.
+int ListenAt(const QString &path) {
+    const QFileInfo target(path);
+    QByteArray folder = QFile::encodeName(target.absolutePath() + QStringLiteral("/ZANTOWiz-XXXXXX"));
+    if (::mkdtemp(folder.data()) == nullptr)
+        return -1;
+    const QByteArray bound = folder + "/s";
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    bool listening = false;
+    if (sockaddr_un address;
+        socket.get() >= 0 && SocketAddress(bound, address) &&
+        ::bind(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+        listening = ::chmod(bound.constData(), 0600) == 0 && ::listen(socket.get(), SOMAXCONN) == 0 &&
+                    ::rename(bound.constData(), QFile::encodeName(path).constData()) == 0;
+    ::unlink(bound.constData()); // left only when it could not be moved
+    ::rmdir(folder.constData());
+    return listening ? socket.release() : -1;
+}
+
+// One connection to the listener: reads requests line by line and answers each activation.
+class InstanceConnection : public QObject {
+public:
+    InstanceConnection(int fd, std::function<void()> activate, QObject *parent)
+        : QObject(parent), socket_(fd), activate_(std::move(activate)),
+          readable_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+        connect(readable_, &QSocketNotifier::activated, this, &InstanceConnection::Read);
+    }
+    ~InstanceConnection() override { delete readable_; } // before its socket closes
+
+private:
+    void Read() {
+        const bool open = ReadAvailable(socket_.get(), received_);
+        for (qsizetype end = received_.indexOf('\n'); end >= 0; end = received_.indexOf('\n')) {
+            const QByteArray line = received_.left(end + 1);
+            received_.remove(0, end + 1);
+            if (line != ActivateMessage)
+                continue;
+            SendMessage(socket_.get(), AcknowledgeMessage);
+            activate_();
+        }
+        // A client that says nothing (a lookup) and closes, or says too much, is let go.
+        if (!open) {
+            readable_->setEnabled(false);
+            deleteLater();
+        }
+    }
+
+    Descriptor socket_;
+    std::function<void()> activate_;
+    QSocketNotifier *readable_;
+    QByteArray received_;
+};
 
 constexpr int HandOverMs = 5000;
 
@@ -94,57 +234,56 @@ QString InstanceSocketName(const QString &windowClass) {
 }
 
 bool InstanceListening(const QString &windowClass) {
-    QLocalSocket socket;
-    socket.connectToServer(InstanceSocketName(windowClass));
-    const bool connected = socket.waitForConnected(ConnectTimeoutMs);
-    socket.abort();
-    return connected;
+    const Descriptor socket(ConnectTo(InstanceSocketName(windowClass)));
+    return socket.get() >= 0;
 }
 
 bool SendActivate(const QString &windowClass) {
-    QLocalSocket socket;
-    socket.connectToServer(InstanceSocketName(windowClass));
-    if (!socket.waitForConnected(ConnectTimeoutMs))
+    const Descriptor socket(ConnectTo(InstanceSocketName(windowClass)));
+    if (socket.get() < 0 || !SendMessage(socket.get(), ActivateMessage))
         return false;
-    socket.write(ActivateMessage);
-    if (!socket.waitForBytesWritten(ConnectTimeoutMs) && socket.bytesToWrite() > 0)
-        return false;
-    const bool acknowledged = AwaitAcknowledgement(socket);
-    socket.abort();
-    return acknowledged;
+    return AwaitAcknowledgement(socket.get());
 }
 
-InstanceListener::InstanceListener(const QString &windowClass, QObject *parent)
-    : QObject(parent), server_(std::make_unique<QLocalServer>()) {
-    // A live listener keeps its socket; only one left behind by a crashed instance is removed.
+InstanceListener::InstanceListener(const QString &windowClass, QObject *parent) : QObject(parent) {
+    // A live listener keeps its socket; only one left behind by a crashed instance is replaced.
     if (InstanceListening(windowClass))
         return;
-    const QString name = InstanceSocketName(windowClass);
-    QLocalServer::removeServer(name);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_->listen(name))
-        connect(server_.get(), &QLocalServer::newConnection, this, &InstanceListener::AcceptConnections);
+    const QString path = InstanceSocketName(windowClass);
+    socket_ = ListenAt(path);
+    if (socket_ < 0)
+        return;
+    path_ = path;
+    incoming_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
+    connect(incoming_, &QSocketNotifier::activated, this, &InstanceListener::AcceptConnections);
 }
 
-InstanceListener::~InstanceListener() = default;
+InstanceListener::~InstanceListener() {
+    if (socket_ < 0)
+        return;
+    delete incoming_;
+    ::close(socket_);
+    ::unlink(QFile::encodeName(path_).constData());
+}
 
 bool InstanceListener::IsListening() const {
-    return server_->isListening();
+    return socket_ >= 0;
 }
 
 void InstanceListener::AcceptConnections() {
-    while (QLocalSocket *client = server_->nextPendingConnection()) {
-        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        // A client that connects and says nothing (a lookup) is simply let go.
-        connect(client, &QLocalSocket::readyRead, this, [this, client] {
-            while (client->canReadLine()) {
-                if (client->readLine() != ActivateMessage)
-                    continue;
-                client->write(AcknowledgeMessage);
-                client->flush();
-                emit activateRequested();
-            }
-        });
+    for (;;) {
+        const int client = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (!PeerIsThisUser(client)) {
+            ::close(client);
+            continue;
+        }
+        auto activate = [this] { emit activateRequested(); };
+        new InstanceConnection(client, activate, this);
     }
 }
 
@@ -159,7 +298,7 @@ InstanceClaim::InstanceClaim(const QString &windowClass, QObject *parent)
     }
     // The lock is ours: any socket under the name was left by an instance that has ended.
     if (lock_ >= 0)
-        QLocalServer::removeServer(InstanceSocketName(windowClass));
+        ::unlink(QFile::encodeName(InstanceSocketName(windowClass)).constData());
     listener_ = std::make_unique<InstanceListener>(windowClass);
     connect(listener_.get(), &InstanceListener::activateRequested, this, &InstanceClaim::activateRequested);
 }

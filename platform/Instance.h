@@ -1,12 +1,13 @@
 #pragma once
 // Single-instance support: a per-user local socket named after a window class stands in for the
 // lookup of a top-level window by class. The running wizard listens under "TFormStarting"; a second
-// start connects, asks it to come to the front and ends.
+// start connects, asks it to come to the front and ends. Only the user's own processes are heard
+// and answered: the socket can be reached by the user alone, and each side checks the other's user.
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace zanto {
 
@@ -20,7 +21,8 @@ bool InstanceListening(const QString &windowClass);
 bool SendActivate(const QString &windowClass);
 
 // Listens under a window class name while it lives; emits activateRequested() when another start
-// asks this one to come to the front.
+// asks this one to come to the front. Its socket is served on the thread that makes it, without
+// blocking.
 class InstanceListener : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +35,9 @@ signals:
 
 private:
     void AcceptConnections();
-    std::unique_ptr<QLocalServer> server_;
+    int socket_ = -1;
+    QString path_;
+    QSocketNotifier *incoming_ = nullptr;
 };
 
 // The single-instance claim of a start: taking the name and listening under it are one step. A

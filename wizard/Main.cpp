@@ -28,15 +28,25 @@ std::unique_ptr<zanto::Dialogs> MakeDialogs() {
     return std::make_unique<zanto::QtDialogs>();
 }
 
+// The program's file as the application object will name it, found without one.
+QString ProgramFileBeforeTheApplication() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace zanto;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
-    // The font configuration is read while the application connects to the display. (No Qt object
-    // before the application: the thread that makes the first one counts as the main thread.)
+    // The font configuration and the logo are read while the application connects to the display.
+    // (No Qt object before the application: the thread that makes the first one counts as the main
+    // thread.)
     std::thread fontConfiguration([] { FcInit(); });
+    PrefetchLogo(ProgramFileBeforeTheApplication() + QStringLiteral(".BMP"));
     WizApplication app(argc, argv);
+    // The accessibility bridge speaks over the session bus, whose connection can take as long as
+    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
+    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     fontConfiguration.join();
     ApplyPictureBudget();
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
@@ -46,12 +56,6 @@ int main(int argc, char **argv) {
         instance.HandOver();
         return 0;
     }
-    // The logo is decoded while the start page is made.
-    PrefetchLogo(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath() +
-                 QStringLiteral(".BMP"));
-    // The accessibility bridge speaks over the session bus, whose connection can take as long as
-    // making the start page: it is made on a thread meanwhile, not when the page names its controls.
-    const std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);

@@ -17,9 +17,11 @@
 #include <QStorageInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -228,6 +230,75 @@ TEST_F(InstanceTest, FirstClaimListensAndLaterClaimsHandOver) {
     EXPECT_FALSE(InstanceListening(cls));
     InstanceClaim next(cls); // the name is free again once the first has ended
     EXPECT_TRUE(next.IsFirst());
+}
+
+TEST_F(InstanceTest, SocketIsTheUsersAloneInTheRuntimeOrTemporaryFolder) {
+    TempFolder temp;
+    ScopedEnv tempEnv{"TMPDIR", QFile::encodeName(temp.Path())};
+    for (const bool withRuntime : {true, false}) {
+        SCOPED_TRACE(withRuntime ? "runtime folder" : "temporary folder");
+        ScopedEnv folderEnv{"XDG_RUNTIME_DIR",
+                            withRuntime ? std::optional<QByteArray>(QFile::encodeName(runtime.Path()))
+                                        : std::nullopt};
+        const QString cls = ClassName("Private");
+        InstanceClaim claim(cls);
+        ASSERT_TRUE(claim.IsFirst());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(InstanceSocketName(cls)).constData(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::getuid());
+        EXPECT_EQ(st.st_mode & 077, 0u);
+        // Nothing is left beside the socket and its lock from making it.
+        const QStringList entries =
+            QDir(withRuntime ? runtime.Path() : temp.Path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_EQ(entries.size(), 2) << entries.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(InstanceTest, PeerSendingNoRequestIsLetGoAndTheListenerGoesOn) {
+    const QString cls = ClassName("Garbage");
+    InstanceListener listener(cls);
+    ASSERT_TRUE(listener.IsListening());
+    QSignalSpy spy(&listener, &InstanceListener::activateRequested);
+    const QByteArray path = QFile::encodeName(InstanceSocketName(cls));
+    auto connectRaw = [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        return fd;
+    };
+    // Endless text without a line end: the listener closes the connection rather than gather it.
+    const int flood = connectRaw();
+    const QByteArray junk(4096, 'x');
+    ASSERT_EQ(::send(flood, junk.constData(), static_cast<size_t>(junk.size()), MSG_NOSIGNAL), junk.size());
+    EXPECT_TRUE(zanto::test::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        char byte = 0;
+        const ssize_t got = ::recv(flood, &byte, 1, 0);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK); // closed or reset
+    }));
+    ::close(flood);
+    // A wrong line is passed over; an activation behind it on the same connection is answered.
+    const int mixed = connectRaw();
+    const QByteArray lines = QByteArrayLiteral("hello\nactivate\n");
+    ASSERT_EQ(::send(mixed, lines.constData(), static_cast<size_t>(lines.size()), MSG_NOSIGNAL),
+              lines.size());
+    QByteArray answer;
+    EXPECT_TRUE(zanto::test::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        char buffer[16];
+        const ssize_t got = ::recv(mixed, buffer, sizeof(buffer), 0);
+        if (got > 0)
+            answer.append(buffer, got);
+        return answer == "ok\n";
+    }));
+    ::close(mixed);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(SendActivate(cls));
+    EXPECT_EQ(spy.count(), 2);
 }
 
 // ---- Program start ----

@@ -1,6 +1,7 @@
 // The one-pass mixing of the fading changes: the same pixels as the painter's opacity mix, for every
 // opacity, in every form the processor runs, and in whole frames of each change that uses it.
 #include "FrameMix.h"
+#include "ImageCompare.h"
 #include "SmoothScale.h"
 #include "Transition.h"
 
@@ -93,17 +94,6 @@ struct Pictures {
     QSize from; // empty: no picture
     QSize to;
 };
-
-int MaxDifference(const QImage &a, const QImage &b, const QRect &area) {
-    int most = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
 
 // Each fading change at many moments, painted straight into the frame (also at a whole-pixel
 // offset in a larger image) and by the painter alone (kept from the direct path by a clip that

@@ -1,5 +1,6 @@
 // A gentle pan and zoom while a picture stands: moving between the changes, exactly still where a
 // change meets it, never outside the picture's own place; rendered frames against references.
+#include "ImageCompare.h"
 #include "SaverFolder.h"
 #include "ShowPlayer.h"
 #include "ShowScript.h"
@@ -25,17 +26,6 @@ void WritePattern(SaverFolder &saver, const QString &name, int hue) {
             image.setPixelColor(x, y, QColor::fromHsv((hue + x / 4) % 360, 200, 80 + (x * y) % 170));
     MakeFolder(saver.PictureFolder());
     ASSERT_TRUE(image.save(saver.PictureFolder() + name, "BMP"));
-}
-
-int MaxDifference(const QImage &a, const QImage &b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 TEST(PanZoom, MovesWhileAPictureStandsAndJoinsTheChangesSeamlessly) {

@@ -1,6 +1,7 @@
 // The quick smooth enlargement of the pan and zoom: close to the painter's own smooth transform at
 // many sizes, shifts and edges, and used only where the painter would draw the same way.
 #include "SmoothScale.h"
+#include "ImageCompare.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -19,17 +20,6 @@ QImage Detailed(QSize size) {
                            qRgb(x * 255 / size.width(), y * 255 / size.height(),
                                 int(127.5 + 127.5 * std::sin((x * x + y * y) / 400.0))));
     return image;
-}
-
-int MaxDifference(const QImage &a, const QImage &b, const QRect &area) {
-    int most = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 TEST(SmoothScale, MatchesThePaintersSmoothTransform) {

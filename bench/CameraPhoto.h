@@ -3,10 +3,14 @@
 // colour and sensor noise of up to `noise` levels either way, so a JPEG of it holds detail
 // everywhere as a real photo does.
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <algorithm>
+#include <cstdlib>
 
 namespace zanto::bench {
 
@@ -39,6 +43,24 @@ inline QImage CameraPhoto(quint32 seed, int noise) {
         }
     }
     return image;
+}
+
+// `count` camera photos in `folder` (DSC0000.jpg on, JPEG at quality 90): the first `distinct` made
+// with `noise`, the rest copies of them under other names. Ends the program when one cannot be written.
+inline QStringList CameraPhotoFiles(const QString &folder, int count, int distinct, int noise) {
+    QDir().mkpath(folder);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (i < distinct) {
+            if (!CameraPhoto(static_cast<quint32>(1000 + i), noise).save(path, "JPEG", 90))
+                std::abort();
+        } else if (!QFile::copy(files[i % distinct], path)) {
+            std::abort();
+        }
+        files.append(path);
+    }
+    return files;
 }
 
 } // namespace zanto::bench

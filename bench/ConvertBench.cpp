@@ -34,33 +34,9 @@ QTemporaryDir &Work() {
     return zanto::bench::WorkFolder("zanto-convert-bench");
 }
 
-QImage Photo(quint32 seed) {
-    return zanto::bench::CameraPhoto(seed, 12);
-}
-
 QStringList Photos() {
-    static QStringList files;
-    if (!files.isEmpty())
-        return files;
-    const QString folder = Work().filePath("photos") + '/';
-    QDir().mkpath(folder);
-    std::vector<QByteArray> made;
-    for (int i = 0; i < Distinct; ++i) {
-        const QString first = folder + QStringLiteral("DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (!Photo(static_cast<quint32>(1000 + i)).save(first, "JPEG", 90))
-            std::abort();
-        QFile file(first);
-        if (!file.open(QIODevice::ReadOnly))
-            std::abort();
-        made.push_back(file.readAll());
-    }
-    for (int i = 0; i < PhotoCount; ++i) {
-        const QString path = folder + QStringLiteral("DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        QFile file(path);
-        if (i >= Distinct && (!file.open(QIODevice::WriteOnly) || file.write(made[i % Distinct]) < 0))
-            std::abort();
-        files.append(path);
-    }
+    static const QStringList files =
+        zanto::bench::CameraPhotoFiles(Work().filePath("photos"), PhotoCount, Distinct, 12);
     return files;
 }
 

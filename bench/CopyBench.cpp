@@ -5,6 +5,7 @@
 #include "BenchFolder.h"
 #include "CopyEngine.h"
 #include "Drives.h"
+#include "QuietPage.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,17 +22,6 @@
 namespace {
 
 using namespace zanto;
-
-// What the page does, minus the drawing: it lets messages through.
-class QuietPage : public CopyObserver {
-public:
-    void ShowActivity(const QString &) override {}
-    void ShowFileName(const QString &) override {}
-    void ShowProgress(std::int64_t, std::int64_t) override {}
-    void BringToFront() override {}
-    BoxButton Ask(CopyBox, const BoxRequest &) override { return BoxYes; }
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
-};
 
 QTemporaryDir &Work() {
     return zanto::bench::WorkFolder("zanto-copy-bench");
@@ -103,7 +93,7 @@ void Measure(benchmark::State &state, const QString &source, qint64 bytes, Engin
 }
 
 void CopyWithEngine(const QString &source, const QString &target) {
-    QuietPage page;
+    bench::QuietPage page;
     SystemDrives drives;
     CopyEngine engine(page, drives, CopyTexts{}, QDir::tempPath() + '/');
     if (engine.CopyFiles(source, target, QStringLiteral("*.*")) != CopyOutcome::Completed)

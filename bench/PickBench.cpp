@@ -13,6 +13,7 @@
 #include "FileSystem.h"
 #include "PictureConversion.h"
 #include "PictureFiles.h"
+#include "QuietPage.h"
 #include "SequenceFile.h"
 
 #include <QBuffer>
@@ -48,26 +49,9 @@ double LoadAverage() {
     return getloadavg(&load, 1) == 1 ? load : -1;
 }
 
-QImage Photo(quint32 seed) {
-    return zanto::bench::CameraPhoto(seed, 5);
-}
-
 QStringList Photos() {
-    static QStringList files;
-    if (!files.isEmpty())
-        return files;
-    const QString folder = Work().filePath("photos") + '/';
-    QDir().mkpath(folder);
-    for (int i = 0; i < PhotoCount; ++i) {
-        const QString path = folder + QStringLiteral("DSC%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (i < Distinct) {
-            if (!Photo(static_cast<quint32>(1000 + i)).save(path, "JPEG", 90))
-                std::abort();
-        } else if (!QFile::copy(files[i % Distinct], path)) {
-            std::abort();
-        }
-        files.append(path);
-    }
+    static const QStringList files =
+        zanto::bench::CameraPhotoFiles(Work().filePath("photos"), PhotoCount, Distinct, 5);
     return files;
 }
 
@@ -119,20 +103,10 @@ qint64 FolderBytes(const QString &folder) {
     return bytes;
 }
 
-class QuietPage : public CopyObserver {
-public:
-    void ShowActivity(const QString &) override {}
-    void ShowFileName(const QString &) override {}
-    void ShowProgress(std::int64_t, std::int64_t) override {}
-    void BringToFront() override {}
-    BoxButton Ask(CopyBox, const BoxRequest &) override { return BoxYes; }
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
-};
-
 // The install's copy of a picture folder: the pictures its sequence uses and the sequence file.
 double InstallSeconds(const QString &pictures) {
     const QString target = FreshFolder("installed");
-    QuietPage page;
+    bench::QuietPage page;
     SystemDrives drives;
     CopyEngine engine(page, drives, CopyTexts{}, QDir::tempPath() + '/');
     const auto start = std::chrono::steady_clock::now();

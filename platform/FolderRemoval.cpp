@@ -1,5 +1,6 @@
 #include "FolderRemoval.h"
 
+#include "Descriptor.h"
 #include "FileSystem.h"
 
 #include <QFile>
@@ -14,22 +15,6 @@
 namespace zanto {
 
 namespace {
-
-// Closes a descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 int OpenFolderAt(int at, const QByteArray &name) {
     return ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

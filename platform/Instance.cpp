@@ -1,5 +1,7 @@
 #include "Instance.h"
 
+#include "Descriptor.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -44,23 +46,6 @@ QString RuntimeFolder() {
     return QDir::cleanPath(folder) + QLatin1Char('/');
 }
 
-// A socket descriptor closed when it goes out of scope unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 // The address of a socket file; false when the path does not fit.
 bool SocketAddress(const QByteArray &path, sockaddr_un &address) {
     address = {};
@@ -86,17 +71,17 @@ int ConnectTo(const QString &path) {
     if (!SocketAddress(QFile::encodeName(path), address))
         return -1;
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0)
+    if (socket.Get() < 0)
         return -1;
     const timeval timeout{ConnectTimeoutMs / 1000, (ConnectTimeoutMs % 1000) * 1000};
-    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 ||
-        !PeerIsThisUser(socket.get()))
+    ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 ||
+        !PeerIsThisUser(socket.Get()))
         return -1;
-    const int flags = ::fcntl(socket.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) != 0)
+    const int flags = ::fcntl(socket.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(socket.Get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return -1;
-    return socket.release();
+    return socket.Release();
 }
 
 // Sends a short message whole on a non-blocking socket; false when it does not go at once.
@@ -163,13 +148,13 @@ int ListenAt(const QString &path) {
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     bool listening = false;
     if (sockaddr_un address;
-        socket.get() >= 0 && SocketAddress(bound, address) &&
-        ::bind(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
-        listening = ::chmod(bound.constData(), 0600) == 0 && ::listen(socket.get(), SOMAXCONN) == 0 &&
+        socket.Get() >= 0 && SocketAddress(bound, address) &&
+        ::bind(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+        listening = ::chmod(bound.constData(), 0600) == 0 && ::listen(socket.Get(), SOMAXCONN) == 0 &&
                     ::rename(bound.constData(), QFile::encodeName(path).constData()) == 0;
     ::unlink(bound.constData()); // left only when it could not be moved
     ::rmdir(folder.constData());
-    return listening ? socket.release() : -1;
+    return listening ? socket.Release() : -1;
 }
 
 // One connection to the listener: reads requests line by line and answers each activation.
@@ -184,13 +169,13 @@ public:
 
 private:
     void Read() {
-        const bool open = ReadAvailable(socket_.get(), received_);
+        const bool open = ReadAvailable(socket_.Get(), received_);
         for (qsizetype end = received_.indexOf('\n'); end >= 0; end = received_.indexOf('\n')) {
             const QByteArray line = received_.left(end + 1);
             received_.remove(0, end + 1);
             if (line != ActivateMessage)
                 continue;
-            SendMessage(socket_.get(), AcknowledgeMessage);
+            SendMessage(socket_.Get(), AcknowledgeMessage);
             activate_();
         }
         // A client that says nothing (a lookup) and closes, or says too much, is let go.
@@ -235,14 +220,14 @@ QString InstanceSocketName(const QString &windowClass) {
 
 bool InstanceListening(const QString &windowClass) {
     const Descriptor socket(ConnectTo(InstanceSocketName(windowClass)));
-    return socket.get() >= 0;
+    return socket.Get() >= 0;
 }
 
 bool SendActivate(const QString &windowClass) {
     const Descriptor socket(ConnectTo(InstanceSocketName(windowClass)));
-    if (socket.get() < 0 || !SendMessage(socket.get(), ActivateMessage))
+    if (socket.Get() < 0 || !SendMessage(socket.Get(), ActivateMessage))
         return false;
-    return AwaitAcknowledgement(socket.get());
+    return AwaitAcknowledgement(socket.Get());
 }
 
 InstanceListener::InstanceListener(const QString &windowClass, QObject *parent) : QObject(parent) {

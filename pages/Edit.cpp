@@ -1,6 +1,5 @@
 #include "Edit.h"
 
-#include "Define.h"
 #include "Dialogs.h"
 #include "FontUtil.h"
 #include "PictureConversion.h"
@@ -9,7 +8,6 @@
 #include "SaverStore.h"
 #include "SequenceFile.h"
 #include "WizError.h"
-#include "Wizard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,9 +37,9 @@ void PaintBackground(QWidget &control, QPalette::ColorRole role, std::uint32_t c
 }
 } // namespace
 
-TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormEdit"), 3), EditName(new QLineEdit(PanelContainer)),
-      ComboBoxBitmaps(new QComboBox(PanelContainer)),
+TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormEdit"), 3),
+      EditName(new QLineEdit(PanelContainer)), ComboBoxBitmaps(new QComboBox(PanelContainer)),
       SpeedButtonBrowseBMP(new SpeedButton("SpeedButtonBrowseBMP", 5, PanelContainer)),
       LabelBmp(new PageLabel("LabelBmp", 5, PanelContainer)),
       RadioGroupSpeed(new RadioGroup(QStringLiteral("RadioGroupSpeed"),
@@ -156,7 +154,7 @@ void TFormEdit::FormClose(CloseAction &action) {
         return; // the page stays until the picked pictures are in
     if (Changed && globals_.AskYesNo(globals_.MsgSeqChanged, globals_.MsgDoSave))
         SaveSequence();
-    wizard_.FormDefine->ReturnHere();
+    navigator_.ReturnToSaver();
     hide();
 }
 
@@ -171,6 +169,7 @@ void TFormEdit::OpenSequence(const QString &saverDir, const QString &sequenceNam
     EditName->setText(sequenceName);
     EditName->setCursorPosition(0);
     SeqFile = SequenceFileIn(saverDir);
+    PictureDir = PictureFolderIn(saverDir);
     LoadSequence();
     ShowPage();
     SpeedButtonBrowseBMP->setFocus();
@@ -332,7 +331,7 @@ std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files) {
         ProcessMessages();
         return !(progress && progress->wasCanceled());
     };
-    return CopyPicturesInto(globals_.PictureDir, files, showProgress);
+    return CopyPicturesInto(PictureDir, files, showProgress);
 }
 
 void TFormEdit::ReportPictures(const QString &text, const QStringList &files, BoxIcon icon) {

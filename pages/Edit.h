@@ -22,7 +22,7 @@ namespace zanto {
 class TFormEdit : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormEdit(Wizard &wizard, WizGlobals &globals);
+    TFormEdit(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;
@@ -42,6 +42,8 @@ public:
     QString SaverDir;
     QString SequenceName;
     QString SeqFile;
+    // The project's picture folder, which picked pictures are copied into.
+    QString PictureDir;
     // Set when pictures were appended since the last load or save.
     bool Changed = false;
     // How long copying picked pictures runs before its progress dialog shows.

@@ -1,6 +1,7 @@
 #include "Install.h"
 
 #include "CopyEngine.h"
+#include "PictureKinds.h"
 #include "SaverHosts.h"
 #include "SaverStore.h"
 #include "SystemFolders.h"
@@ -12,8 +13,6 @@ namespace zanto {
 namespace {
 constexpr int RowStep = ButtonHeight + 9;
 const QString EngineMasks = QStringLiteral("ZANTO.SCR;ZANTO.INI");
-// The pictures a saver shows, in every kind it keeps them, and its sequence file.
-const QString PictureMasks = QStringLiteral("*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ");
 
 // Puts the install page back in front of the copy page when a copy ends, however it ends.
 class CopyPageShown {
@@ -111,9 +110,11 @@ void TFormInstall::ComboBoxSaverNameClick() {
 }
 
 bool TFormInstall::CopyProject(const QString &name, const QString &target, const QString &pictureTarget) {
+    // The pictures a saver shows, in every kind it keeps them, and its sequence file.
+    const QString pictureMasks = (StoredPictureMasks() << SequenceFileName).join(QLatin1Char(';'));
     // The two steps are one install: a step that does not complete puts back both.
     return navigator_.CopyFolders({{ProjectFolder(globals_.SaverRoot, name), target, EngineMasks},
-                                   {PictureFolder(globals_.SaverRoot, name), pictureTarget, PictureMasks}}) ==
+                                   {PictureFolder(globals_.SaverRoot, name), pictureTarget, pictureMasks}}) ==
            CopyOutcome::Completed;
 }
 

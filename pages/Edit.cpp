@@ -58,10 +58,10 @@ TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
     ActionShuffle->setObjectName("ActionShuffle");
     ActionPanZoom->setObjectName("ActionPanZoom");
     MenuShow->addSection(QString())->setObjectName("SectionCaption");
-    for (const char *name :
-         {"ActionCaptionNone", "ActionCaptionName", "ActionCaptionDate", "ActionCaptionWords"}) {
+    for (const CaptionChoice &choice : CaptionChoices) {
         QAction *action = MenuShow->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
+        action->setObjectName(QStringLiteral("ActionCaption") + QLatin1String(choice.name));
+        action->setData(int(choice.kind));
         action->setCheckable(true);
         CaptionGroup->addAction(action);
         ActionCaptions.push_back(action);
@@ -128,8 +128,8 @@ void TFormEdit::FormCreate() {
     LoadPageTexts(QStringLiteral("EDIT"));
     // The radio groups' texts stand as they are in the catalogue: a "|" stays a "|".
     const ProfileFile texts(globals_.CatalogPath());
-    const auto text = [&texts](const char *key) {
-        return texts.ReadString(QStringLiteral("EDIT"), QString::fromLatin1(key), QString());
+    const auto text = [&texts](const QString &key) {
+        return texts.ReadString(QStringLiteral("EDIT"), key, QString());
     };
     RadioGroupSpeed->SetCaption(text("SpeedCaption"));
     RadioGroupSpeed->SetItemTexts({text("SpeedFast"), text("SpeedMedium"), text("SpeedSlow")});
@@ -141,9 +141,8 @@ void TFormEdit::FormCreate() {
     ActionShuffle->setText(text("ShowShuffle"));
     ActionPanZoom->setText(text("ShowPanZoom"));
     MenuShow->findChild<QAction *>(QStringLiteral("SectionCaption"))->setText(text("CaptionMenu"));
-    const char *captions[] = {"CaptionNone", "CaptionName", "CaptionDate", "CaptionWords"};
     for (size_t i = 0; i < ActionCaptions.size(); ++i)
-        ActionCaptions[i]->setText(text(captions[i]));
+        ActionCaptions[i]->setText(text(QStringLiteral("Caption") + QLatin1String(CaptionChoices[i].name)));
     ActionEachScreen->setText(text("ShowEachScreen"));
     MenuShow->setAccessibleName(SpeedButtonShow->text());
 }
@@ -215,7 +214,9 @@ void TFormEdit::AppendPicture(const QString &name, const PictureNote &note) {
 void TFormEdit::ShowOptionsOf(const Sequence &sequence) {
     ActionShuffle->setChecked(sequence.show.order == PictureOrder::Shuffled);
     ActionPanZoom->setChecked(sequence.show.motion == Motion::PanZoom);
-    ActionCaptions.at(size_t(sequence.show.caption))->setChecked(true);
+    for (QAction *action : ActionCaptions)
+        if (CaptionKind(action->data().toInt()) == sequence.show.caption)
+            action->setChecked(true);
     ActionEachScreen->setChecked(sequence.eachScreen);
 }
 
@@ -223,9 +224,8 @@ SequenceExtras TFormEdit::ShowExtras() const {
     SequenceExtras extras;
     extras.show.order = ActionShuffle->isChecked() ? PictureOrder::Shuffled : PictureOrder::Listed;
     extras.show.motion = ActionPanZoom->isChecked() ? Motion::PanZoom : Motion::Still;
-    for (size_t i = 0; i < ActionCaptions.size(); ++i)
-        if (ActionCaptions[i]->isChecked())
-            extras.show.caption = CaptionKind(i);
+    if (const QAction *caption = CaptionGroup->checkedAction())
+        extras.show.caption = CaptionKind(caption->data().toInt());
     extras.eachScreen = ActionEachScreen->isChecked();
     for (int i = 0; i < ComboBoxBitmaps->count(); ++i)
         extras.notes.append({ComboBoxBitmaps->itemData(i, TakenRole).toString(),

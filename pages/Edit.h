@@ -76,7 +76,7 @@ private:
     QAction *ActionShuffle;
     QAction *ActionPanZoom;
     QActionGroup *CaptionGroup;
-    std::vector<QAction *> ActionCaptions; // none, name, date, own words
+    std::vector<QAction *> ActionCaptions; // in the order of CaptionChoices
     QAction *ActionEachScreen;
     SpeedButton *SpeedButtonSave;
     bool copying_ = false;

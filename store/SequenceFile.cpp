@@ -32,23 +32,17 @@ const QString PanZoomValue = QStringLiteral("PanZoom");
 const QString EachScreenValue = QStringLiteral("Each");
 
 QString CaptionValue(CaptionKind kind) {
-    switch (kind) {
-    case CaptionKind::Name:
-        return QStringLiteral("Name");
-    case CaptionKind::Date:
-        return QStringLiteral("Date");
-    case CaptionKind::Words:
-        return QStringLiteral("Words");
-    case CaptionKind::None:
-        break;
-    }
+    for (const CaptionChoice &choice : CaptionChoices)
+        if (choice.kind == kind && kind != CaptionKind::None)
+            return QLatin1String(choice.name);
     return {};
 }
 
 CaptionKind CaptionFromValue(const QString &value) {
-    for (const CaptionKind kind : {CaptionKind::Name, CaptionKind::Date, CaptionKind::Words})
-        if (value.compare(CaptionValue(kind), Qt::CaseInsensitive) == 0)
-            return kind;
+    for (const CaptionChoice &choice : CaptionChoices)
+        if (choice.kind != CaptionKind::None &&
+            value.compare(QLatin1String(choice.name), Qt::CaseInsensitive) == 0)
+            return choice.kind;
     return CaptionKind::None;
 }
 

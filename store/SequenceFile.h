@@ -33,6 +33,16 @@ QString EffectValue(Method method);
 
 enum class PictureOrder { Listed, Shuffled };
 enum class CaptionKind { None, Name, Date, Words };
+// Each caption with its name: the "Caption" value in the file (none stands as no key), the Show
+// menu's entry "ActionCaption<name>" and its catalogue text "Caption<name>".
+struct CaptionChoice {
+    CaptionKind kind;
+    const char *name;
+};
+inline constexpr CaptionChoice CaptionChoices[] = {{CaptionKind::None, "None"},
+                                                   {CaptionKind::Name, "Name"},
+                                                   {CaptionKind::Date, "Date"},
+                                                   {CaptionKind::Words, "Words"}};
 enum class Motion { Still, PanZoom };
 
 // How a sequence's pictures are shown beyond their transition; all off is how older files read.

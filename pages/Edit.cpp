@@ -184,8 +184,9 @@ void TFormEdit::LoadSequence() {
         AppendPicture(sequence.pictures[i], sequence.notes[i]);
     if (ComboBoxBitmaps->count() > 0)
         ComboBoxBitmaps->setCurrentIndex(0);
-    ShowSettings(sequence.effect, sequence.speedValue);
-    ShowOptionsOf(sequence);
+    const SaverSettings saver = ReadSaverSettings(SeqFile);
+    ShowSettings(sequence.effect, saver.speedValue);
+    ShowOptionsOf(sequence, saver);
     Changed = false;
 }
 
@@ -211,13 +212,13 @@ void TFormEdit::AppendPicture(const QString &name, const PictureNote &note) {
     ComboBoxBitmaps->setItemData(row, note.words, WordsRole);
 }
 
-void TFormEdit::ShowOptionsOf(const Sequence &sequence) {
+void TFormEdit::ShowOptionsOf(const Sequence &sequence, const SaverSettings &saver) {
     ActionShuffle->setChecked(sequence.show.order == PictureOrder::Shuffled);
     ActionPanZoom->setChecked(sequence.show.motion == Motion::PanZoom);
     for (QAction *action : ActionCaptions)
         if (CaptionKind(action->data().toInt()) == sequence.show.caption)
             action->setChecked(true);
-    ActionEachScreen->setChecked(sequence.eachScreen);
+    ActionEachScreen->setChecked(saver.eachScreen);
 }
 
 SequenceExtras TFormEdit::ShowExtras() const {

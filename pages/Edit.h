@@ -63,7 +63,7 @@ private:
     QLineEdit *EditName;
     // The show options as the menu shows them, and set from them.
     SequenceExtras ShowExtras() const;
-    void ShowOptionsOf(const Sequence &sequence);
+    void ShowOptionsOf(const Sequence &sequence, const SaverSettings &saver);
     void AppendPicture(const QString &name, const PictureNote &note);
 
     QComboBox *ComboBoxBitmaps;

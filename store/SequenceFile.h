@@ -75,11 +75,16 @@ struct Sequence {
     QStringList pictures;
     QList<PictureNote> notes; // one per picture
     ShowOptions show;
-    bool eachScreen = false;
     Method method = Method::Spin;
-    Speed speed = Speed::Slow;
     QString effect = QStringLiteral("Spin|6|1"); // the Effect value as stored, for the engine
-    int speedValue = 30;                         // the Speed value as read, for the engine
+};
+
+// What the file holds for the whole saver, beside its sequences ("INDEX"): the speed and whether
+// each screen shows a picture of its own.
+struct SaverSettings {
+    Speed speed = Speed::Slow;
+    int speedValue = 30; // the Speed value as read, for the engine
+    bool eachScreen = false;
 };
 
 // True when a sequence name can stand as a section of its own: not "INDEX" in any case, no "[",
@@ -127,7 +132,12 @@ struct NamedSequence {
     QString name;
     Sequence sequence;
 };
-QList<NamedSequence> ReadAllSequences(const QString &path);
+struct SaverSequences {
+    SaverSettings saver;
+    QList<NamedSequence> sequences;
+};
+SaverSequences ReadAllSequences(const QString &path);
+SaverSettings ReadSaverSettings(const QString &path);
 UsedPictures GatherUsedPictures(const QString &path);
 
 } // namespace zanto

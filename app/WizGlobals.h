@@ -1,7 +1,7 @@
 #pragma once
 // The state of the running wizard: one WizGlobals made by the main block, filled at start-up
-// (WizGlobalsInit) before any page exists and handed to the wizard and every page. Afterwards only
-// PictureDir changes. It also carries the services the pages use: the dialogs and the drive table.
+// (WizGlobalsInit) before any page exists and handed to the wizard and every page; it does not
+// change afterwards. It also carries the services the pages use: the dialogs and the drive table.
 // User-interface thread only.
 #include "FileFormat.h"
 #include "SystemFolders.h"
@@ -47,7 +47,6 @@ public:
     QString AppDir;
     QString SaverRoot;
     QString WinDir;
-    QString PictureDir;
     // The desktop's screen saver hosts, with which an activated install is registered too.
     SaverHostFiles SaverHosts;
     bool DebugMode = false;

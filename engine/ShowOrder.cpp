@@ -1,5 +1,7 @@
 #include "ShowOrder.h"
 
+#include "SplitMix.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -59,11 +61,7 @@ void ShowOrder::NewRound() {
 }
 
 quint64 ShowOrder::NextRandom() {
-    // splitmix64, as the player's own choices.
-    quint64 z = (random_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return NextSplitMix64(random_);
 }
 
 } // namespace zanto

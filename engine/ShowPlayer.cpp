@@ -2,6 +2,7 @@
 
 #include "Caption.h"
 #include "PictureDecoder.h"
+#include "SplitMix.h"
 
 #include <QFont>
 #include <QPainter>
@@ -147,11 +148,7 @@ TransitionKind ShowPlayer::PickKind(const TransitionStyle &style) {
 }
 
 quint64 ShowPlayer::NextRandom() {
-    // splitmix64: small, and the same numbers on every machine.
-    quint64 z = (random_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return NextSplitMix64(random_);
 }
 
 void ShowPlayer::Paint(qint64 ms) {

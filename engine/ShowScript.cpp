@@ -43,14 +43,13 @@ ShowScript ShowScript::Load(const QString &engineFolder) {
         return script;
     script.realPictureFolder_ = realPictures;
 
-    bool speedRead = false;
-    for (const NamedSequence &named : ReadAllSequences(script.pictureFolder_ + SequenceFileName)) {
+    const SaverSequences all = ReadAllSequences(script.pictureFolder_ + SequenceFileName);
+    if (!all.sequences.isEmpty()) {
+        script.standMs_ = StandMilliseconds(all.saver.speedValue);
+        script.eachScreen_ = all.saver.eachScreen;
+    }
+    for (const NamedSequence &named : all.sequences) {
         const Sequence &sequence = named.sequence;
-        if (!speedRead) {
-            script.standMs_ = StandMilliseconds(sequence.speedValue);
-            script.eachScreen_ = sequence.eachScreen;
-            speedRead = true;
-        }
         const int styleIndex = int(script.styles_.size());
         script.styles_.append(ParseEffect(sequence.effect));
         ShowSequenceSpan span{int(script.pictures_.size()), 0, sequence.show};

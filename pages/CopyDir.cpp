@@ -6,8 +6,8 @@
 
 namespace zanto {
 
-TFormCopyDir::TFormCopyDir(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormCopyDir"), 0),
+TFormCopyDir::TFormCopyDir(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormCopyDir"), 0),
       LabelActivity(new PageLabel("LabelActivity", 4, PanelContainer)),
       LabelFileName(new PageLabel("LabelFileName", 0, PanelContainer)),
       ProgressBarFull(new QProgressBar(PanelContainer)) {
@@ -74,13 +74,20 @@ CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &tar
     return engine.CopyFiles(sourceDir, targetDir, masks, transaction);
 }
 
+CopyOutcome TFormCopyDir::CopyFiles(const std::vector<CopyStep> &steps) {
+    CopyTransaction own(BackupParent());
+    for (const CopyStep &step : steps) {
+        const CopyOutcome outcome = CopyFiles(step.sourceDir, step.targetDir, step.masks, own);
+        if (outcome != CopyOutcome::Completed)
+            return outcome;
+    }
+    own.Commit();
+    return CopyOutcome::Completed;
+}
+
 CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &targetDir,
                                     const QString &masks) {
-    CopyTransaction own(BackupParent());
-    const CopyOutcome outcome = CopyFiles(sourceDir, targetDir, masks, own);
-    if (outcome == CopyOutcome::Completed)
-        own.Commit();
-    return outcome;
+    return CopyFiles({{sourceDir, targetDir, masks}});
 }
 
 QString TFormCopyDir::BackupParent() {

@@ -12,7 +12,7 @@ namespace zanto {
 class TFormCopyDir : public TFormTemplate, public CopyObserver {
     Q_OBJECT
 public:
-    TFormCopyDir(Wizard &wizard, WizGlobals &globals);
+    TFormCopyDir(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     // The stop: asks whether to stop the running copy.
@@ -23,7 +23,9 @@ public:
     // complete puts back the whole transaction. Raises the engine's errors.
     CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks,
                           CopyTransaction &transaction);
-    // The same as a transaction of its own.
+    // The steps as one transaction of their own, kept when every step completed.
+    CopyOutcome CopyFiles(const std::vector<CopyStep> &steps);
+    // One folder's files as a transaction of its own.
     CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks);
     // Where a transaction makes its backup folder: the temporary folder.
     static QString BackupParent();

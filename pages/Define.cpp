@@ -3,11 +3,8 @@
 #include "FileFormat.h"
 #include "KeyPress.h"
 #include "SaverStore.h"
-#include "SelAction.h"
 #include "SequenceFile.h"
-#include "Starting.h"
 #include "WizError.h"
-#include "Wizard.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -19,8 +16,8 @@ constexpr int RowStep = ButtonHeight + 9;
 constexpr int PreviewWatchMs = 250;
 } // namespace
 
-TFormDefine::TFormDefine(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormDefine"), 5),
+TFormDefine::TFormDefine(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormDefine"), 5),
       EditComment(new QLineEdit(PanelContainer)),
       LabelComment(new PageLabel("LabelComment", 6, PanelContainer)),
       ComboBoxSelect(new QComboBox(PanelContainer)),
@@ -88,7 +85,10 @@ void TFormDefine::FormClose(CloseAction &action) {
         CommentChanged = false;
         WriteSaverComment(ProjectDir + SaverSettingsFileName, EditComment->text());
     }
-    ReturnTo(CallerPage ? CallerPage : wizard_.FormStarting);
+    if (CallerPage)
+        ReturnTo(CallerPage);
+    else
+        ReturnToStart();
 }
 
 void TFormDefine::SpeedButtonExitClick() {
@@ -99,7 +99,6 @@ void TFormDefine::OpenSaver(TFormTemplate *caller, const QString &projectName) {
     CallerPage = caller;
     SaverName = projectName;
     ProjectDir = ProjectFolder(globals_.SaverRoot, projectName);
-    globals_.PictureDir = PictureFolderIn(ProjectDir);
     EditComment->setText(ReadSaverComment(ProjectDir + SaverSettingsFileName));
     EditComment->home(false);
     ShowSaverName();
@@ -162,7 +161,7 @@ void TFormDefine::SpeedButtonEditClick() {
         ComboBoxSelect->insertItem(0, name);
         AddSequence(name);
     }
-    wizard_.FormSelAction->OpenSequence(ProjectDir, ComboBoxSelect->currentText());
+    navigator_.OpenSequenceActions(ProjectDir, ComboBoxSelect->currentText());
     hide();
 }
 
@@ -179,7 +178,7 @@ void TFormDefine::PreviewWatchTick() {
     previewWatch_->stop();
     PreviewProcess = 0;
     // Without a window manager nobody gives the keyboard back when the saver's window goes.
-    wizard_.BringToFront();
+    navigator_.BringToFront();
 }
 
 bool TFormDefine::eventFilter(QObject *watched, QEvent *event) {

@@ -13,7 +13,7 @@ namespace zanto {
 class TFormDefine : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormDefine(Wizard &wizard, WizGlobals &globals);
+    TFormDefine(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

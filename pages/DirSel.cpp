@@ -6,6 +6,7 @@
 #include "WizError.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileIconProvider>
 #include <QKeyEvent>
 
@@ -25,8 +26,8 @@ QString WithoutFinalSeparator(const QString &folder) {
 }
 } // namespace
 
-TFormDirSelect::TFormDirSelect(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormDirSelect"), 8),
+TFormDirSelect::TFormDirSelect(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormDirSelect"), 8),
       LabelDrive(new PageLabel("LabelDrive", 6, PanelContainer)),
       DriveComboBox1(new QComboBox(PanelContainer)),
       LabelFolders(new PageLabel("LabelFolders", 7, PanelContainer)),
@@ -110,6 +111,18 @@ void TFormDirSelect::OpenFor() {
     ShowDriveOf(openFolder_);
     ShowPage();
     DirectoryListBox1->setFocus();
+}
+
+std::optional<QString> TFormDirSelect::PickFolder() {
+    OpenFor();
+    if (isVisible()) {
+        QEventLoop left;
+        connect(this, &TFormDirSelect::Left, &left, &QEventLoop::quit);
+        left.exec();
+    }
+    if (!Accepted)
+        return std::nullopt;
+    return Folder;
 }
 
 void TFormDirSelect::SpeedButtonNewClick() {

@@ -1,25 +1,29 @@
 #pragma once
 // The target folder page: the user picks a drive and opens a folder on it, may make a new folder on
-// the way, and takes the open folder with Ok. The install page opens it with OpenFor and waits until
-// it is left (Left), then reads Accepted and Folder.
+// the way, and takes the open folder with Ok. PickFolder shows it and waits until it is left (Left),
+// then gives the folder taken.
 #include "Template.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <optional>
 
 namespace zanto {
 
 class TFormDirSelect : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormDirSelect(Wizard &wizard, WizGlobals &globals);
+    TFormDirSelect(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;
 
     // Resets Folder and Accepted and shows the page; the lists show what they showed last time.
     void OpenFor();
+    // Opens the page and waits, the pages answering, until it is left: Folder when it was left
+    // with Ok, none otherwise.
+    std::optional<QString> PickFolder();
     // Makes the folder named in EditName inside the open folder (nested names make nested folders).
     void SpeedButtonNewClick();
     // Takes the open folder.

@@ -1,6 +1,5 @@
 #include "Edit.h"
 
-#include "Define.h"
 #include "Dialogs.h"
 #include "FontUtil.h"
 #include "PictureConversion.h"
@@ -9,7 +8,6 @@
 #include "SaverStore.h"
 #include "SequenceFile.h"
 #include "WizError.h"
-#include "Wizard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,9 +37,9 @@ void PaintBackground(QWidget &control, QPalette::ColorRole role, std::uint32_t c
 }
 } // namespace
 
-TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormEdit"), 3), EditName(new QLineEdit(PanelContainer)),
-      ComboBoxBitmaps(new QComboBox(PanelContainer)),
+TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormEdit"), 3),
+      EditName(new QLineEdit(PanelContainer)), ComboBoxBitmaps(new QComboBox(PanelContainer)),
       SpeedButtonBrowseBMP(new SpeedButton("SpeedButtonBrowseBMP", 5, PanelContainer)),
       LabelBmp(new PageLabel("LabelBmp", 5, PanelContainer)),
       RadioGroupSpeed(new RadioGroup(QStringLiteral("RadioGroupSpeed"),
@@ -60,10 +58,10 @@ TFormEdit::TFormEdit(Wizard &wizard, WizGlobals &globals)
     ActionShuffle->setObjectName("ActionShuffle");
     ActionPanZoom->setObjectName("ActionPanZoom");
     MenuShow->addSection(QString())->setObjectName("SectionCaption");
-    for (const char *name :
-         {"ActionCaptionNone", "ActionCaptionName", "ActionCaptionDate", "ActionCaptionWords"}) {
+    for (const CaptionChoice &choice : CaptionChoices) {
         QAction *action = MenuShow->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
+        action->setObjectName(QStringLiteral("ActionCaption") + QLatin1String(choice.name));
+        action->setData(int(choice.kind));
         action->setCheckable(true);
         CaptionGroup->addAction(action);
         ActionCaptions.push_back(action);
@@ -130,8 +128,8 @@ void TFormEdit::FormCreate() {
     LoadPageTexts(QStringLiteral("EDIT"));
     // The radio groups' texts stand as they are in the catalogue: a "|" stays a "|".
     const ProfileFile texts(globals_.CatalogPath());
-    const auto text = [&texts](const char *key) {
-        return texts.ReadString(QStringLiteral("EDIT"), QString::fromLatin1(key), QString());
+    const auto text = [&texts](const QString &key) {
+        return texts.ReadString(QStringLiteral("EDIT"), key, QString());
     };
     RadioGroupSpeed->SetCaption(text("SpeedCaption"));
     RadioGroupSpeed->SetItemTexts({text("SpeedFast"), text("SpeedMedium"), text("SpeedSlow")});
@@ -143,9 +141,8 @@ void TFormEdit::FormCreate() {
     ActionShuffle->setText(text("ShowShuffle"));
     ActionPanZoom->setText(text("ShowPanZoom"));
     MenuShow->findChild<QAction *>(QStringLiteral("SectionCaption"))->setText(text("CaptionMenu"));
-    const char *captions[] = {"CaptionNone", "CaptionName", "CaptionDate", "CaptionWords"};
     for (size_t i = 0; i < ActionCaptions.size(); ++i)
-        ActionCaptions[i]->setText(text(captions[i]));
+        ActionCaptions[i]->setText(text(QStringLiteral("Caption") + QLatin1String(CaptionChoices[i].name)));
     ActionEachScreen->setText(text("ShowEachScreen"));
     MenuShow->setAccessibleName(SpeedButtonShow->text());
 }
@@ -156,7 +153,7 @@ void TFormEdit::FormClose(CloseAction &action) {
         return; // the page stays until the picked pictures are in
     if (Changed && globals_.AskYesNo(globals_.MsgSeqChanged, globals_.MsgDoSave))
         SaveSequence();
-    wizard_.FormDefine->ReturnHere();
+    navigator_.ReturnToSaver();
     hide();
 }
 
@@ -171,6 +168,7 @@ void TFormEdit::OpenSequence(const QString &saverDir, const QString &sequenceNam
     EditName->setText(sequenceName);
     EditName->setCursorPosition(0);
     SeqFile = SequenceFileIn(saverDir);
+    PictureDir = PictureFolderIn(saverDir);
     LoadSequence();
     ShowPage();
     SpeedButtonBrowseBMP->setFocus();
@@ -186,8 +184,9 @@ void TFormEdit::LoadSequence() {
         AppendPicture(sequence.pictures[i], sequence.notes[i]);
     if (ComboBoxBitmaps->count() > 0)
         ComboBoxBitmaps->setCurrentIndex(0);
-    ShowSettings(sequence.effect, sequence.speedValue);
-    ShowOptionsOf(sequence);
+    const SaverSettings saver = ReadSaverSettings(SeqFile);
+    ShowSettings(sequence.effect, saver.speedValue);
+    ShowOptionsOf(sequence, saver);
     Changed = false;
 }
 
@@ -213,20 +212,21 @@ void TFormEdit::AppendPicture(const QString &name, const PictureNote &note) {
     ComboBoxBitmaps->setItemData(row, note.words, WordsRole);
 }
 
-void TFormEdit::ShowOptionsOf(const Sequence &sequence) {
+void TFormEdit::ShowOptionsOf(const Sequence &sequence, const SaverSettings &saver) {
     ActionShuffle->setChecked(sequence.show.order == PictureOrder::Shuffled);
     ActionPanZoom->setChecked(sequence.show.motion == Motion::PanZoom);
-    ActionCaptions.at(size_t(sequence.show.caption))->setChecked(true);
-    ActionEachScreen->setChecked(sequence.eachScreen);
+    for (QAction *action : ActionCaptions)
+        if (CaptionKind(action->data().toInt()) == sequence.show.caption)
+            action->setChecked(true);
+    ActionEachScreen->setChecked(saver.eachScreen);
 }
 
 SequenceExtras TFormEdit::ShowExtras() const {
     SequenceExtras extras;
     extras.show.order = ActionShuffle->isChecked() ? PictureOrder::Shuffled : PictureOrder::Listed;
     extras.show.motion = ActionPanZoom->isChecked() ? Motion::PanZoom : Motion::Still;
-    for (size_t i = 0; i < ActionCaptions.size(); ++i)
-        if (ActionCaptions[i]->isChecked())
-            extras.show.caption = CaptionKind(i);
+    if (const QAction *caption = CaptionGroup->checkedAction())
+        extras.show.caption = CaptionKind(caption->data().toInt());
     extras.eachScreen = ActionEachScreen->isChecked();
     for (int i = 0; i < ComboBoxBitmaps->count(); ++i)
         extras.notes.append({ComboBoxBitmaps->itemData(i, TakenRole).toString(),
@@ -332,7 +332,7 @@ std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files) {
         ProcessMessages();
         return !(progress && progress->wasCanceled());
     };
-    return CopyPicturesInto(globals_.PictureDir, files, showProgress);
+    return CopyPicturesInto(PictureDir, files, showProgress);
 }
 
 void TFormEdit::ReportPictures(const QString &text, const QStringList &files, BoxIcon icon) {

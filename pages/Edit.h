@@ -22,7 +22,7 @@ namespace zanto {
 class TFormEdit : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormEdit(Wizard &wizard, WizGlobals &globals);
+    TFormEdit(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;
@@ -42,6 +42,8 @@ public:
     QString SaverDir;
     QString SequenceName;
     QString SeqFile;
+    // The project's picture folder, which picked pictures are copied into.
+    QString PictureDir;
     // Set when pictures were appended since the last load or save.
     bool Changed = false;
     // How long copying picked pictures runs before its progress dialog shows.
@@ -61,7 +63,7 @@ private:
     QLineEdit *EditName;
     // The show options as the menu shows them, and set from them.
     SequenceExtras ShowExtras() const;
-    void ShowOptionsOf(const Sequence &sequence);
+    void ShowOptionsOf(const Sequence &sequence, const SaverSettings &saver);
     void AppendPicture(const QString &name, const PictureNote &note);
 
     QComboBox *ComboBoxBitmaps;
@@ -74,7 +76,7 @@ private:
     QAction *ActionShuffle;
     QAction *ActionPanZoom;
     QActionGroup *CaptionGroup;
-    std::vector<QAction *> ActionCaptions; // none, name, date, own words
+    std::vector<QAction *> ActionCaptions; // in the order of CaptionChoices
     QAction *ActionEachScreen;
     SpeedButton *SpeedButtonSave;
     bool copying_ = false;

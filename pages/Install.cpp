@@ -1,49 +1,43 @@
 #include "Install.h"
 
-#include "CopyDir.h"
-#include "DirSel.h"
+#include "CopyEngine.h"
+#include "PictureKinds.h"
 #include "SaverHosts.h"
 #include "SaverStore.h"
-#include "Starting.h"
 #include "SystemFolders.h"
 #include "WindowsActivation.h"
 #include "WizError.h"
-#include "Wizard.h"
-
-#include <QEventLoop>
 
 namespace zanto {
 
 namespace {
 constexpr int RowStep = ButtonHeight + 9;
 const QString EngineMasks = QStringLiteral("ZANTO.SCR;ZANTO.INI");
-// The pictures a saver shows, in every kind it keeps them, and its sequence file.
-const QString PictureMasks = QStringLiteral("*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ");
 
 // Puts the install page back in front of the copy page when a copy ends, however it ends.
 class CopyPageShown {
 public:
-    CopyPageShown(TFormTemplate &installPage, TFormTemplate &copyPage, bool hideInstallPage)
-        : installPage_(installPage), copyPage_(copyPage) {
-        copyPage_.ShowPage();
+    CopyPageShown(TFormTemplate &installPage, Navigator &navigator, bool hideInstallPage)
+        : installPage_(installPage), navigator_(navigator) {
+        navigator_.ShowCopyPage(true);
         if (hideInstallPage)
             installPage_.hide();
     }
     ~CopyPageShown() {
         installPage_.ShowPage();
-        copyPage_.hide();
+        navigator_.ShowCopyPage(false);
     }
     CopyPageShown(const CopyPageShown &) = delete;
     CopyPageShown &operator=(const CopyPageShown &) = delete;
 
 private:
     TFormTemplate &installPage_;
-    TFormTemplate &copyPage_;
+    Navigator &navigator_;
 };
 } // namespace
 
-TFormInstall::TFormInstall(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormInstall"), 7),
+TFormInstall::TFormInstall(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormInstall"), 7),
       LabelName(new PageLabel("LabelName", 7, PanelContainer)),
       ComboBoxSaverName(new QComboBox(PanelContainer)),
       LabelComment(new PageLabel("LabelComment", 6, PanelContainer)),
@@ -90,7 +84,7 @@ void TFormInstall::FormCreate() {
 
 void TFormInstall::FormClose(CloseAction &action) {
     action = CloseAction::None;
-    ReturnTo(wizard_.FormStarting);
+    ReturnToStart();
 }
 
 void TFormInstall::SpeedButtonExitClick() {
@@ -116,23 +110,19 @@ void TFormInstall::ComboBoxSaverNameClick() {
 }
 
 bool TFormInstall::CopyProject(const QString &name, const QString &target, const QString &pictureTarget) {
-    TFormCopyDir &copy = *wizard_.FormCopyDir;
+    // The pictures a saver shows, in every kind it keeps them, and its sequence file.
+    const QString pictureMasks = (StoredPictureMasks() << SequenceFileName).join(QLatin1Char(';'));
     // The two steps are one install: a step that does not complete puts back both.
-    CopyTransaction install(TFormCopyDir::BackupParent());
-    if (copy.CopyFiles(ProjectFolder(globals_.SaverRoot, name), target, EngineMasks, install) !=
-            CopyOutcome::Completed ||
-        copy.CopyFiles(PictureFolder(globals_.SaverRoot, name), pictureTarget, PictureMasks, install) !=
-            CopyOutcome::Completed)
-        return false;
-    install.Commit();
-    return true;
+    return navigator_.CopyFolders({{ProjectFolder(globals_.SaverRoot, name), target, EngineMasks},
+                                   {PictureFolder(globals_.SaverRoot, name), pictureTarget, pictureMasks}}) ==
+           CopyOutcome::Completed;
 }
 
 void TFormInstall::SpeedButtonWindowsClick() {
     const QString name = ComboBoxSaverName->currentText().trimmed();
     if (name.isEmpty())
         return;
-    const CopyPageShown shown(*this, *wizard_.FormCopyDir, true);
+    const CopyPageShown shown(*this, navigator_, true);
     if (!CopyProject(name, globals_.WinDir, globals_.WinDir + PictureFolderName + QLatin1Char('/')))
         return;
     if (globals_.ActualizeOnInstall && !ActivateInWindows()) {
@@ -153,22 +143,14 @@ void TFormInstall::SpeedButtonDiskClick() {
     const QString name = ComboBoxSaverName->currentText().trimmed();
     if (name.isEmpty())
         return;
-    TFormDirSelect &target = *wizard_.FormDirSelect;
-    target.OpenFor();
-    // Waits, with the pages answering, until the target folder page is left.
-    if (target.isVisible()) {
-        QEventLoop left;
-        connect(&target, &TFormDirSelect::Left, &left, &QEventLoop::quit);
-        left.exec();
-    }
-    if (!target.Accepted) {
+    const std::optional<QString> folder = navigator_.PickTargetFolder();
+    if (!folder) {
         ShowPage();
         return;
     }
-    const QString folder = target.Folder;
-    const CopyPageShown shown(*this, *wizard_.FormCopyDir, false);
-    if (!CopyProject(name, CollapseBackslashes(folder + QLatin1Char('/')),
-                     CollapseBackslashes(folder + QLatin1Char('/') + PictureFolderName + QLatin1Char('/'))))
+    const CopyPageShown shown(*this, navigator_, false);
+    if (!CopyProject(name, CollapseBackslashes(*folder + QLatin1Char('/')),
+                     CollapseBackslashes(*folder + QLatin1Char('/') + PictureFolderName + QLatin1Char('/'))))
         return;
     globals_.ShowDone();
 }

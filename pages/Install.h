@@ -11,7 +11,7 @@ namespace zanto {
 class TFormInstall : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormInstall(Wizard &wizard, WizGlobals &globals);
+    TFormInstall(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -1,13 +1,10 @@
 #include "New.h"
 
-#include "Define.h"
 #include "FileFormat.h"
 #include "KeyPress.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
-#include "Starting.h"
 #include "WizError.h"
-#include "Wizard.h"
 
 #include <QKeyEvent>
 
@@ -21,8 +18,8 @@ bool IsAsciiLetterOrDigit(char16_t c) {
 }
 } // namespace
 
-TFormNew::TFormNew(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormNew"), 2),
+TFormNew::TFormNew(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormNew"), 2),
       EditSaverName(new QLineEdit(PanelContainer)),
       LabelSaverName(new PageLabel("LabelSaverName", 5, PanelContainer)),
       EditComment(new QLineEdit(PanelContainer)),
@@ -60,7 +57,7 @@ void TFormNew::FormCreate() {
 
 void TFormNew::FormClose(CloseAction &action) {
     action = CloseAction::None;
-    ReturnTo(wizard_.FormStarting);
+    ReturnToStart();
 }
 
 void TFormNew::SpeedButtonExitClick() {
@@ -124,15 +121,15 @@ void TFormNew::SpeedButtonDefineClick() {
     const QString projectFolder = ProjectFolder(globals_.SaverRoot, name);
     if (!MakeProjectFolder(projectFolder))
         return;
-    globals_.PictureDir = PictureFolderIn(projectFolder);
-    if (!MakeProjectFolder(globals_.PictureDir))
+    const QString pictureFolder = PictureFolderIn(projectFolder);
+    if (!MakeProjectFolder(pictureFolder))
         return;
     CopyEngineIntoProject(globals_.SaverRoot, projectFolder);
     const QString settingsFile = projectFolder + SaverSettingsFileName;
     CreateSaverSettingsWhenAbsent(settingsFile);
     WriteSaverComment(settingsFile, EditComment->text());
-    CreateSequenceFile(globals_.PictureDir + SequenceFileName);
-    wizard_.FormDefine->OpenSaver(this, name);
+    CreateSequenceFile(pictureFolder + SequenceFileName);
+    navigator_.OpenSaver(this, name);
     hide();
 }
 

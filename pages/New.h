@@ -10,7 +10,7 @@ namespace zanto {
 class TFormNew : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormNew(Wizard &wizard, WizGlobals &globals);
+    TFormNew(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -1,6 +1,5 @@
 #include "Order.h"
 
-#include "Define.h"
 #include "FileSystem.h"
 #include "FontUtil.h"
 #include "PictureConversion.h"
@@ -8,7 +7,6 @@
 #include "SaverStore.h"
 #include "SequenceFile.h"
 #include "WizError.h"
-#include "Wizard.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -58,8 +56,8 @@ QPixmap LoadPicture(const QString &path, const QSize &box) {
 }
 } // namespace
 
-TFormOrderBMP::TFormOrderBMP(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormOrderBMP"), 4),
+TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormOrderBMP"), 4),
       ListBoxBitmaps(new QListWidget(PanelContainer)),
       SpeedButtonUp(new SpeedButton("SpeedButtonUp", 0, PanelContainer)),
       SpeedButtonDown(new SpeedButton("SpeedButtonDown", 0, PanelContainer)),
@@ -169,7 +167,7 @@ void TFormOrderBMP::FormClose(CloseAction &action) {
     action = CloseAction::None;
     if (Changed && globals_.AskYesNo(globals_.MsgSeqChanged, globals_.MsgDoSave))
         SavePictures();
-    wizard_.FormDefine->ReturnHere();
+    navigator_.ReturnToSaver();
     hide();
 }
 

@@ -15,7 +15,7 @@ namespace zanto {
 class TFormOrderBMP : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormOrderBMP(Wizard &wizard, WizGlobals &globals);
+    TFormOrderBMP(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

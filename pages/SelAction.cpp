@@ -1,12 +1,8 @@
 #include "SelAction.h"
 
-#include "Define.h"
-#include "Edit.h"
 #include "FontUtil.h"
-#include "Order.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
-#include "Wizard.h"
 
 namespace zanto {
 
@@ -17,8 +13,8 @@ constexpr int NameLabelWidth = 120;
 constexpr int RowStep = ButtonHeight + 12;
 } // namespace
 
-TFormSelAction::TFormSelAction(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormSelAction"), 0),
+TFormSelAction::TFormSelAction(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormSelAction"), 0),
       EditName(new QLineEdit(PanelContainer)), LabelName(new PageLabel("LabelName", 7, PanelContainer)),
       SpeedButtonEdit(new SpeedButton("SpeedButtonEdit", 4, PanelContainer)),
       LabelEdit(new PageLabel("LabelEdit", 4, PanelContainer)),
@@ -57,7 +53,7 @@ void TFormSelAction::FormCreate() {
 
 void TFormSelAction::FormClose(CloseAction &action) {
     action = CloseAction::None;
-    wizard_.FormDefine->ReturnHere();
+    navigator_.ReturnToSaver();
     hide();
 }
 
@@ -75,12 +71,12 @@ void TFormSelAction::OpenSequence(const QString &saverDir, const QString &sequen
 }
 
 void TFormSelAction::SpeedButtonEditClick() {
-    wizard_.FormEdit->OpenSequence(SaverDir, SequenceName);
+    navigator_.EditSequence(SaverDir, SequenceName);
     hide();
 }
 
 void TFormSelAction::SpeedButtonOrderClick() {
-    wizard_.FormOrderBMP->OpenSequence(SaverDir, SequenceName);
+    navigator_.OrderSequence(SaverDir, SequenceName);
     hide();
 }
 
@@ -90,7 +86,7 @@ void TFormSelAction::SpeedButtonDeleteClick() {
     if (!DeleteSequence(SequenceFileIn(SaverDir), SequenceName))
         return; // not listed: the file is as it was and the page stays
     globals_.ShowDone();
-    wizard_.FormDefine->ReturnHere();
+    navigator_.ReturnToSaver();
     hide();
 }
 

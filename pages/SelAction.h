@@ -10,7 +10,7 @@ namespace zanto {
 class TFormSelAction : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormSelAction(Wizard &wizard, WizGlobals &globals);
+    TFormSelAction(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -1,9 +1,6 @@
 #include "Select.h"
 
-#include "Define.h"
 #include "SaverStore.h"
-#include "Starting.h"
-#include "Wizard.h"
 
 namespace zanto {
 
@@ -19,8 +16,8 @@ void AddSorted(QComboBox &list, const QString &name) {
 }
 } // namespace
 
-TFormSelectSaver::TFormSelectSaver(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormSelectSaver"), 0),
+TFormSelectSaver::TFormSelectSaver(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormSelectSaver"), 0),
       ComboBoxSaverName(new QComboBox(PanelContainer)),
       LabelSaverName(new PageLabel("LabelSaverName", 5, PanelContainer)),
       EditComment(new QLineEdit(PanelContainer)),
@@ -68,7 +65,7 @@ void TFormSelectSaver::FormCreate() {
 
 void TFormSelectSaver::FormClose(CloseAction &action) {
     action = CloseAction::None;
-    ReturnTo(wizard_.FormStarting);
+    ReturnToStart();
 }
 
 void TFormSelectSaver::SpeedButtonExitClick() {
@@ -103,7 +100,7 @@ void TFormSelectSaver::ShowCommentOfChosen() {
 void TFormSelectSaver::SpeedButtonDefineClick() {
     if (ComboBoxSaverName->count() == 0)
         return;
-    wizard_.FormDefine->OpenSaver(this, ComboBoxSaverName->currentText());
+    navigator_.OpenSaver(this, ComboBoxSaverName->currentText());
     hide();
 }
 

@@ -11,7 +11,7 @@ namespace zanto {
 class TFormSelectSaver : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormSelectSaver(Wizard &wizard, WizGlobals &globals);
+    TFormSelectSaver(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
     void FormClose(CloseAction &action) override;
     void SpeedButtonExitClick() override;

@@ -1,14 +1,9 @@
 #include "Starting.h"
 
-#include "Install.h"
-#include "New.h"
-#include "Select.h"
-#include "Wizard.h"
-
 namespace zanto {
 
-TFormStarting::TFormStarting(Wizard &wizard, WizGlobals &globals)
-    : TFormTemplate(wizard, globals, QStringLiteral("TFormStarting"), 0),
+TFormStarting::TFormStarting(Navigator &navigator, WizGlobals &globals)
+    : TFormTemplate(navigator, globals, QStringLiteral("TFormStarting"), 0),
       SpeedButtonNew(new SpeedButton("SpeedButtonNew", 4, PanelContainer)),
       LabelNew(new PageLabel("LabelNew", 4, PanelContainer)),
       SpeedButtonEdit(new SpeedButton("SpeedButtonEdit", 5, PanelContainer)),
@@ -37,24 +32,18 @@ void TFormStarting::FormCreate() {
 }
 
 void TFormStarting::SpeedButtonNewClick() {
-    if (!wizard_.EnsureOtherPages())
-        return;
-    wizard_.FormNew->ShowBlank();
-    hide();
+    if (navigator_.ShowNewSaver())
+        hide();
 }
 
 void TFormStarting::SpeedButtonEditClick() {
-    if (!wizard_.EnsureOtherPages())
-        return;
-    wizard_.FormSelectSaver->ShowSavers();
-    hide();
+    if (navigator_.ShowSaverSelection())
+        hide();
 }
 
 void TFormStarting::SpeedButtonInstallClick() {
-    if (!wizard_.EnsureOtherPages())
-        return;
-    wizard_.FormInstall->ShowSavers();
-    hide();
+    if (navigator_.ShowInstall())
+        hide();
 }
 
 } // namespace zanto

@@ -8,7 +8,7 @@ namespace zanto {
 class TFormStarting : public TFormTemplate {
     Q_OBJECT
 public:
-    TFormStarting(Wizard &wizard, WizGlobals &globals);
+    TFormStarting(Navigator &navigator, WizGlobals &globals);
     void FormCreate() override;
 
     void SpeedButtonNewClick();

@@ -9,7 +9,6 @@
 #include "ReadOnlyFile.h"
 #include "WizError.h"
 #include "WizGlobals.h"
-#include "Wizard.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -91,8 +90,9 @@ void PrefetchLogo(const QString &path) {
     });
 }
 
-TFormTemplate::TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString &windowClass, int pageNumber)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), wizard_(wizard), globals_(globals),
+TFormTemplate::TFormTemplate(Navigator &navigator, WizGlobals &globals, const QString &windowClass,
+                             int pageNumber)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), navigator_(navigator), globals_(globals),
       ImageZanto(new QLabel(this)), PanelContainer(new QFrame(this)),
       SpeedButtonExit(new SpeedButton("SpeedButtonExit", 2, PanelContainer)),
       SpeedButtonHelp(new SpeedButton("SpeedButtonHelp", 3, PanelContainer)),
@@ -269,6 +269,11 @@ void TFormTemplate::ReturnTo(TFormTemplate *page) {
     hide();
 }
 
+void TFormTemplate::ReturnToStart() {
+    navigator_.ShowStart();
+    hide();
+}
+
 bool TFormTemplate::Handle(const std::function<void()> &handler) {
     return RunHandler(globals_.dialogs, handler);
 }
@@ -293,7 +298,7 @@ void TFormTemplate::closeEvent(QCloseEvent *event) {
     case CloseAction::Free:
         event->accept();
         // Releasing the main window ends the program.
-        if (wizard_.IsMainWindow(this))
+        if (navigator_.IsMainWindow(this))
             QCoreApplication::quit();
         break;
     }

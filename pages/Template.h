@@ -2,12 +2,13 @@
 // The frame every page shares: a borderless maximised black window, the logo centred on it, a light
 // panel over the logo that carries the page's buttons and labels, a title, Help and Quit.
 //
-// Creation is two-step: the constructor builds the controls; FormCreate (run by Wizard::CreatePages)
+// Creation is two-step: the constructor builds the controls; FormCreate (run when the pages are made)
 // does the template's work (help file, font, logo, layout) and each page's own, and may throw:
 // WizError when the logo cannot be loaded (that page's creation stops), ProgramExit(1) when the
 // catalogue is missing. Every handler runs inside Handle, the page's error wrapper.
 // User-interface thread only.
 #include "Controls.h"
+#include "Navigator.h"
 #include "WizGlobals.h"
 
 #include <QAbstractButton>
@@ -18,8 +19,6 @@
 #include <functional>
 
 namespace zanto {
-
-class Wizard;
 
 enum class CloseAction { None, Hide, Free };
 
@@ -40,7 +39,7 @@ class TFormTemplate : public QWidget {
     Q_OBJECT
 public:
     // `windowClass` names the page's window (its objectName); `pageNumber` selects its help topic.
-    TFormTemplate(Wizard &wizard, WizGlobals &globals, const QString &windowClass, int pageNumber);
+    TFormTemplate(Navigator &navigator, WizGlobals &globals, const QString &windowClass, int pageNumber);
 
     virtual void FormCreate();
     virtual void FormResize();
@@ -70,13 +69,15 @@ protected:
     void PlaceRow(SpeedButton *button, PageLabel *label, int y);
     // Leaves this page for another: shows that one, hides this one.
     void ReturnTo(TFormTemplate *page);
+    // Leaves this page for the start page.
+    void ReturnToStart();
     // Runs a handler of this page, inside Handle, whenever the button is clicked.
     template <typename Page> void OnClick(QAbstractButton *button, void (Page::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
                 [this, handler] { Handle([this, handler] { (static_cast<Page *>(this)->*handler)(); }); });
     }
 
-    Wizard &wizard_;
+    Navigator &navigator_;
     WizGlobals &globals_;
     QLabel *ImageZanto;
     QFrame *PanelContainer;

@@ -111,6 +111,67 @@ bool Wizard::IsMainWindow(const TFormTemplate *page) const {
     return page != nullptr && page == static_cast<const TFormTemplate *>(FormStarting);
 }
 
+void Wizard::ShowStart() {
+    if (FormStarting)
+        FormStarting->ShowPage();
+}
+
+bool Wizard::ShowNewSaver() {
+    if (!EnsureOtherPages())
+        return false;
+    FormNew->ShowBlank();
+    return true;
+}
+
+bool Wizard::ShowSaverSelection() {
+    if (!EnsureOtherPages())
+        return false;
+    FormSelectSaver->ShowSavers();
+    return true;
+}
+
+bool Wizard::ShowInstall() {
+    if (!EnsureOtherPages())
+        return false;
+    FormInstall->ShowSavers();
+    return true;
+}
+
+void Wizard::OpenSaver(TFormTemplate *caller, const QString &projectName) {
+    FormDefine->OpenSaver(caller, projectName);
+}
+
+void Wizard::ReturnToSaver() {
+    FormDefine->ReturnHere();
+}
+
+void Wizard::OpenSequenceActions(const QString &saverDir, const QString &sequenceName) {
+    FormSelAction->OpenSequence(saverDir, sequenceName);
+}
+
+void Wizard::EditSequence(const QString &saverDir, const QString &sequenceName) {
+    FormEdit->OpenSequence(saverDir, sequenceName);
+}
+
+void Wizard::OrderSequence(const QString &saverDir, const QString &sequenceName) {
+    FormOrderBMP->OpenSequence(saverDir, sequenceName);
+}
+
+std::optional<QString> Wizard::PickTargetFolder() {
+    return FormDirSelect->PickFolder();
+}
+
+void Wizard::ShowCopyPage(bool shown) {
+    if (shown)
+        FormCopyDir->ShowPage();
+    else
+        FormCopyDir->hide();
+}
+
+CopyOutcome Wizard::CopyFolders(const std::vector<CopyStep> &steps) {
+    return FormCopyDir->CopyFiles(steps);
+}
+
 void Wizard::BringToFront() {
     for (auto it = all_.rbegin(); it != all_.rend(); ++it) {
         if ((*it)->isVisible()) {
@@ -119,8 +180,7 @@ void Wizard::BringToFront() {
             return;
         }
     }
-    if (FormStarting)
-        FormStarting->ShowPage();
+    ShowStart();
 }
 
 } // namespace zanto

@@ -1,6 +1,9 @@
 #pragma once
 // The set of pages: each is created once at start-up, hidden, and lives until the program ends.
-// Pages reach one another through it. It and every page share the one WizGlobals of the program.
+// Pages reach one another through it, as their Navigator. It and every page share the one
+// WizGlobals of the program.
+#include "Navigator.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -20,10 +23,10 @@ class TFormSelAction;
 class TFormOrderBMP;
 class TFormDirSelect;
 
-class Wizard {
+class Wizard : public Navigator {
 public:
     explicit Wizard(WizGlobals &globals);
-    ~Wizard();
+    ~Wizard() override;
     Wizard(const Wizard &) = delete;
     Wizard &operator=(const Wizard &) = delete;
 
@@ -38,11 +41,22 @@ public:
     void CreateOtherPagesAfterFirstPaint();
     // Creates the other pages unless they exist; false when the program must end instead.
     bool EnsureOtherPages();
-    // The start page is the main window: closing it ends the program.
-    bool IsMainWindow(const TFormTemplate *page) const;
-    // Brings the page in front (the start page when none is shown) to the foreground.
-    void BringToFront();
     const std::vector<TFormTemplate *> &Pages() const { return all_; }
+
+    bool IsMainWindow(const TFormTemplate *page) const override;
+    void ShowStart() override;
+    void BringToFront() override;
+    bool ShowNewSaver() override;
+    bool ShowSaverSelection() override;
+    bool ShowInstall() override;
+    void OpenSaver(TFormTemplate *caller, const QString &projectName) override;
+    void ReturnToSaver() override;
+    void OpenSequenceActions(const QString &saverDir, const QString &sequenceName) override;
+    void EditSequence(const QString &saverDir, const QString &sequenceName) override;
+    void OrderSequence(const QString &saverDir, const QString &sequenceName) override;
+    std::optional<QString> PickTargetFolder() override;
+    void ShowCopyPage(bool shown) override;
+    CopyOutcome CopyFolders(const std::vector<CopyStep> &steps) override;
 
     TFormStarting *FormStarting = nullptr;
     TFormNew *FormNew = nullptr;

@@ -1,5 +1,7 @@
 #include "SystemFolders.h"
 
+#include "FileSystem.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -8,18 +10,12 @@ namespace zanto {
 
 namespace {
 
-QString EndWithSeparator(QString folder) {
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // An XDG base folder: the variable when it holds an absolute path, else the home-relative default.
 QString XdgFolder(const char *variable, const QString &homeRelativeDefault) {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return EndWithSeparator(QDir::cleanPath(value));
-    return EndWithSeparator(QDir::homePath()) + homeRelativeDefault;
+        return WithTrailingSeparator(QDir::cleanPath(value));
+    return WithTrailingSeparator(QDir::homePath()) + homeRelativeDefault;
 }
 
 } // namespace
@@ -37,11 +33,11 @@ QString DebugWindowsFolder() {
 }
 
 QString TemporaryFolder() {
-    return EndWithSeparator(QDir::tempPath());
+    return WithTrailingSeparator(QDir::tempPath());
 }
 
 QString XScreenSaverSettingsFile() {
-    return EndWithSeparator(QDir::homePath()) + QStringLiteral(".xscreensaver");
+    return WithTrailingSeparator(QDir::homePath()) + QStringLiteral(".xscreensaver");
 }
 
 SaverHostFiles FindSaverHosts() {
@@ -62,7 +58,7 @@ SaverHostFiles FindSaverHosts() {
     const QStringList path = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &folder : path) {
         if (QDir::cleanPath(folder) == localBin && QFileInfo(localBin).isDir()) {
-            hosts.commandFolder = EndWithSeparator(localBin);
+            hosts.commandFolder = WithTrailingSeparator(localBin);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "Drives.h"
 #include "FileFormat.h"
 #include "FileSystem.h"
+#include "PictureKinds.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
 #include "WizError.h"
@@ -22,34 +23,9 @@ namespace {
 
 const QString UsedPicturesFile = SequenceFileName;
 const QString BackupFolderPrefix = QStringLiteral("ZANTOWiz-backup-");
-// A mask that names one of these extensions (in this letter case) gathers pictures.
-const QString PictureMaskMarks[] = {QStringLiteral(".BMP"), QStringLiteral(".JPG"), QStringLiteral(".JPEG"),
-                                    QStringLiteral(".JPE"), QStringLiteral(".PNG")};
 // Between the files of a run, messages are let through this often: well within a frame, so the page
 // repaints and answers, without a round trip through the event loop for each small file.
 constexpr qint64 MessageIntervalMs = 5;
-
-bool IsPictureMask(const QString &mask) {
-    return std::any_of(std::begin(PictureMaskMarks), std::end(PictureMaskMarks),
-                       [&mask](const QString &mark) { return mask.contains(mark, Qt::CaseSensitive); });
-}
-
-// Takes the text up to the first separator off `text`; both parts trimmed of characters 0 to 32.
-QString TakeFirst(QString &text, QChar separator) {
-    auto trimmed = [](const QString &part) {
-        qsizetype begin = 0;
-        qsizetype end = part.size();
-        while (begin < end && part[begin].unicode() <= 32)
-            ++begin;
-        while (end > begin && part[end - 1].unicode() <= 32)
-            --end;
-        return part.mid(begin, end - begin);
-    };
-    const qsizetype at = text.indexOf(separator);
-    const QString head = trimmed(at < 0 ? text : text.left(at));
-    text = at < 0 ? QString() : trimmed(text.mid(at + 1));
-    return head;
-}
 
 } // namespace
 
@@ -188,7 +164,7 @@ CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
         ProcessMessages();
         observer_.BringToFront();
         ProcessMessages();
-        if (IsPictureMask(masks_))
+        if (NamesStoredPictureKind(masks_))
             LoadUsedPictures();
         outcome = RunCopy();
     } catch (const WizError &error) {
@@ -253,14 +229,14 @@ CopyOutcome CopyEngine::RunCopy() {
 void CopyEngine::GatherFiles() {
     QString masks = masks_;
     while (!masks.isEmpty()) {
-        GatherMask(TakeFirst(masks, QLatin1Char(';')));
+        GatherMask(SplitFirst(masks, u';'));
         ProcessMessages();
     }
     ShowProgress();
 }
 
 void CopyEngine::GatherMask(const QString &mask) {
-    const bool picturesOnly = IsPictureMask(mask);
+    const bool picturesOnly = NamesStoredPictureKind(mask);
     observer_.ShowActivity(texts_.MsgPrepareFile);
     if (mask.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "HeifLibrary.h"
 #include "PictureBudget.h"
+#include "PictureKinds.h"
 #include "ReadOnlyFile.h"
 
 #include <QBuffer>
@@ -29,12 +30,9 @@ struct QtKind {
 };
 
 const QtKind QtKinds[] = {
-    {"jpeg", {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpe")}},
-    {"png", {QStringLiteral("*.png")}},
-    {"webp", {QStringLiteral("*.webp")}},
-    {"tiff", {QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
-    {"gif", {QStringLiteral("*.gif")}},
-    {"bmp", {QStringLiteral("*.bmp")}},
+    {"jpeg", PickPatternsOf("jpeg")},     {"png", PickPatternsOf("png")},
+    {"webp", {QStringLiteral("*.webp")}}, {"tiff", {QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
+    {"gif", {QStringLiteral("*.gif")}},   {"bmp", PickPatternsOf("bmp")},
 };
 
 bool HeifCanDecode() {
@@ -193,15 +191,13 @@ void PutLittleEndian(char *at, quint32 value, int bytes) {
 } // namespace
 
 bool IsBitmapFileName(const QString &name) {
-    return name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+    const StoredPictureKind *kind = StoredKindOfName(name);
+    return kind != nullptr && kind->picked == PickedKeeping::AsItIs;
 }
 
 bool IsJpegFileName(const QString &name) {
-    const QString suffix = QFileInfo(name).suffix();
-    return name.contains(QLatin1Char('.')) &&
-           (suffix.compare(QStringLiteral("jpg"), Qt::CaseInsensitive) == 0 ||
-            suffix.compare(QStringLiteral("jpeg"), Qt::CaseInsensitive) == 0 ||
-            suffix.compare(QStringLiteral("jpe"), Qt::CaseInsensitive) == 0);
+    const StoredPictureKind *kind = StoredKindOfName(name);
+    return kind != nullptr && kind->picked == PickedKeeping::AsItIsWhenItFits;
 }
 
 QString StoredNameFor(const QString &name, const QString &extension) {
@@ -300,9 +296,9 @@ std::optional<StoredPicture> StorePictureFile(const QString &path, const DecodeS
         return std::nullopt;
     StoredPicture stored;
     if (KeepsLosslessly(image, *bytes)) {
-        stored = {StoredKind::Png, StoredNameFor(name, QStringLiteral(".PNG")), Encoded(image, "png", -1)};
+        stored = {StoredKind::Png, StoredNameFor(name, WrittenExtension("png")), Encoded(image, "png", -1)};
     } else {
-        stored = {StoredKind::Jpeg, StoredNameFor(name, QStringLiteral(".JPG")),
+        stored = {StoredKind::Jpeg, StoredNameFor(name, WrittenExtension("jpeg")),
                   Encoded(image.convertToFormat(QImage::Format_RGB32), "jpeg", StoredJpegQuality)};
     }
     if (stored.bytes.isEmpty() || timed.IsStopped())

@@ -32,23 +32,17 @@ const QString PanZoomValue = QStringLiteral("PanZoom");
 const QString EachScreenValue = QStringLiteral("Each");
 
 QString CaptionValue(CaptionKind kind) {
-    switch (kind) {
-    case CaptionKind::Name:
-        return QStringLiteral("Name");
-    case CaptionKind::Date:
-        return QStringLiteral("Date");
-    case CaptionKind::Words:
-        return QStringLiteral("Words");
-    case CaptionKind::None:
-        break;
-    }
+    for (const CaptionChoice &choice : CaptionChoices)
+        if (choice.kind == kind && kind != CaptionKind::None)
+            return QLatin1String(choice.name);
     return {};
 }
 
 CaptionKind CaptionFromValue(const QString &value) {
-    for (const CaptionKind kind : {CaptionKind::Name, CaptionKind::Date, CaptionKind::Words})
-        if (value.compare(CaptionValue(kind), Qt::CaseInsensitive) == 0)
-            return kind;
+    for (const CaptionChoice &choice : CaptionChoices)
+        if (choice.kind != CaptionKind::None &&
+            value.compare(QLatin1String(choice.name), Qt::CaseInsensitive) == 0)
+            return choice.kind;
     return CaptionKind::None;
 }
 
@@ -320,11 +314,8 @@ static bool ReadSequenceFrom(const ProfileFile &file, const QString &name, Seque
     const QString section = Trimmed(name);
     if (section.isEmpty())
         return false;
-    out.speedValue = file.ReadInteger(IndexSection, SpeedKey, DefaultSpeedValue);
-    out.speed = SpeedFromValue(out.speedValue);
     out.effect = file.ReadString(section, EffectKey, EffectDefault);
     out.method = MethodFromEffect(out.effect);
-    out.eachScreen = IsValue(file, IndexSection, ScreensKey, EachScreenValue);
     out.show.order =
         IsValue(file, section, OrderKey, ShuffleValue) ? PictureOrder::Shuffled : PictureOrder::Listed;
     out.show.caption = CaptionFromValue(file.ReadString(section, CaptionKey, QString()));
@@ -339,15 +330,27 @@ bool ReadSequence(const QString &path, const QString &name, Sequence &out) {
     return !Trimmed(name).isEmpty() && ReadSequenceFrom(ProfileFile(path), name, out);
 }
 
-QList<NamedSequence> ReadAllSequences(const QString &path) {
+static SaverSettings ReadSaverSettingsFrom(const ProfileFile &file) {
+    SaverSettings saver;
+    saver.speedValue = file.ReadInteger(IndexSection, SpeedKey, DefaultSpeedValue);
+    saver.speed = SpeedFromValue(saver.speedValue);
+    saver.eachScreen = IsValue(file, IndexSection, ScreensKey, EachScreenValue);
+    return saver;
+}
+
+SaverSequences ReadAllSequences(const QString &path) {
     const ProfileFile file(path);
-    QList<NamedSequence> all;
+    SaverSequences all{ReadSaverSettingsFrom(file), {}};
     for (const QString &name : ReadList(file, IndexSection)) {
         NamedSequence named{name, {}};
         if (ReadSequenceFrom(file, name, named.sequence))
-            all.append(std::move(named));
+            all.sequences.append(std::move(named));
     }
     return all;
+}
+
+SaverSettings ReadSaverSettings(const QString &path) {
+    return ReadSaverSettingsFrom(ProfileFile(path));
 }
 
 QStringList ReadPictures(const QString &path, const QString &name) {

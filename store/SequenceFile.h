@@ -33,6 +33,16 @@ QString EffectValue(Method method);
 
 enum class PictureOrder { Listed, Shuffled };
 enum class CaptionKind { None, Name, Date, Words };
+// Each caption with its name: the "Caption" value in the file (none stands as no key), the Show
+// menu's entry "ActionCaption<name>" and its catalogue text "Caption<name>".
+struct CaptionChoice {
+    CaptionKind kind;
+    const char *name;
+};
+inline constexpr CaptionChoice CaptionChoices[] = {{CaptionKind::None, "None"},
+                                                   {CaptionKind::Name, "Name"},
+                                                   {CaptionKind::Date, "Date"},
+                                                   {CaptionKind::Words, "Words"}};
 enum class Motion { Still, PanZoom };
 
 // How a sequence's pictures are shown beyond their transition; all off is how older files read.
@@ -65,11 +75,16 @@ struct Sequence {
     QStringList pictures;
     QList<PictureNote> notes; // one per picture
     ShowOptions show;
-    bool eachScreen = false;
     Method method = Method::Spin;
-    Speed speed = Speed::Slow;
     QString effect = QStringLiteral("Spin|6|1"); // the Effect value as stored, for the engine
-    int speedValue = 30;                         // the Speed value as read, for the engine
+};
+
+// What the file holds for the whole saver, beside its sequences ("INDEX"): the speed and whether
+// each screen shows a picture of its own.
+struct SaverSettings {
+    Speed speed = Speed::Slow;
+    int speedValue = 30; // the Speed value as read, for the engine
+    bool eachScreen = false;
 };
 
 // True when a sequence name can stand as a section of its own: not "INDEX" in any case, no "[",
@@ -117,7 +132,12 @@ struct NamedSequence {
     QString name;
     Sequence sequence;
 };
-QList<NamedSequence> ReadAllSequences(const QString &path);
+struct SaverSequences {
+    SaverSettings saver;
+    QList<NamedSequence> sequences;
+};
+SaverSequences ReadAllSequences(const QString &path);
+SaverSettings ReadSaverSettings(const QString &path);
 UsedPictures GatherUsedPictures(const QString &path);
 
 } // namespace zanto

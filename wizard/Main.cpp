@@ -5,7 +5,6 @@
 #include "LoggingDialogs.h"
 #include "PictureBudget.h"
 #include "QtDialogs.h"
-#include "Starting.h"
 #include "Template.h"
 #include "WizApplication.h"
 #include "WizError.h"
@@ -72,7 +71,7 @@ int main(int argc, char **argv) {
     }
     // The start page shows first; the pages behind it are made once it has been drawn.
     wizard.CreateOtherPagesAfterFirstPaint();
-    wizard.FormStarting->ShowPage();
+    wizard.ShowStart();
     // A later start asks this one to come to the front.
     QObject::connect(&instance, &InstanceClaim::activateRequested, &app,
                      [&wizard] { wizard.BringToFront(); });

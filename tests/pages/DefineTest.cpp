@@ -51,7 +51,6 @@ TEST_F(DefineTest, OpeningAndClosingWritesNothing) {
     EXPECT_EQ(Listed(), QStringList({"Trees", "Flowers"}));
     EXPECT_EQ(Select().currentText(), QStringLiteral("Trees"));
     EXPECT_EQ(page.ProjectDir, Project(QStringLiteral("Birds")));
-    EXPECT_EQ(globals_.PictureDir, Project(QStringLiteral("Birds")) + QStringLiteral("ZANTO/"));
     EXPECT_FALSE(page.CommentChanged);
     Click(page, "SpeedButtonExit");
     EXPECT_FALSE(page.isVisible());
@@ -237,5 +236,20 @@ TEST_F(DefineTest, ClosingReturnsToWhicheverPageOpenedIt) {
     }
 }
 
+// Built alone: the sequence goes on to the action page with the project's folder; without a caller
+// Back asks for the start page.
+TEST_F(DefineTest, BuiltAloneItAsksForTheActionPageOnTheSequence) {
+    MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
+    TFormDefine &page = MakeAlone<TFormDefine>();
+    page.OpenSaver(nullptr, QStringLiteral("Birds"));
+    Click(page, "SpeedButtonEdit");
+    EXPECT_EQ(navigator_.requests, QStringList({"OpenSequenceActions " + Project("Birds") + " Flowers"}));
+    EXPECT_FALSE(page.isVisible());
+
+    page.ReturnHere();
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(navigator_.requests.last(), QStringLiteral("ShowStart"));
+    EXPECT_FALSE(page.isVisible());
+}
 } // namespace
 } // namespace zanto::test

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QTimer>
 
 namespace zanto::test {
 namespace {
@@ -70,5 +71,20 @@ TEST_F(DirSelTest, AFolderMadeSinceTheLastOpeningShowsWhenThePageOpensAgain) {
     EXPECT_EQ(Page().OpenFolder(), QDir::cleanPath(parent.Path()));
 }
 
+// Built alone: picking a folder gives the open folder when the page is left with Ok, none when it
+// is left otherwise.
+TEST_F(DirSelTest, BuiltAlonePickingGivesTheFolderTakenWithOk) {
+    TFormDirSelect &page = MakeAlone<TFormDirSelect>();
+    for (const char *button : {"SpeedButtonOk", "SpeedButtonExit"}) {
+        SCOPED_TRACE(button);
+        QTimer::singleShot(0, &page, [&page, button] { Click(page, button); });
+        const std::optional<QString> picked = page.PickFolder();
+        EXPECT_FALSE(page.isVisible());
+        if (QLatin1String(button) == QLatin1String("SpeedButtonOk"))
+            EXPECT_EQ(picked, page.OpenFolder());
+        else
+            EXPECT_EQ(picked, std::nullopt);
+    }
+}
 } // namespace
 } // namespace zanto::test

@@ -554,5 +554,27 @@ TEST_F(EditTest, SpeedAndMethodAreChosenWithTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("SpeedButtonExit"));
 }
 
+// Built alone: picked pictures go into the picture folder of the project the page was opened on,
+// whichever was opened before; Back asks for the definition page.
+TEST_F(EditTest, BuiltAloneItCopiesIntoThePictureFolderOfTheProjectItWasOpenedOn) {
+    const QString cats = projects_ / QStringLiteral("Cats/");
+    WriteBytes(cats + QStringLiteral("ZANTO/ZANTO.SEQ"),
+               CatalogText("[INDEX]\nItems=1\n01=Cats\nSpeed=30\n[Cats]\nEffect=Spin|6|1\n"));
+    TFormEdit &page = MakeAlone<TFormEdit>();
+    const QString red = Picked(QStringLiteral("red.bmp"), Qt::red);
+    for (const auto &[project, sequence] :
+         {std::pair{Project(), QStringLiteral("Birds")}, std::pair{cats, QStringLiteral("Cats")}}) {
+        page.OpenSequence(project, sequence);
+        Dialogs().QueuePictures({red});
+        Click(page, "SpeedButtonBrowseBMP");
+        EXPECT_EQ(Pictures(page), QStringList({"red.bmp"})) << sequence.toStdString();
+        EXPECT_EQ(ReadBytes(project + QStringLiteral("ZANTO/red.bmp")), ReadBytes(red))
+            << sequence.toStdString();
+        Click(page, "SpeedButtonSave");
+    }
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(navigator_.requests, QStringList({"ReturnToSaver"}));
+    EXPECT_FALSE(page.isVisible());
+}
 } // namespace
 } // namespace zanto::test

@@ -26,8 +26,8 @@ struct Cleanup {
 // A page whose handlers fail once when told to.
 class FailingPage : public TFormTemplate {
 public:
-    FailingPage(Wizard &wizard, WizGlobals &globals)
-        : TFormTemplate(wizard, globals, QStringLiteral("FailingPage"), 0),
+    FailingPage(Navigator &navigator, WizGlobals &globals)
+        : TFormTemplate(navigator, globals, QStringLiteral("FailingPage"), 0),
           SpeedButtonWork(new SpeedButton("SpeedButtonWork", 4, PanelContainer)) {
         OnClick(SpeedButtonWork, &FailingPage::SpeedButtonWorkClick);
     }
@@ -72,11 +72,10 @@ class HandlerTest : public PageTest {
 protected:
     HandlerTest() {
         InitGlobals();
-        page_ = std::make_unique<FailingPage>(pages_, globals_);
+        page_ = std::make_unique<FailingPage>(navigator_, globals_);
         page_->FormCreate();
         page_->ShowPage();
     }
-    Wizard pages_{globals_};
     std::unique_ptr<FailingPage> page_;
 };
 

@@ -414,5 +414,68 @@ TEST_F(TargetPageTest, EveryControlOfTheThreePagesIsReachableAndNamed) {
     EXPECT_EQ(Find<QWidget>(Install(), "ComboBoxSaverName")->accessibleName(), "Saver:");
 }
 
+// Built alone: a copy to a folder asks for the target folder, then copies both parts as one request
+// with the copy page in front, and says Done only when the copy completed.
+TEST_F(InstallPageTest, BuiltAloneItAsksForTheTargetFolderAndTheCopy) {
+    MakeSaver(QStringLiteral("Birds"), {QStringLiteral("robin.bmp")});
+    TFormInstall &page = MakeAlone<TFormInstall>();
+    const QString copy = "CopyFolders " + Project("Birds");
+    const struct {
+        const char *label;
+        std::optional<QString> folder;
+        CopyOutcome outcome;
+        QStringList requests;
+        int done;
+    } cases[] = {
+        {"left without Ok", std::nullopt, CopyOutcome::Completed, {"PickTargetFolder"}, 0},
+        {"completed",
+         QStringLiteral("/media/disk"),
+         CopyOutcome::Completed,
+         {"PickTargetFolder", "ShowCopyPage", copy + " -> /media/disk/ ZANTO.SCR;ZANTO.INI",
+          copy + "ZANTO/ -> /media/disk/ZANTO/ *.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ", "HideCopyPage"},
+         1},
+        {"stopped",
+         QStringLiteral("/"),
+         CopyOutcome::Stopped,
+         {"PickTargetFolder", "ShowCopyPage", copy + " -> / ZANTO.SCR;ZANTO.INI",
+          copy + "ZANTO/ -> /ZANTO/ *.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;ZANTO.SEQ", "HideCopyPage"},
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        navigator_.requests.clear();
+        navigator_.targetFolder = c.folder;
+        navigator_.copyOutcome = c.outcome;
+        dialogs_.boxes.clear();
+        page.ShowSavers();
+        Click(page, "SpeedButtonDisk");
+        EXPECT_EQ(navigator_.requests, c.requests);
+        EXPECT_EQ(DoneBoxes(), c.done);
+        EXPECT_TRUE(page.isVisible());
+    }
+}
+
+// The copy page alone: its steps are one transaction; a step that does not complete puts back what
+// the steps before it copied.
+TEST_F(InstallPageTest, CopyPageBuiltAlonePutsBackEveryStepWhenOneDoesNotComplete) {
+    TFormCopyDir &page = MakeAlone<TFormCopyDir>();
+    TempFolder source, target, small;
+    WriteBytes(source / "a.dat", "new a");
+    WriteBytes(source / "b.dat", QByteArray(4000, 'b'));
+    WriteBytes(target / "a.dat", "old a");
+    drives_.drives[small.Path()] = {DriveType::Fixed, Plenty, 100};
+    dialogs_.QueueAnswer(BoxNo); // not enough room for b.dat: do not copy anyhow
+    EXPECT_EQ(
+        page.CopyFiles({{source.Path(), target.Path(), "a.dat"}, {source.Path(), small.Path(), "b.dat"}}),
+        CopyOutcome::Declined);
+    EXPECT_EQ(ReadBytes(target / "a.dat"), "old a");
+    EXPECT_FALSE(QFileInfo::exists(small / "b.dat"));
+
+    EXPECT_EQ(
+        page.CopyFiles({{source.Path(), target.Path(), "a.dat"}, {source.Path(), target.Path(), "b.dat"}}),
+        CopyOutcome::Completed);
+    EXPECT_EQ(ReadBytes(target / "a.dat"), "new a");
+    EXPECT_EQ(ReadBytes(target / "b.dat"), QByteArray(4000, 'b'));
+}
 } // namespace
 } // namespace zanto::test

@@ -145,7 +145,6 @@ TEST_F(NewTest, DefineMakesTheWholeProjectAndOpensIt) {
     EXPECT_EQ(ReadBytes(project + EngineFileName), "master engine");
     EXPECT_EQ(ReadBytes(project + SaverSettingsFileName), Reference("Commented.INI.ref"));
     EXPECT_EQ(ReadBytes(project + QStringLiteral("ZANTO/ZANTO.SEQ")), Reference("New.SEQ.ref"));
-    EXPECT_EQ(globals_.PictureDir, project + QStringLiteral("ZANTO/"));
     EXPECT_FALSE(page.isVisible());
     EXPECT_TRUE(wizard_->FormDefine->isVisible());
     EXPECT_EQ(wizard_->FormDefine->CallerPage, &page);
@@ -235,5 +234,21 @@ TEST_F(NewTest, MissingEngineIsPassedOverAndARefusedWriteIsReported) {
     EXPECT_EQ(ErrorTexts().size(), 1);
 }
 
+// Built alone: Define makes the project and asks for the definition page on it; Back for the start.
+TEST_F(NewTest, BuiltAloneItAsksForTheDefinitionPageOnTheProjectItMade) {
+    TFormNew &page = MakeAlone<TFormNew>();
+    page.ShowBlank();
+    TypeInto(page, "EditSaverName", QStringLiteral("Birds"));
+    Click(page, "SpeedButtonDefine");
+    EXPECT_EQ(ReadBytes(Project(QStringLiteral("Birds")) + QStringLiteral("ZANTO/ZANTO.SEQ")),
+              Reference("New.SEQ.ref"));
+    EXPECT_EQ(navigator_.requests, QStringList({"OpenSaver TFormNew Birds"}));
+    EXPECT_FALSE(page.isVisible());
+
+    page.ShowBlank();
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(navigator_.requests.last(), QStringLiteral("ShowStart"));
+    EXPECT_FALSE(page.isVisible());
+}
 } // namespace
 } // namespace zanto::test

@@ -384,5 +384,16 @@ TEST_F(OrderTest, RefusedSaveKeepsThePageAndItsChanges) {
     EXPECT_FALSE(wizard_->FormDefine->isVisible());
 }
 
+// Built alone: Back asks for the definition page once the changes are saved.
+TEST_F(OrderTest, BuiltAloneItAsksForTheDefinitionPageWhenLeft) {
+    TFormOrderBMP &page = MakeAlone<TFormOrderBMP>();
+    page.OpenSequence(Project(), QStringLiteral("Birds"));
+    Click(page, "SpeedButtonDelete");
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("01")), QStringLiteral("green.bmp"));
+    EXPECT_EQ(navigator_.requests, QStringList({"ReturnToSaver"}));
+    EXPECT_FALSE(page.isVisible());
+}
 } // namespace
 } // namespace zanto::test

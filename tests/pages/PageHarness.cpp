@@ -27,6 +27,7 @@ PageTest::PageTest()
 }
 
 PageTest::~PageTest() {
+    alone_.reset();
     wizard_.reset();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What every page test needs: a temporary program folder with a catalogue and a logo, the program's
 // state made for it with scripted dialogs and simulated drives, and helpers to act on controls by name.
+#include "RecordingNavigator.h"
+#include "Template.h"
 #include "TestDoubles.h"
 #include "TestSupport.h"
 #include "WizGlobals.h"
@@ -35,6 +37,16 @@ protected:
     void InitGlobals(const QStringList &arguments = {});
     // Initialises the state and creates every page, as the program does.
     Wizard &StartWizard();
+    // Initialises the state and makes one page alone, created as the program creates it; what it
+    // asks of other pages goes to the recording navigator.
+    template <typename Page> Page &MakeAlone() {
+        InitGlobals();
+        auto page = std::make_unique<Page>(navigator_, globals_);
+        Page &made = *page;
+        alone_ = std::move(page);
+        made.FormCreate();
+        return made;
+    }
 
     ScriptedDialogs &Dialogs() { return dialogs_; }
     WizGlobals &Globals() { return globals_; }
@@ -60,6 +72,8 @@ protected:
     SimulatedDrives drives_;
     WizGlobals globals_{dialogs_, drives_};
     std::unique_ptr<Wizard> wizard_;
+    RecordingNavigator navigator_;
+    std::unique_ptr<TFormTemplate> alone_;
 };
 
 } // namespace zanto::test

@@ -157,5 +157,17 @@ TEST_F(SelActionTest, RefusedWriteReportsItAndKeepsThePage) {
     EXPECT_FALSE(wizard_->FormDefine->isVisible());
 }
 
+// Built alone: each button asks for its page on the sequence, with the project's folder.
+TEST_F(SelActionTest, BuiltAloneItAsksForTheSequencePages) {
+    WriteSequenceFile("[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n");
+    TFormSelAction &page = MakeAlone<TFormSelAction>();
+    for (const char *button : {"SpeedButtonEdit", "SpeedButtonOrder", "SpeedButtonExit"}) {
+        page.OpenSequence(Project(), QStringLiteral("Birds"));
+        Click(page, button);
+        EXPECT_FALSE(page.isVisible()) << button;
+    }
+    EXPECT_EQ(navigator_.requests, QStringList({"EditSequence " + Project() + " Birds",
+                                                "OrderSequence " + Project() + " Birds", "ReturnToSaver"}));
+}
 } // namespace
 } // namespace zanto::test

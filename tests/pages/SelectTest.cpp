@@ -138,5 +138,18 @@ TEST_F(SelectTest, AReadOnlyPictureMakesTheDeletionFailAndTheProjectStays) {
     EXPECT_TRUE(page.isVisible());
 }
 
+// Built alone: Open asks for the definition page on the chosen project; Back for the start.
+TEST_F(SelectTest, BuiltAloneItAsksForTheDefinitionPageOnTheChosenProject) {
+    MakeProject(QStringLiteral("Cats"), QStringLiteral("cats"));
+    TFormSelectSaver &page = MakeAlone<TFormSelectSaver>();
+    page.ShowSavers();
+    Click(page, "SpeedButtonDefine");
+    EXPECT_EQ(navigator_.requests, QStringList({"OpenSaver TFormSelectSaver Cats"}));
+    EXPECT_FALSE(page.isVisible());
+
+    page.ShowSavers();
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(navigator_.requests.last(), QStringLiteral("ShowStart"));
+}
 } // namespace
 } // namespace zanto::test

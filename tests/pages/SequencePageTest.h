@@ -1,7 +1,6 @@
 #pragma once
 // What the sequence page tests share: a saver project laid out on disk (its picture folder, its
-// sequence file and bitmaps), a catalogue with the sequence pages' texts, and the program's
-// picture folder set to the project's as the definition page sets it when it opens a project.
+// sequence file and bitmaps) and a catalogue with the sequence pages' texts.
 #include "PageHarness.h"
 
 #include "ProfileFile.h"
@@ -65,12 +64,8 @@ protected:
         ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
     }
 
-    // Starts the wizard with the project open, as the definition page leaves it.
-    Wizard &StartOnProject() {
-        Wizard &wizard = StartWizard();
-        Globals().PictureDir = PictureFolder();
-        return wizard;
-    }
+    // Starts the wizard; the sequence pages are opened on the project.
+    Wizard &StartOnProject() { return StartWizard(); }
 
     // The texts of the boxes shown so far, in order.
     QStringList BoxTexts() const {

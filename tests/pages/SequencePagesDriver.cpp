@@ -86,8 +86,6 @@ int main(int argc, char **argv) {
     } catch (const ProgramExit &exit) {
         return exit.code;
     }
-    // As the definition page leaves it when it opens the project.
-    globals.PictureDir = PictureFolderIn(project);
 
     const auto run = [&](const QString &line) {
         const QString command = line.section(QLatin1Char(' '), 0, 0);

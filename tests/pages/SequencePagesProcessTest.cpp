@@ -91,7 +91,7 @@ TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXv
     Sequence saved;
     ASSERT_TRUE(ReadSequence(SequenceFileIn(project), QStringLiteral("Birds"), saved));
     EXPECT_EQ(saved.pictures, QStringList({"red.bmp", "blue.bmp", "green.bmp"}));
-    EXPECT_EQ(saved.speedValue, 1);
+    EXPECT_EQ(ReadSaverSettings(SequenceFileIn(project)).speedValue, 1);
     EXPECT_EQ(saved.effect, QStringLiteral("Spin|6|1"));
 
     // The saver shows them in that order: each stands in turn at the fast speed.

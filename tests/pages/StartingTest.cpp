@@ -195,5 +195,21 @@ TEST(ListBoxHasSelectionTest, NeedsItemsAndASelectedOne) {
     EXPECT_FALSE(ListBoxHasSelection(list));
 }
 
+// Built alone: each button asks for its task page and leaves the start page only when it opened.
+TEST_F(StartingTest, BuiltAloneItAsksForEachTaskPage) {
+    TFormStarting &page = MakeAlone<TFormStarting>();
+    for (bool made : {true, false}) {
+        navigator_.pagesMade = made;
+        for (const auto &[button, request] :
+             {std::pair{"SpeedButtonNew", "ShowNewSaver"}, std::pair{"SpeedButtonEdit", "ShowSaverSelection"},
+              std::pair{"SpeedButtonInstall", "ShowInstall"}}) {
+            navigator_.requests.clear();
+            page.ShowPage();
+            Click(page, button);
+            EXPECT_EQ(navigator_.requests, QStringList({request})) << button;
+            EXPECT_EQ(page.isVisible(), !made) << button;
+        }
+    }
+}
 } // namespace
 } // namespace zanto::test

@@ -78,12 +78,11 @@ TEST_F(SequenceFileTest, NewProjectListsNothingAndReadsSlow) {
     Sequence read;
     read.pictures = {QStringLiteral("stale.bmp")};
     read.method = Method::Random;
-    read.speed = Speed::Fast;
     ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
     EXPECT_TRUE(read.pictures.isEmpty());
     EXPECT_EQ(read.method, Method::Spin);
-    EXPECT_EQ(read.speed, Speed::Slow);
-    EXPECT_EQ(read.speedValue, 30);
+    EXPECT_EQ(ReadSaverSettings(seq).speed, Speed::Slow);
+    EXPECT_EQ(ReadSaverSettings(seq).speedValue, 30);
 }
 
 TEST_F(SequenceFileTest, CreatingLeavesAnExistingFileAlone) {
@@ -99,7 +98,7 @@ TEST_F(SequenceFileTest, AMissingFileReadsEmpty) {
     EXPECT_TRUE(GatherUsedPictures(missing).Names().isEmpty());
     Sequence read;
     ASSERT_TRUE(ReadSequence(missing, QStringLiteral("Birds"), read));
-    EXPECT_EQ(read.speed, Speed::Slow);
+    EXPECT_EQ(ReadSaverSettings(missing).speed, Speed::Slow);
     EXPECT_EQ(read.method, Method::Spin);
     EXPECT_FALSE(QFile::exists(missing));
 }
@@ -124,8 +123,7 @@ TEST_F(SequenceFileTest, SpeedIsReadFromTheIndex) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.speedLine.toStdString());
         FileWith("[INDEX]\r\nItems=1\r\n01=Birds\r\n" + c.speedLine);
-        Sequence read;
-        ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
+        const SaverSettings read = ReadSaverSettings(seq);
         EXPECT_EQ(read.speed, c.speed);
         EXPECT_EQ(read.speedValue, c.value);
     }
@@ -152,7 +150,7 @@ TEST_F(SequenceFileTest, EffectIsReadByItsFirstFieldAndWrittenInFull) {
         EXPECT_EQ(read.method, c.method);
         EXPECT_EQ(read.effect, c.effect);
 
-        SaveSequence(seq, QStringLiteral("Birds"), read.pictures, read.method, read.speed);
+        SaveSequence(seq, QStringLiteral("Birds"), read.pictures, read.method, ReadSaverSettings(seq).speed);
         EXPECT_EQ(Value(seq, QStringLiteral("Birds"), QStringLiteral("Effect")), EffectValue(c.method));
     }
 }
@@ -408,10 +406,10 @@ TEST_F(SequenceFileTest, BlankNamesReadAndWriteNothing) {
 
     Sequence kept;
     kept.pictures = Names({"shown.bmp"});
-    kept.speed = Speed::Medium;
+    kept.method = Method::Random;
     EXPECT_FALSE(ReadSequence(seq, QStringLiteral("  "), kept));
     EXPECT_EQ(kept.pictures, Names({"shown.bmp"}));
-    EXPECT_EQ(kept.speed, Speed::Medium);
+    EXPECT_EQ(kept.method, Method::Random);
     EXPECT_TRUE(ReadPictures(seq, QStringLiteral(" ")).isEmpty());
 }
 
@@ -459,7 +457,7 @@ TEST_F(SequenceFileTest, ShowOptionsAreWrittenOnlyWhenOn) {
         Sequence read;
         ASSERT_TRUE(ReadSequence(seq, QStringLiteral("Birds"), read));
         EXPECT_EQ(read.show, c.extras.show);
-        EXPECT_EQ(read.eachScreen, c.extras.eachScreen);
+        EXPECT_EQ(ReadSaverSettings(seq).eachScreen, c.extras.eachScreen);
     }
     // Turning everything off again gives today's bytes, the project option included.
     EXPECT_EQ(save({}), today);

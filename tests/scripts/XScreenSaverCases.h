@@ -1,0 +1,74 @@
+#pragma once
+// Settings files that the xscreensaver daemon reads in its own way, with what it does with each when it
+// blanks the screen (seen from the real daemon 6.06). The settings reader's table test checks the
+// reader against these; the process test checks them, and the files the wizard makes of them, against
+// the daemon itself.
+#include "XScreenSaverSettings.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace zanto::test {
+
+struct DaemonCase {
+    const char *name; // also the case's file name
+    QByteArray settings;
+    DaemonActivation activation;
+};
+
+inline DaemonActivation Runs(const char *command) {
+    return {DaemonActivation::Kind::Runs, command};
+}
+
+inline const std::vector<DaemonCase> &DaemonCases() {
+    using Kind = DaemonActivation::Kind;
+    static const std::vector<DaemonCase> cases = {
+        {"comment-with-two-backslashes",
+         // Joined to the blank line, the comment still ends with a backslash and swallows the list: the
+         // daemon takes the list of its defaults.
+         "mode: one\nselected: 1\n# C:\\\\\n\nprograms: \\\n  maze --root \\n\\\n  deco --root \\n\\\n\n",
+         {Kind::Other, {}}},
+        {"later-mode-in-capitals",
+         "mode: one\nselected: 1\nprograms: \\\n  maze --root \\n\\\n  deco --root \\n\\\n\nMODE: blank\n",
+         {Kind::Blanks, {}}},
+        {"later-selected-in-capitals",
+         "mode: one\nselected: 0\nprograms: \\\n  maze --root \\n\\\n  deco --root \\n\\\n  qix --root "
+         "\\n\\\n\n"
+         "Selected: 2\n",
+         Runs("qix --root")},
+        {"blank-before-the-colon",
+         "mode: one\nselected: 0\nprograms: \\\n  maze --root \\n\\\n  deco --root \\n\\\n  qix --root "
+         "\\n\\\n\n"
+         "mode : blank\nselected : 2\n",
+         Runs("maze --root")},
+        {"tab-escape-entry",
+         // "\t" is a tab: a line of blanks, no entry.
+         "mode: one\nselected: 1\nprograms: \\\n\\t \\n\\\n  maze --root \\n\\\n  deco --root \\n\\\n\n",
+         Runs("deco --root")},
+        {"no-octal-escapes",
+         "mode: one\nselected: 1\nprograms: \\\n  maze\\012deco --root \\n\\\n  qix --root \\n\\\n\n",
+         Runs("qix --root")},
+        {"lone-carriage-return-entry",
+         // Inside the list a carriage return is an entry of its own (at either end of the list it is not).
+         "mode: one\nselected: 2\nprograms: \\\n\r\\n\\\n  maze --root \\n\\\n\r\\n\\\n  deco --root \\n\\\n"
+         "\r\\n\\\n\n",
+         Runs("deco --root")},
+        {"wrapped-last-entry",
+         "mode: one\nselected: 1\nprograms: \\\n  maze --root \\n\\\n"
+         "- GL: \"Long one\"\txanalogtv --root --cols 80\t\t      \\\n\t\t\t\t  --rows 25\n",
+         Runs("xanalogtv --root --cols 80 --rows 25")},
+        {"windows-line-ends",
+         // A backslash before a carriage return continues nothing: the list is one line.
+         "# XScreenSaver Preferences File\r\nmode: one\r\nselected: 1\r\nprograms: maze --root\\n  deco "
+         "--root\r\n",
+         Runs("deco --root")},
+        {"doubled-backslash-in-an-entry",
+         // The joined line keeps one backslash, which escapes the next line's first character.
+         "mode: one\nselected: 1\nprograms: \\\n  maze --root \\\\\nn  deco --root \\n\\\n  qix --root "
+         "\\n\\\n\n",
+         Runs("deco --root")},
+    };
+    return cases;
+}
+
+} // namespace zanto::test

@@ -165,8 +165,9 @@ std::optional<Layout> ReadLayout(const QByteArray &bytes) {
 }
 
 // The part of a setting's value on its lines `from` to `until` (excluded), joined as the daemon joins
-// them, escapes read, nothing trimmed. (A line that a join goes on from ends with no backslash left,
-// so no escape reaches over from one line to the next.)
+// them, escapes read, nothing trimmed. It places the new entry; an escape that a doubled backslash
+// carries over into the part's first line is read as it stands there, so the file written with it is
+// read back whole.
 QByteArray ValuePart(const Layout &layout, const Setting &setting, size_t from, size_t until) {
     QByteArray raw;
     for (size_t i = from; i < until; ++i) {
@@ -190,16 +191,18 @@ QList<QByteArray> Entries(const QByteArray &value) {
     return entries;
 }
 
-// A command as the daemon starts it: blanks at its ends dropped, each run of blanks between its words
-// made one space; blanks after a single or a double quote stay until a quote of the same kind closes
-// it (the two kinds counted apart, as the daemon does).
+// A command as the daemon starts it: blanks at its ends dropped, and each run of blanks between its
+// words made one space up to its first quote, single or double; from there on it stays as it is.
 QByteArray DaemonWords(const QByteArray &command) {
     QByteArray words;
-    bool single = false;
-    bool dual = false;
     bool blank = false;
-    for (const char c : command) {
-        if (IsBlank(c) && !single && !dual) {
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (c == '\'' || c == '"') {
+            words += (blank ? " " : "") + command.mid(i);
+            break;
+        }
+        if (IsBlank(c)) {
             blank = !words.isEmpty();
             continue;
         }
@@ -207,10 +210,35 @@ QByteArray DaemonWords(const QByteArray &command) {
             words += ' ';
         blank = false;
         words += c;
-        single ^= c == '\'';
-        dual ^= c == '"';
     }
     return Trimmed(words, IsBlank);
+}
+
+// A command as /bin/sh splits it: each run of blanks between its words made one space; blanks inside
+// quotes or after a backslash are part of a word and stay as they are.
+QByteArray ShellWords(const QByteArray &command) {
+    QByteArray words;
+    char quote = 0;
+    bool blank = false;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (quote == 0 && IsBlank(c)) {
+            blank = !words.isEmpty();
+            continue;
+        }
+        if (blank)
+            words += ' ';
+        blank = false;
+        words += c;
+        if (c == '\\' && quote != '\'' && i + 1 < command.size()) {
+            words += command[++i];
+        } else if (quote == 0 && (c == '\'' || c == '"')) {
+            quote = c;
+        } else if (c == quote) {
+            quote = 0;
+        }
+    }
+    return words;
 }
 
 // The command the daemon starts for an entry: without its disabling dash, its visual (the first word
@@ -242,9 +270,9 @@ std::optional<QByteArray> CommandOf(const QByteArray &entry) {
 
 // A plain decimal number that fits an int; nullopt for anything else.
 std::optional<int> PlainNumber(const QByteArray &text) {
-    const qsizetype digits = text.startsWith('-') || text.startsWith('+') ? 1 : 0;
-    if (text.size() == digits || text.size() > digits + 9 ||
-        !std::all_of(text.begin() + digits, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const qsizetype sign = text.startsWith('-') || text.startsWith('+') ? 1 : 0;
+    if (text.size() == sign || text.size() > sign + 9 ||
+        !std::all_of(text.begin() + sign, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return text.toInt();
 }
@@ -271,6 +299,12 @@ std::optional<DaemonActivation> ActivationOf(const Layout &layout) {
     if (!command)
         return std::nullopt;
     return DaemonActivation{Kind::Runs, *command};
+}
+
+// The daemon starts `command`, or one that the shell splits into the same words.
+bool RunsSaver(const std::optional<DaemonActivation> &activation, const QByteArray &command) {
+    return activation && activation->kind == DaemonActivation::Kind::Runs &&
+           ShellWords(activation->command) == ShellWords(command);
 }
 
 // Text after the last line break holds more than blanks: an entry that is not ended yet.
@@ -339,9 +373,8 @@ std::optional<QByteArray> WithSaverSelected(const QByteArray &settings, const QB
         return std::nullopt;
     const Layout &layout = *read;
     const std::vector<Line> &lines = layout.lines;
-    const DaemonActivation wanted{DaemonActivation::Kind::Runs, DaemonWords(command)};
     // Already the daemon's saver: nothing changes, even when another entry runs it too.
-    if (ActivationOf(layout) == wanted)
+    if (RunsSaver(ActivationOf(layout), command))
         return settings;
 
     // The new file: each old line kept, replaced or dropped, with lines put before some and after all.
@@ -354,7 +387,8 @@ std::optional<QByteArray> WithSaverSelected(const QByteArray &settings, const QB
     if (const Setting *programs = layout.Find("programs")) {
         const QList<QByteArray> entries = Entries(programs->value);
         for (qsizetype i = 0; i < entries.size() && index < 0; ++i) {
-            if (CommandOf(entries[i]) == wanted.command)
+            const std::optional<QByteArray> found = CommandOf(entries[i]);
+            if (found && ShellWords(*found) == ShellWords(command))
                 index = i;
         }
         if (index < 0) {
@@ -417,7 +451,7 @@ std::optional<QByteArray> WithSaverSelected(const QByteArray &settings, const QB
         result += appended;
     }
     const std::optional<Layout> reread = ReadLayout(result);
-    if (!reread || ActivationOf(*reread) != wanted || !KeepsTheRest(layout, *reread, added))
+    if (!reread || !RunsSaver(ActivationOf(*reread), command) || !KeepsTheRest(layout, *reread, added))
         return std::nullopt;
     return result;
 }

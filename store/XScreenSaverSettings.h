@@ -12,8 +12,9 @@
 // line break, "\t" as a tab, "\r" as a carriage return and a backslash before any other character as
 // that character (no octal escapes), and loses blanks and line breaks at both ends. The programs value
 // holds one entry a line; a line of blanks is none, any other one (a lone carriage return too) counts.
-// An entry may start with "-" (disabled), a visual ("GL:") and a "quoted label"; the daemon runs the
-// rest, each run of blanks outside quotes made one space, through /bin/sh. "selected" counts from 0
+// An entry may start with "-" (disabled), a visual (its first word up to a colon: "GL:") and a "quoted
+// label"; the daemon runs the rest through /bin/sh, each run of blanks made one space up to the first
+// quote. "selected" counts from 0
 // over the entries, disabled ones included; a number outside the list picks a saver at random, and a
 // file without a list takes the list of the daemon's defaults.
 #include <QByteArray>
@@ -34,7 +35,7 @@ QByteArray DaemonCommandFor(const QString &enginePath);
 // What the daemon does when it blanks the screen, as it reads a settings file.
 struct DaemonActivation {
     enum class Kind {
-        Runs,   // the selected entry, `command` as the daemon starts it (blanks between words made one)
+        Runs,   // the selected entry: `command` as the daemon starts it (and names it in its log)
         Blanks, // mode "blank" or "off": no saver
         Other,  // a saver at random, or one of the list of the daemon's defaults
     };

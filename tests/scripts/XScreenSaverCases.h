@@ -67,6 +67,14 @@ inline const std::vector<DaemonCase> &DaemonCases() {
          "mode: one\nselected: 1\nprograms: \\\n  maze --root \\\\\nn  deco --root \\n\\\n  qix --root "
          "\\n\\\n\n",
          Runs("deco --root")},
+        {"blanks-after-a-quote",
+         // Blanks between words become one space up to the first quote, of either kind, and stay after it.
+         "mode: one\nselected: 0\nprograms: maze  --root\t'a'  \"b  c\"  d  \n",
+         Runs("maze --root 'a'  \"b  c\"  d")},
+        {"plain-path-with-a-colon",
+         // Without a label, the first word up to a colon is a visual.
+         "mode: one\nselected: 0\nprograms: /opt/zanto:wizard/ZANTO.SCR --root\n",
+         Runs("wizard/ZANTO.SCR --root")},
     };
     return cases;
 }

@@ -53,25 +53,29 @@ TEST(XScreenSaverReading, TheDaemonStartsWhatTheReaderSaysBeforeAndAfterTheSaver
                                       QFileDevice::ReadOther | QFileDevice::ExeOther |
                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup);
 
-    // A quoted path and a plain one with a colon, which only the label keeps from being read as a visual.
-    const QByteArray commands[] = {DaemonCommandFor(QStringLiteral("/opt/my saver/ZANTO.SCR")),
-                                   DaemonCommandFor(QStringLiteral("/opt/zanto:wizard/ZANTO.SCR"))};
+    // Registered with a quoted path, and with a plain one with a colon that only the label keeps from
+    // being read as a visual.
+    const std::pair<QString, QByteArray> commands[] = {
+        {QStringLiteral("-quoted"), DaemonCommandFor(QStringLiteral("/opt/my saver/ZANTO.SCR"))},
+        {QStringLiteral("-plain"), DaemonCommandFor(QStringLiteral("/opt/zanto:wizard/ZANTO.SCR"))}};
     // What the wizard's reader says the daemon starts, for each file.
     std::map<QString, DaemonActivation> said;
-    for (size_t i = 0; i < DaemonCases().size(); ++i) {
-        const DaemonCase &row = DaemonCases()[i];
-        const QByteArray &command = commands[i % 2];
+    const auto add = [&](const QString &name, const QByteArray &settings) {
+        const std::optional<DaemonActivation> activation = DaemonActivationOf(settings);
+        ASSERT_TRUE(activation.has_value()) << name.toStdString();
+        WriteBytes(folder + name + QStringLiteral(".xscreensaver"), settings);
+        said[name] = *activation;
+    };
+    for (const DaemonCase &row : DaemonCases()) {
         const QString name = QString::fromLatin1(row.name);
-        const std::optional<QByteArray> registered = WithSaverSelected(row.settings, command);
-        ASSERT_TRUE(registered.has_value()) << row.name;
-        const std::optional<DaemonActivation> before = DaemonActivationOf(row.settings);
-        const std::optional<DaemonActivation> after = DaemonActivationOf(*registered);
-        ASSERT_TRUE(before && after) << row.name;
-        ASSERT_EQ(*after, (DaemonActivation{DaemonActivation::Kind::Runs, command})) << row.name;
-        WriteBytes(folder + name + QStringLiteral(".xscreensaver"), row.settings);
-        WriteBytes(folder + name + QStringLiteral("-registered.xscreensaver"), *registered);
-        said[name] = *before;
-        said[name + QStringLiteral("-registered")] = *after;
+        add(name, row.settings);
+        for (const auto &[suffix, command] : commands) {
+            const std::optional<QByteArray> registered = WithSaverSelected(row.settings, command);
+            ASSERT_TRUE(registered.has_value()) << row.name;
+            add(name + suffix, *registered);
+            EXPECT_EQ(said[name + suffix], (DaemonActivation{DaemonActivation::Kind::Runs, command}))
+                << row.name;
+        }
     }
 
     QProcess run;

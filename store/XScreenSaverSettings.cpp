@@ -191,27 +191,16 @@ QList<QByteArray> Entries(const QByteArray &value) {
     return entries;
 }
 
-// A command as the daemon starts it: blanks at its ends dropped, and each run of blanks between its
-// words made one space up to its first quote, single or double; from there on it stays as it is.
+// A command as the daemon starts it: each run of blanks between its words made one space up to its
+// first quote, single or double; from there on it stays as it is. `command` is trimmed and holds no
+// control character but tabs.
 QByteArray DaemonWords(const QByteArray &command) {
-    QByteArray words;
-    bool blank = false;
-    for (qsizetype i = 0; i < command.size(); ++i) {
-        const char c = command[i];
-        if (c == '\'' || c == '"') {
-            words += (blank ? " " : "") + command.mid(i);
-            break;
-        }
-        if (IsBlank(c)) {
-            blank = !words.isEmpty();
-            continue;
-        }
-        if (blank)
-            words += ' ';
-        blank = false;
-        words += c;
-    }
-    return Trimmed(words, IsBlank);
+    const qsizetype quote =
+        std::find_if(command.begin(), command.end(), [](char c) { return c == '\'' || c == '"'; }) -
+        command.begin();
+    const QByteArray words = command.left(quote).simplified();
+    const bool gap = !words.isEmpty() && quote < command.size() && IsBlank(command[quote - 1]);
+    return words + (gap ? " " : "") + command.mid(quote);
 }
 
 // A command as /bin/sh splits it: each run of blanks between its words made one space; blanks inside

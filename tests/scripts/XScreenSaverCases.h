@@ -23,6 +23,19 @@ inline DaemonActivation Runs(const char *command) {
 inline const std::vector<DaemonCase> &DaemonCases() {
     using Kind = DaemonActivation::Kind;
     static const std::vector<DaemonCase> cases = {
+        {"settings-tool-layout",
+         // As xscreensaver-settings writes it: tabs, disabled entries, visuals, a label, an entry wrapped
+         // over two lines, a line of blanks, and a blank line that ends the list.
+         "# XScreenSaver Preferences File\ntimeout:\t0:10:00\nmode:\t\tone\nselected:\t3\n\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+         "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+         "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+         "- GL: \"Long one\"\txanalogtv --root --cols 80\t\t      \\\n"
+         "\t\t\t\t  --rows 25\t\t\t\t    \\n\\\n"
+         "    \\n\\\n"
+         "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n\n\npointerHysteresis:  10\n",
+         Runs("xanalogtv --root --cols 80 --rows 25")},
         {"comment-with-two-backslashes",
          // Joined to the blank line, the comment still ends with a backslash and swallows the list: the
          // daemon takes the list of its defaults.

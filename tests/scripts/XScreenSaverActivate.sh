@@ -49,7 +49,8 @@ fi
 touch "$folder/Xauthority"
 xauth -f "$XAUTHORITY" nlist | xauth -q -f "$folder/Xauthority" nmerge -
 [ -z "$user" ] || chown "$user:" "$folder/Xauthority"
-# Without a fade the daemon starts its saver at once. (Without xprop it fades, which only takes longer.)
+# Without a fade the daemon starts its saver at once (xprop: Debian package x11-utils). Without xprop
+# it fades first, which takes about three seconds a file longer.
 if command -v xprop > /dev/null; then
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'XScreenSaver.fade: False\n'
 fi

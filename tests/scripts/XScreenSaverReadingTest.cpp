@@ -80,7 +80,7 @@ TEST(XScreenSaverReading, TheDaemonStartsWhatTheReaderSaysBeforeAndAfterTheSaver
 
     QProcess run;
     run.start(QStringLiteral("/bin/bash"), {QStringLiteral(XSCREENSAVER_ACTIVATE_SCRIPT), folder});
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(300000));
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     if (run.exitCode() == 2)
         GTEST_SKIP() << errors.toStdString();

@@ -100,6 +100,10 @@ const EditCase EditCases[] = {
      "# XScreenSaver Preferences File\r\nmode: one\r\nselected: 2\r\nprograms: maze --root\\n  deco "
      "--root\\n" +
          Entry + "\\n\r\n"},
+    {"a name given twice in other letters: the last one is the daemon's and gets the value",
+     "mode: one\nselected: 0\nprograms: maze --root\nMODE: blank\nSelected: 3\nmode : random\n",
+     "mode: one\nselected: 0\nprograms: maze --root\\n\\\n" + Entry +
+         "\\n\nMODE: one\nSelected: 1\nmode : random\n"},
     {"the whole list on one line: that line goes on to the new one",
      "programs: maze --root\nmode: random\nselected: 0\n",
      "programs: maze --root\\n\\\n" + Entry + "\\n\nmode: one\nselected: 1\n"},

@@ -46,7 +46,7 @@ TEST(XScreenSaverReading, TheDaemonStartsWhatTheReaderSaysBeforeAndAfterTheSaver
     const QString base = OpenTemporaryBase();
     if (base.isEmpty())
         GTEST_SKIP() << "no temporary folder that another user may enter";
-    QTemporaryDir folderDir(base + QStringLiteral("/zanto-xss-XXXXXX"));
+    QTemporaryDir folderDir(base + QStringLiteral("/zanto-xss-reading-XXXXXX"));
     ASSERT_TRUE(folderDir.isValid());
     const QString folder = folderDir.path() + QLatin1Char('/');
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |

@@ -12,7 +12,7 @@ program_packages=(
 packages=(
   "${program_packages[@]}" clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils
   xscreensaver
 )
 [ "${1:-}" = --program ] && packages=("${program_packages[@]}")

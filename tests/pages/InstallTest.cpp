@@ -128,7 +128,7 @@ TEST_F(InstallPageTest, ActivationRegistersWithTheSaverDaemonOnlyWhenItsFileIsTh
     EXPECT_EQ(DoneBoxes(), 1);
 
     // A file it cannot read stays as it was; the error ends the install before the Done notice.
-    const QByteArray unreadable = "this is no settings file\n";
+    const QByteArray unreadable = "programs: \\\n  maze --root \\n\\"; // continued past its end
     WriteBytes(daemon, unreadable);
     Click(Install(), "SpeedButtonWindows");
     EXPECT_EQ(ReadBytes(daemon), unreadable);

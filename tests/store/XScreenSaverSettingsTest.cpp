@@ -2,6 +2,7 @@
 // the daemon's choice pointing at it, every other byte kept, and files it cannot read left alone.
 #include "XScreenSaverSettings.h"
 
+#include "../scripts/XScreenSaverCases.h"
 #include "SaverHosts.h"
 
 #include "FileSystem.h"
@@ -84,9 +85,25 @@ const EditCase EditCases[] = {
     {"a last entry not ended by a line break: the new line starts with one",
      "programs: \\\n  maze --root \\\n\nmode: blank\nselected: 7\n",
      "programs: \\\n  maze --root \\\n\\n" + Entry + "\\n\\\n\nmode: one\nselected: 1\n"},
-    {"the list ended by an entry: the new entry goes before it",
+    {"the list ended by an entry: the new entry goes after it",
      "programs: \\\n  maze --root \\n\\\n  deco --root\nmode: one\nselected: 0\n",
-     "programs: \\\n  maze --root \\n\\\n" + Entry + "\\n\\\n  deco --root\nmode: one\nselected: 1\n"},
+     "programs: \\\n  maze --root \\n\\\n  deco --root\\n\\\n" + Entry + "\\n\nmode: one\nselected: 2\n"},
+    {"the list ended by an entry wrapped over two lines: the new entry goes after the whole entry",
+     "mode: one\nselected: 1\nprograms: \\\n  maze --root \\n\\\n"
+     "- GL: \"Long one\"\txanalogtv --root --cols 80\t\t      \\\n\t\t\t\t  --rows 25\n",
+     "mode: one\nselected: 2\nprograms: \\\n  maze --root \\n\\\n"
+     "- GL: \"Long one\"\txanalogtv --root --cols 80\t\t      \\\n\t\t\t\t  --rows 25\\n\\\n" +
+         Entry + "\\n\n"},
+    {"Windows line ends throughout: the list stays on its line, the carriage returns stay",
+     "# XScreenSaver Preferences File\r\nmode: random\r\nselected: 1\r\nprograms: maze --root\\n  deco "
+     "--root\r\n",
+     "# XScreenSaver Preferences File\r\nmode: one\r\nselected: 2\r\nprograms: maze --root\\n  deco "
+     "--root\\n" +
+         Entry + "\\n\r\n"},
+    {"a name given twice in other letters: the last one is the daemon's and gets the value",
+     "mode: one\nselected: 0\nprograms: maze --root\nMODE: blank\nSelected: 3\nmode : random\n",
+     "mode: one\nselected: 0\nprograms: maze --root\\n\\\n" + Entry +
+         "\\n\nMODE: one\nSelected: 1\nmode : random\n"},
     {"the whole list on one line: that line goes on to the new one",
      "programs: maze --root\nmode: random\nselected: 0\n",
      "programs: maze --root\\n\\\n" + Entry + "\\n\nmode: one\nselected: 1\n"},
@@ -117,23 +134,60 @@ TEST(XScreenSaverSettings, RegisteringChangesOnlyTheListTheModeAndTheChoiceAndIs
     }
 }
 
+TEST(XScreenSaverSettings, ReadsEachFileAsTheDaemonDoes) {
+    for (const DaemonCase &row : DaemonCases())
+        EXPECT_EQ(DaemonActivationOf(row.settings), row.activation) << row.name;
+    const struct {
+        const char *what;
+        QByteArray text;
+        std::optional<DaemonActivation> activation;
+    } rows[] = {
+        {"no mode: the defaults' random choice", "selected: 0\nprograms: maze --root\n",
+         DaemonActivation{DaemonActivation::Kind::Other, {}}},
+        {"a choice past the end of the list: a saver at random",
+         "mode: one\nselected: 1\nprograms: maze --root\n",
+         DaemonActivation{DaemonActivation::Kind::Other, {}}},
+        {"a disabled entry with a visual and a label, chosen all the same",
+         "mode: One \t\nselected: 0\nprograms: -  GL: \"Maze\"  maze   --root  'a   b'\n",
+         Runs("maze --root 'a   b'")},
+        {"names without a colon of their own, comments and other lines passed over",
+         "# mode: blank\nXScreenSaver.mode: blank\n*selected: 1\nnot a setting\n  mode:one\nselected:0\n"
+         "programs: maze --root\n",
+         Runs("maze --root")},
+        {"a choice that is no plain number", "mode: one\nselected: 1abc\nprograms: maze --root\n",
+         std::nullopt},
+        {"an entry of control characters", "mode: one\nselected: 0\nprograms: maze\v--root\n", std::nullopt},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(DaemonActivationOf(row.text), row.activation) << row.what;
+}
+
+TEST(XScreenSaverSettings, EachFileIsMadeToRunTheSaverAndASecondInstallChangesNothing) {
+    const DaemonActivation saver{DaemonActivation::Kind::Runs, Command};
+    for (const DaemonCase &row : DaemonCases()) {
+        SCOPED_TRACE(row.name);
+        const std::optional<QByteArray> once = WithSaverSelected(row.settings, Command);
+        ASSERT_TRUE(once.has_value());
+        EXPECT_EQ(DaemonActivationOf(*once), saver) << once->toStdString();
+        EXPECT_EQ(WithSaverSelected(*once, Command), once);
+    }
+    // The saver listed twice, the second chosen: it stays chosen.
+    const QByteArray twice = "mode: one\nselected: 2\nprograms: \\\n" + Entry +
+                             "\\n\\\n  maze --root \\n\\\n" + Entry + "\\n\\\n\n";
+    EXPECT_EQ(WithSaverSelected(twice, Command), twice);
+}
+
 TEST(XScreenSaverSettings, AFileThatCannotBeReadWithCertaintyIsRefused) {
     const struct {
         const char *what;
         QByteArray text;
     } rows[] = {
-        {"a line that is no setting", "timeout: 0:10:00\nthis is not a setting\n"},
         {"a value continued past the end", "programs: \\\n  maze --root \\n\\"},
-        {"two lists", "programs: maze --root\nprograms: deco --root\n"},
-        {"two modes", "mode: one\nmode: random\n"},
         {"a NUL byte", QByteArray("timeout: 0:10:00\n\0\n", 18)},
-        // The daemon keeps the carriage return: "one\r" is no mode, and "\\\r\n" continues nothing.
-        {"a Windows line end in the mode", "mode: one\r\nselected: 0\nprograms: maze --root\n"},
-        {"a Windows line end after a continuation",
-         "# c\nprograms: \\\r\n  maze --root \\n\\\r\n\r\nmode: one\nselected: 0\n"},
-        {"a list value continued after two backslashes", "programs: \\\n  maze --root \\\\\n  x\n"},
-        {"a longer name the daemon may take for the list", "XScreenSaver.programs: maze --root\n"},
-        {"a class name for the mode", "*mode: random\n"},
+        {"an escape in the name of the mode", "mo\\de: blank\n"},
+        {"a control character before the name", "\vmode: blank\n"},
+        {"a carriage return before the colon", "mode\r: blank\n"},
+        {"the name of the list over two lines", "pro\\\ngrams: maze --root\n"},
     };
     for (const auto &row : rows)
         EXPECT_FALSE(WithSaverSelected(row.text, Command).has_value()) << row.what;
@@ -209,8 +263,8 @@ TEST_F(SaverHostsTest, RegistersOnceAndLeavesAFileItCannotReadUntouched) {
     EXPECT_EQ(ReadBytes(file), once);
 
     for (const QByteArray &broken :
-         {QByteArray("timeout: 0:10:00\nthis is not a setting\nprograms: maze --root\n"),
-          QByteArray("mode: one\r\nselected: 0\r\nprograms: maze --root\r\n")}) {
+         {QByteArray("timeout: 0:10:00\nprograms: \\\n  maze --root \\n\\"),
+          QByteArray("mo\\de: blank\r\nselected: 0\r\nprograms: maze --root\r\n")}) {
         WriteBytes(file, broken);
         EXPECT_EQ(RegisterWithSaverHosts(hosts, engine), SaverHostRegistration::NotRegistered);
         EXPECT_EQ(ReadBytes(file), broken);

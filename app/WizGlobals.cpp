@@ -58,6 +58,7 @@ const CommonMessage CommonMessages[] = {
     {"CantReadPicture", &WizGlobals::MsgCantReadPicture},
     {"PicturesRenamed", &WizGlobals::MsgPicturesRenamed},
     {"NoSaverHost", &WizGlobals::MsgNoSaverHost},
+    {"SaverNameTooLong", &WizGlobals::MsgSaverNameTooLong},
     {"InstanceFolder", &WizGlobals::MsgInstanceFolder},
 };
 

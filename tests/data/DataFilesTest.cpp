@@ -60,6 +60,7 @@ const std::vector<SectionKeys> RequiredKeys = {
       "PicturesRenamed",
       "CantRegister",
       "NoSaverHost",
+      "SaverNameTooLong",
       "InstanceFolder",
       "Language",
       "Title",

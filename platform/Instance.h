@@ -12,8 +12,9 @@ class QSocketNotifier;
 namespace zanto {
 
 // The per-user socket name for a window class: in $XDG_RUNTIME_DIR when that is the user's alone,
-// else in a folder of the user's own in the temporary folder ("ZANTOWiz-<uid>", mode 0700). Empty
-// when that folder is not the user's alone (another user holds the name, or others may change it).
+// else in a folder of the user's own in the temporary folder ("ZANTOWiz-<uid>", mode 0700, made by
+// the first listener). Empty when there is no such folder yet, or when it is not the user's alone
+// (another user holds the name, or others may change it).
 QString InstanceSocketName(const QString &windowClass);
 
 // True when a listener for the window class answers.
@@ -56,7 +57,8 @@ public:
     explicit InstanceClaim(const QString &windowClass, QObject *parent = nullptr);
     ~InstanceClaim() override;
     InstanceRole Role() const;
-    bool IsFirst() const;
+    bool IsFirst() const; // Role() is First
+
     // The private folder that stood in the way, when the claim is alone because of it.
     QString RefusedFolder() const;
     // A later start: asks the first to come to the front, waiting a few seconds at most for it to

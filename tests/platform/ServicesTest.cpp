@@ -125,6 +125,18 @@ protected:
     }
 };
 
+// Waits, serving this thread's listeners, for the listener's answer on a non-blocking connection.
+bool AcknowledgementArrives(int fd) {
+    QByteArray answer;
+    return zanto::test::WaitUntil([&] {
+        char buffer[16];
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got > 0)
+            answer.append(buffer, got);
+        return answer == "ok\n";
+    });
+}
+
 TEST_F(InstanceTest, SocketNameIsPerUserAndPerClassInRuntimeFolder) {
     const QString name = InstanceSocketName(QStringLiteral("TFormStarting"));
     EXPECT_TRUE(name.startsWith(runtime.Path()));
@@ -362,15 +374,7 @@ TEST_F(InstanceTest, PeerSendingNoRequestIsLetGoAndTheListenerGoesOn) {
     const QByteArray lines = QByteArrayLiteral("hello\nactivate\n");
     ASSERT_EQ(::send(mixed, lines.constData(), static_cast<size_t>(lines.size()), MSG_NOSIGNAL),
               lines.size());
-    QByteArray answer;
-    EXPECT_TRUE(zanto::test::WaitUntil([&] {
-        QCoreApplication::processEvents();
-        char buffer[16];
-        const ssize_t got = ::recv(mixed, buffer, sizeof(buffer), 0);
-        if (got > 0)
-            answer.append(buffer, got);
-        return answer == "ok\n";
-    }));
+    EXPECT_TRUE(AcknowledgementArrives(mixed));
     ::close(mixed);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(SendActivate(cls));
@@ -425,14 +429,7 @@ TEST_F(InstanceTest, RunningOutOfDescriptorsPausesAcceptingAndResumes) {
     EXPECT_LT(cpuMs, 100.0);
     EXPECT_EQ(spy.count(), 0);
 
-    QByteArray answer;
-    EXPECT_TRUE(zanto::test::WaitUntil([&] {
-        char buffer[16];
-        const ssize_t got = ::recv(client, buffer, sizeof(buffer), 0);
-        if (got > 0)
-            answer.append(buffer, got);
-        return answer == "ok\n";
-    }));
+    EXPECT_TRUE(AcknowledgementArrives(client));
     ::close(client);
     EXPECT_EQ(spy.count(), 1);
 }

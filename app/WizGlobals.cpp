@@ -58,6 +58,8 @@ const CommonMessage CommonMessages[] = {
     {"CantReadPicture", &WizGlobals::MsgCantReadPicture},
     {"PicturesRenamed", &WizGlobals::MsgPicturesRenamed},
     {"NoSaverHost", &WizGlobals::MsgNoSaverHost},
+    {"SaverNameTooLong", &WizGlobals::MsgSaverNameTooLong},
+    {"InstanceFolder", &WizGlobals::MsgInstanceFolder},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

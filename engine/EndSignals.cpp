@@ -37,6 +37,14 @@ bool CatchEndSignals() {
     return true;
 }
 
+bool EndSignalCame() {
+    static bool came = false;
+    char bytes[16];
+    while (!came && signalPipe[0] >= 0 && ::read(signalPipe[0], bytes, sizeof bytes) > 0)
+        came = true;
+    return came;
+}
+
 void OnEndSignal(QObject *context, std::function<void()> end) {
     if (signalPipe[0] < 0)
         return;

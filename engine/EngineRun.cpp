@@ -1,6 +1,7 @@
 #include "EngineRun.h"
 
 #include "EndSignals.h"
+#include "FileSystem.h"
 #include "SaverWindow.h"
 #include "ShowClock.h"
 #include "ShowPlayer.h"
@@ -43,6 +44,12 @@ int RunSaver(const QString &engineFolder) {
     // Every window plays the same show with the same seed, so the screens change together; when the
     // saver asks for it, each screen shows another picture of the same order.
     std::vector<std::unique_ptr<SaverWindow>> windows;
+    const auto end = [&windows] {
+        // Gone from the screen at once, even while a picture is still being decoded.
+        for (const auto &shown : windows)
+            shown->hide();
+        QCoreApplication::exit(0);
+    };
     for (QScreen *screen : screens) {
         auto window = std::make_unique<SaverWindow>(script, screen->geometry().size(), seed, clock, nullptr,
                                                     int(windows.size()));
@@ -50,16 +57,12 @@ int RunSaver(const QString &engineFolder) {
         window->setWindowFlag(Qt::WindowStaysOnTopHint);
         window->setScreen(screen);
         window->setGeometry(screen->geometry());
-        QObject::connect(window.get(), &SaverWindow::InputSeen, qApp, [&windows] {
-            // Gone from the screen at once, even while a picture is still being decoded.
-            for (const auto &shown : windows)
-                shown->hide();
-            QCoreApplication::exit(0);
-        });
+        QObject::connect(window.get(), &SaverWindow::InputSeen, qApp, end);
         window->showFullScreen();
         windows.push_back(std::move(window));
     }
     SaverWindow *first = windows.front().get();
+    OnEndSignal(first, end);
     first->raise();
     first->activateWindow();
     first->setFocus();
@@ -127,7 +130,7 @@ int RenderShow(const QString &engineFolder, const RenderOptions &options) {
     FrameClock clock(options.fps);
     QByteArray encoded;
     quint64 encodedPaint = 0;
-    for (int frame = 0; frame < options.frames; ++frame) {
+    for (int frame = 0; frame < options.frames && !EndSignalCame(); ++frame) {
         clock.SetFrame(frame);
         const QImage &image = player.FrameAt(clock.NowMs());
         // A frame that did not change is written again from the bytes already encoded.
@@ -139,8 +142,7 @@ int RenderShow(const QString &engineFolder, const RenderOptions &options) {
             encodedPaint = player.PaintCount();
         }
         const QString path = folder + QStringLiteral("frame-%1.png").arg(frame + 1, 5, 10, QLatin1Char('0'));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size()) {
+        if (!WriteFileAtomically(path, encoded)) {
             PrintLine(QStringLiteral("ZANTO.SCR: cannot write \"%1\"").arg(path));
             return 1;
         }

@@ -10,10 +10,12 @@
 
 namespace zanto {
 
+// SIGTERM, SIGINT and SIGHUP end each of them with code 0 (CatchEndSignals must have run).
 int RunSaver(const QString &engineFolder);
-// Covers `host` and follows its size, taking no input; SIGTERM, SIGINT and SIGHUP end it with code 0
-// (CatchEndSignals must have run), and so does the host window's end.
+// Covers `host` and follows its size, taking no input; the host window's end ends it with code 0.
 int RunInWindow(const QString &engineFolder, const HostWindow &host);
+// Writes the frames as every file is written: a new file renamed over the name, never through a
+// link, never into a pipe or a device (that frame fails, code 1).
 int RenderShow(const QString &engineFolder, const RenderOptions &options);
 
 } // namespace zanto

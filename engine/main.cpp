@@ -10,6 +10,8 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    // First of all: a daemon's signal ends the engine cleanly however early it comes.
+    zanto::CatchEndSignals();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -39,8 +41,6 @@ int main(int argc, char **argv) {
         }
         if (platform.isEmpty())
             qputenv("QT_QPA_PLATFORM", "xcb");
-        // From here on a daemon's signal ends the engine cleanly, even while it starts.
-        zanto::CatchEndSignals();
         host = zanto::FindHostWindow(options.window);
         if (!host.error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(host.error));

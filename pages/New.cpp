@@ -118,6 +118,8 @@ void TFormNew::SpeedButtonDefineClick() {
     // A pasted name could leave the saver root or make a folder no one can type.
     if (!IsNewProjectName(name))
         throw WizError(globals_.MsgBadSaverName);
+    if (!ProjectNameFits(globals_.SaverRoot, name))
+        throw WizError(globals_.MsgSaverNameTooLong);
     const QString projectFolder = ProjectFolder(globals_.SaverRoot, name);
     if (!MakeProjectFolder(projectFolder))
         return;

@@ -35,15 +35,51 @@ constexpr int AnswerTimeoutMs = 3000;
 // Longer than any request or answer: a peer that sends more without a line end is let go.
 constexpr qsizetype MaxMessageBytes = 64;
 
+// A folder that is the user's alone: owned by the user, reachable by no one else.
+bool IsPrivate(const struct stat &st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
 // The per-user runtime folder ($XDG_RUNTIME_DIR, private to the user) when there is one.
 QString RuntimeFolder() {
     const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         return {};
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.ownerId() != ::getuid())
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !IsPrivate(st))
         return {};
     return QDir::cleanPath(folder) + QLatin1Char('/');
+}
+
+// Where the socket and its lock lie: the runtime folder, else a folder of the user's own in the
+// temporary folder, made (mode 0700) when `make` asks for it. In a shared temporary folder another
+// user may hold that name first: the folder is then refused, never used.
+struct InstanceFolder {
+    QString path;    // with a trailing separator; empty when there is none to use
+    QString refused; // the folder that is not the user's alone
+};
+
+InstanceFolder FindInstanceFolder(bool make) {
+    if (QString runtime = RuntimeFolder(); !runtime.isEmpty())
+        return {runtime, {}};
+    const QString folder = QDir::tempPath() + QStringLiteral("/ZANTOWiz-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    const bool made = make && ::mkdir(native.constData(), 0700) == 0;
+    // Opened without following a link, so what is checked is the folder itself.
+    const Descriptor opened(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.Get() < 0)
+        return {{}, errno == ENOENT ? QString() : folder};
+    struct stat st;
+    if (made)
+        ::fchmod(opened.Get(), 0700); // whatever the umask took away
+    if (::fstat(opened.Get(), &st) != 0 || !IsPrivate(st) || (st.st_mode & 0700) != 0700)
+        return {{}, folder};
+    return {folder + QLatin1Char('/'), {}};
+}
+
+QString SocketNameIn(const QString &folder, const QString &windowClass) {
+    return folder.isEmpty() ? QString()
+                            : folder + QStringLiteral("ZANTOWiz-%1-%2").arg(windowClass).arg(::getuid());
 }
 
 // The address of a socket file; false when the path does not fit.
@@ -140,6 +176,8 @@ bool AwaitAcknowledgement(int fd) {
 // Makes a listening socket under `path` that only this user can reach: it is bound inside a
 // private folder made beside the name, made the user's alone, and then moved onto the name.
 int ListenAt(const QString &path) {
+    if (path.isEmpty())
+        return -1;
     const QFileInfo target(path);
     QByteArray folder = QFile::encodeName(target.absolutePath() + QStringLiteral("/ZANTOWiz-XXXXXX"));
     if (::mkdtemp(folder.data()) == nullptr)
@@ -192,6 +230,8 @@ private:
 };
 
 constexpr int HandOverMs = 5000;
+// How long listening rests when the process has run out of descriptors.
+constexpr int AcceptPauseMs = 200;
 
 // A lock file of this user only: made without following a link, and checked to be a plain file
 // that the user owns (in a shared temporary folder someone else could have put one there).
@@ -211,11 +251,7 @@ int OpenLockFile(const QString &path) {
 } // namespace
 
 QString InstanceSocketName(const QString &windowClass) {
-    const QString name = QStringLiteral("ZANTOWiz-%1-%2").arg(windowClass).arg(::getuid());
-    // Without a runtime folder of the user's, the temporary folder (where a socket named without a
-    // folder goes anyway), so the lock beside it never lands in the current folder.
-    const QString runtime = RuntimeFolder();
-    return (runtime.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : runtime) + name;
+    return SocketNameIn(FindInstanceFolder(false).path, windowClass);
 }
 
 bool InstanceListening(const QString &windowClass) {
@@ -234,7 +270,7 @@ InstanceListener::InstanceListener(const QString &windowClass, QObject *parent) 
     // A live listener keeps its socket; only one left behind by a crashed instance is replaced.
     if (InstanceListening(windowClass))
         return;
-    const QString path = InstanceSocketName(windowClass);
+    const QString path = SocketNameIn(FindInstanceFolder(true).path, windowClass);
     socket_ = ListenAt(path);
     if (socket_ < 0)
         return;
@@ -261,6 +297,13 @@ void InstanceListener::AcceptConnections() {
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            // Out of descriptors or memory: the waiting connection stays queued and keeps the socket
+            // readable, so listening pauses a while rather than being woken at once, again and again.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                incoming_->setEnabled(false);
+                QTimer::singleShot(AcceptPauseMs, incoming_,
+                                   [notifier = incoming_] { notifier->setEnabled(true); });
+            }
             return;
         }
         if (!PeerIsThisUser(client)) {
@@ -274,18 +317,29 @@ void InstanceListener::AcceptConnections() {
 
 InstanceClaim::InstanceClaim(const QString &windowClass, QObject *parent)
     : QObject(parent), windowClass_(windowClass) {
-    lock_ = OpenLockFile(InstanceSocketName(windowClass) + QStringLiteral(".lock"));
+    const InstanceFolder folder = FindInstanceFolder(true);
+    if (folder.path.isEmpty()) {
+        refusedFolder_ = folder.refused;
+        return;
+    }
+    const QString socketName = SocketNameIn(folder.path, windowClass);
+    lock_ = OpenLockFile(socketName + QStringLiteral(".lock"));
     // Without a lock file of our own, listening alone decides, as well as it can.
     if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lock_);
         lock_ = -1;
+        role_ = InstanceRole::Later;
         return;
     }
     // The lock is ours: any socket under the name was left by an instance that has ended.
     if (lock_ >= 0)
-        ::unlink(QFile::encodeName(InstanceSocketName(windowClass)).constData());
+        ::unlink(QFile::encodeName(socketName).constData());
     listener_ = std::make_unique<InstanceListener>(windowClass);
     connect(listener_.get(), &InstanceListener::activateRequested, this, &InstanceClaim::activateRequested);
+    if (listener_->IsListening())
+        role_ = InstanceRole::First;
+    else if (lock_ < 0 && InstanceListening(windowClass))
+        role_ = InstanceRole::Later;
 }
 
 InstanceClaim::~InstanceClaim() {
@@ -294,11 +348,21 @@ InstanceClaim::~InstanceClaim() {
         ::close(lock_);
 }
 
+InstanceRole InstanceClaim::Role() const {
+    return role_;
+}
+
 bool InstanceClaim::IsFirst() const {
-    return listener_ && listener_->IsListening();
+    return role_ == InstanceRole::First;
+}
+
+QString InstanceClaim::RefusedFolder() const {
+    return refusedFolder_;
 }
 
 bool InstanceClaim::HandOver() const {
+    if (role_ != InstanceRole::Later)
+        return false;
     // The first start listens as soon as it holds the lock; a moment may pass before it does.
     QDeadlineTimer deadline(HandOverMs);
     while (!InstanceListening(windowClass_)) {

@@ -11,7 +11,10 @@ class QSocketNotifier;
 
 namespace zanto {
 
-// The per-user socket name for a window class.
+// The per-user socket name for a window class: in $XDG_RUNTIME_DIR when that is the user's alone,
+// else in a folder of the user's own in the temporary folder ("ZANTOWiz-<uid>", mode 0700, made by
+// the first listener). Empty when there is no such folder yet, or when it is not the user's alone
+// (another user holds the name, or others may change it).
 QString InstanceSocketName(const QString &windowClass);
 
 // True when a listener for the window class answers.
@@ -40,6 +43,10 @@ private:
     QSocketNotifier *incoming_ = nullptr;
 };
 
+// What a start is to the others: the first (it holds the name and listens under it), a later one
+// (another holds the name: hand over to it), or alone (no claim could be made; it is not found).
+enum class InstanceRole { First, Later, Alone };
+
 // The single-instance claim of a start: taking the name and listening under it are one step. A
 // per-user lock file (held while the object lives, released by the system when the process ends,
 // crashed or not) decides which of several starts is the first, whatever their timing; the first
@@ -49,10 +56,13 @@ class InstanceClaim : public QObject {
 public:
     explicit InstanceClaim(const QString &windowClass, QObject *parent = nullptr);
     ~InstanceClaim() override;
-    // This start holds the name and listens under it.
-    bool IsFirst() const;
+    InstanceRole Role() const;
+    bool IsFirst() const; // Role() is First
+
+    // The private folder that stood in the way, when the claim is alone because of it.
+    QString RefusedFolder() const;
     // A later start: asks the first to come to the front, waiting a few seconds at most for it to
-    // answer. True when the first took the request.
+    // answer. True when the first took the request; false for a start that is no later one.
     bool HandOver() const;
 
 signals:
@@ -60,6 +70,8 @@ signals:
 
 private:
     QString windowClass_;
+    InstanceRole role_ = InstanceRole::Alone;
+    QString refusedFolder_;
     int lock_ = -1;
     std::unique_ptr<InstanceListener> listener_;
 };

@@ -9,6 +9,11 @@
 #include "ProfileFile.h"
 #include "WizError.h"
 
+#include <QFile>
+
+#include <climits>
+#include <unistd.h>
+
 namespace zanto {
 
 namespace {
@@ -44,6 +49,11 @@ bool IsNewProjectName(const QString &name) {
         return false;
     return std::none_of(name.begin(), name.end(),
                         [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
+bool ProjectNameFits(const QString &saverRoot, const QString &name) {
+    const long longest = ::pathconf(QFile::encodeName(saverRoot).constData(), _PC_NAME_MAX);
+    return QFile::encodeName(name).size() <= (longest > 0 ? longest : NAME_MAX);
 }
 
 QString ProjectFolder(const QString &saverRoot, const QString &projectName) {

@@ -21,6 +21,8 @@ inline const QString PictureFolderName = QStringLiteral("ZANTO");
 bool IsProjectName(const QString &name);
 // A name that a new project may be made under: a project name without control characters.
 bool IsNewProjectName(const QString &name);
+// False when the name is longer than the file system of the saver root takes for a file name.
+bool ProjectNameFits(const QString &saverRoot, const QString &name);
 
 // Paths of a project under the saver root. Throw WizError for a name that is not a project name.
 QString ProjectFolder(const QString &saverRoot, const QString &projectName);     // root + name + "/"

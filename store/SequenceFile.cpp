@@ -74,9 +74,10 @@ bool HasControlCharacter(const QString &text) {
     return false;
 }
 
-// A value the file gives back unchanged: reads strip blanks and one pair of matching quotes.
-bool ReadsBackUnchanged(const QString &text) {
-    if (text != Trimmed(text) || HasControlCharacter(text))
+// A value that, written as it is, reads back in the same form: reads strip blanks and one pair of
+// matching quotes.
+bool KeepsItsForm(const QString &text) {
+    if (text != Trimmed(text))
         return false;
     if (text.size() >= 2) {
         const QChar first = text.front();
@@ -84,6 +85,18 @@ bool ReadsBackUnchanged(const QString &text) {
             return false;
     }
     return true;
+}
+
+// A value the file gives back unchanged, and one that a name of our own may be.
+bool ReadsBackUnchanged(const QString &text) {
+    return KeepsItsForm(text) && !HasControlCharacter(text);
+}
+
+// The section of a sequence name: the name trimmed; empty (no sequence) when it is blank or names
+// the list's own section, as a name in a file made elsewhere may.
+QString SequenceSection(const QString &name) {
+    const QString section = Trimmed(name);
+    return section.compare(IndexSection, Qt::CaseInsensitive) == 0 ? QString() : section;
 }
 
 void CheckPictureNames(const QStringList &pictures) {
@@ -107,6 +120,22 @@ QStringList ReadList(const ProfileFile &file, const QString &section) {
 void WritePositions(ProfileFile &file, const QString &section, const QStringList &values) {
     for (qsizetype i = 0; i < values.size(); ++i)
         file.WriteString(section, TwoDigits(static_cast<int>(i + 1)), values[i]);
+}
+
+// The sequence names of the list; an entry that names no sequence is passed over.
+QStringList ReadNames(const ProfileFile &file) {
+    QStringList names = ReadList(file, IndexSection);
+    names.removeIf([](const QString &name) { return SequenceSection(name).isEmpty(); });
+    return names;
+}
+
+// Writes the list of names, each so that it reads back as it is (a name from a file made elsewhere
+// may need quotes to keep its own).
+void WriteNames(ProfileFile &file, QStringList names) {
+    for (QString &name : names)
+        if (!KeepsItsForm(name))
+            name = QLatin1Char('"') + name + QLatin1Char('"');
+    WritePositions(file, IndexSection, names);
 }
 
 // The notes of positions 1 to `count`; none is written for an empty one.
@@ -184,8 +213,8 @@ QString EffectValue(Method method) {
 }
 
 bool IsValidSequenceName(const QString &name) {
-    const QString trimmed = Trimmed(name);
-    if (trimmed.isEmpty() || trimmed.compare(IndexSection, Qt::CaseInsensitive) == 0)
+    const QString trimmed = SequenceSection(name);
+    if (trimmed.isEmpty())
         return false;
     if (trimmed.contains(QLatin1Char('[')) || trimmed.contains(QLatin1Char(']')))
         return false;
@@ -225,17 +254,16 @@ void AddSequence(const QString &path, const QStringList &list, const QString &ba
         return;
     if (!IsValidSequenceName(name))
         throw WizError(badNameText);
-    QStringList names = list;
-    names.front() = name;
-    for (const QString &other : names)
-        if (!ReadsBackUnchanged(other))
-            throw WizError(badNameText);
+    // Only the new name is checked: the others are the file's own and are written back as they are.
+    QStringList names = list.mid(1);
+    names.removeIf([](const QString &other) { return SequenceSection(other).isEmpty(); });
+    names.prepend(name);
 
     ProfileFile file(path);
     const int oldCount = file.ReadInteger(IndexSection, ItemsKey, 0);
     file.WriteInteger(IndexSection, ItemsKey, static_cast<int>(names.size()));
     file.WriteString(name, EffectKey, EffectDefault);
-    WritePositions(file, IndexSection, names);
+    WriteNames(file, names);
     // Entries the old list held beyond the new length (its skipped gaps) go.
     DeletePositions(file, IndexSection, static_cast<int>(names.size()) + 1, oldCount);
     file.Flush();
@@ -243,7 +271,7 @@ void AddSequence(const QString &path, const QStringList &list, const QString &ba
 
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,
                   Speed speed, const SequenceExtras &extras) {
-    const QString section = Trimmed(name);
+    const QString section = SequenceSection(name);
     if (section.isEmpty())
         return;
     CheckPictureNames(pictures);
@@ -265,7 +293,7 @@ void SaveSequence(const QString &path, const QString &name, const QStringList &p
 
 void RewritePictures(const QString &path, const QString &name, int previousCount, const QStringList &pictures,
                      const QList<PictureNote> &notes) {
-    const QString section = Trimmed(name);
+    const QString section = SequenceSection(name);
     if (section.isEmpty())
         return;
     CheckPictureNames(pictures);
@@ -287,7 +315,7 @@ bool DeleteSequence(const QString &path, const QString &name) {
         return false;
 
     ProfileFile file(path);
-    QStringList names = ReadList(file, IndexSection);
+    QStringList names = ReadNames(file);
     qsizetype found = -1;
     for (qsizetype i = 0; i < names.size() && found < 0; ++i)
         if (names[i].compare(wanted, Qt::CaseInsensitive) == 0)
@@ -300,18 +328,18 @@ bool DeleteSequence(const QString &path, const QString &name) {
     DeletePositions(file, IndexSection, 1, file.ReadInteger(IndexSection, ItemsKey, 0));
     names.removeAt(found);
     file.WriteInteger(IndexSection, ItemsKey, static_cast<int>(names.size()));
-    WritePositions(file, IndexSection, names);
+    WriteNames(file, names);
     file.EraseSection(section);
     file.Flush();
     return true;
 }
 
 QStringList ReadSequenceList(const QString &path) {
-    return ReadList(ProfileFile(path), IndexSection);
+    return ReadNames(ProfileFile(path));
 }
 
 static bool ReadSequenceFrom(const ProfileFile &file, const QString &name, Sequence &out) {
-    const QString section = Trimmed(name);
+    const QString section = SequenceSection(name);
     if (section.isEmpty())
         return false;
     out.effect = file.ReadString(section, EffectKey, EffectDefault);
@@ -327,7 +355,7 @@ static bool ReadSequenceFrom(const ProfileFile &file, const QString &name, Seque
 }
 
 bool ReadSequence(const QString &path, const QString &name, Sequence &out) {
-    return !Trimmed(name).isEmpty() && ReadSequenceFrom(ProfileFile(path), name, out);
+    return !SequenceSection(name).isEmpty() && ReadSequenceFrom(ProfileFile(path), name, out);
 }
 
 static SaverSettings ReadSaverSettingsFrom(const ProfileFile &file) {
@@ -341,7 +369,7 @@ static SaverSettings ReadSaverSettingsFrom(const ProfileFile &file) {
 SaverSequences ReadAllSequences(const QString &path) {
     const ProfileFile file(path);
     SaverSequences all{ReadSaverSettingsFrom(file), {}};
-    for (const QString &name : ReadList(file, IndexSection)) {
+    for (const QString &name : ReadNames(file)) {
         NamedSequence named{name, {}};
         if (ReadSequenceFrom(file, name, named.sequence))
             all.sequences.append(std::move(named));
@@ -354,7 +382,7 @@ SaverSettings ReadSaverSettings(const QString &path) {
 }
 
 QStringList ReadPictures(const QString &path, const QString &name) {
-    const QString section = Trimmed(name);
+    const QString section = SequenceSection(name);
     if (section.isEmpty())
         return {};
     return ReadList(ProfileFile(path), section);
@@ -366,9 +394,10 @@ UsedPictures GatherUsedPictures(const QString &path) {
     UsedPictures used;
     const int sequences = LastListPosition(file, IndexSection, file.ReadInteger(IndexSection, ItemsKey, 0));
     for (int position = 1; position <= sequences; ++position) {
-        const QString section = file.ReadString(IndexSection, TwoDigits(position), QString());
+        const QString section =
+            SequenceSection(file.ReadString(IndexSection, TwoDigits(position), QString()));
         if (section.isEmpty())
-            continue; // names no section
+            continue; // names no sequence
         const int pictures = LastListPosition(file, section, file.ReadInteger(section, ItemsKey, 0));
         for (int item = 1; item <= pictures; ++item) {
             const QString picture = file.ReadString(section, TwoDigits(item), QString());

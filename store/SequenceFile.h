@@ -10,8 +10,11 @@
 // (the date its photo was taken) and "WordsNN" (the user's own caption, always written in quotes so
 // that it reads back as typed); per project "INDEX"/"Screens" (Each).
 //
+// A listed name that is "INDEX" in any letter case (a file made elsewhere may hold one) names no
+// sequence: no rule reads or writes it as one, and the next rewrite of the list leaves it out.
+//
 // Errors: a refused write throws WizError("Unable to write to <path>"), keeping what was written
-// before. Adding a sequence whose name the file cannot hold throws WizError(badNameText) before
+// before. Adding a sequence whose new name the file cannot hold throws WizError(badNameText) before
 // anything is written; a picture name that is not a plain file name throws "Invalid filename".
 #include <QSet>
 #include <QString>
@@ -110,7 +113,8 @@ private:
 
 // Writes the file of a new project (empty list, slow), only when no file exists.
 void CreateSequenceFile(const QString &path);
-// Adds a sequence: `list` is the whole list of names with the new (trimmed) name at its top.
+// Adds a sequence: `list` is the whole list of names with the new (trimmed) name at its top. Only
+// the new name is checked; the others, read from the file, are written back so they read the same.
 void AddSequence(const QString &path, const QStringList &list, const QString &badNameText);
 // Saves a sequence's pictures, method and the project speed.
 void SaveSequence(const QString &path, const QString &name, const QStringList &pictures, Method method,

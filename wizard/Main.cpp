@@ -1,6 +1,7 @@
 // The main block of the wizard: the services and the program-wide state first, then the
 // single-instance check, the pages and the message loop.
 #include "Drives.h"
+#include "Handler.h"
 #include "Instance.h"
 #include "LoggingDialogs.h"
 #include "PictureBudget.h"
@@ -49,12 +50,12 @@ int main(int argc, char **argv) {
     fontConfiguration.join();
     ApplyPictureBudget();
     // Claiming the name and listening are one step: of starts at the same moment, one goes on and
-    // every other hands over to it (unless a property inspector is up: then no lookup is made).
+    // every other hands over to it (unless a property inspector is up: then no lookup is made). A
+    // start that cannot hand over goes on as a wizard of its own.
     InstanceClaim instance(QStringLiteral("TFormStarting"));
-    if (!instance.IsFirst() && FindRunningInstance(QStringLiteral("TFormStarting")) != -1) {
-        instance.HandOver();
+    if (instance.Role() == InstanceRole::Later &&
+        FindRunningInstance(QStringLiteral("TFormStarting")) != -1 && instance.HandOver())
         return 0;
-    }
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
@@ -72,6 +73,9 @@ int main(int argc, char **argv) {
     // The start page shows first; the pages behind it are made once it has been drawn.
     wizard.CreateOtherPagesAfterFirstPaint();
     wizard.ShowStart();
+    // A folder of another user where the claim should lie: said once the start page shows.
+    if (const QString refused = instance.RefusedFolder(); !refused.isEmpty())
+        ShowErrorReport(*dialogs, FillPlaceholders(globals.MsgInstanceFolder, {refused}));
     // A later start asks this one to come to the front.
     QObject::connect(&instance, &InstanceClaim::activateRequested, &app,
                      [&wizard] { wizard.BringToFront(); });

@@ -60,6 +60,8 @@ const std::vector<SectionKeys> RequiredKeys = {
       "PicturesRenamed",
       "CantRegister",
       "NoSaverHost",
+      "SaverNameTooLong",
+      "InstanceFolder",
       "Language",
       "Title",
       "HelpTitle"}},
@@ -155,7 +157,7 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
     const FormatKey formats[] = {{"DirNotExists", 1},   {"TooBig", 1},          {"CantWrite", 2},
                                  {"CopyFailed", 1},     {"NotRestored", 2},     {"CantAddPicture", 1},
                                  {"BadPictureName", 1}, {"CantReadPicture", 1}, {"PicturesRenamed", 1},
-                                 {"CantRegister", 1}};
+                                 {"CantRegister", 1},   {"InstanceFolder", 1}};
     for (const QString &path : Catalogues) {
         SCOPED_TRACE(path.toStdString());
         const ProfileFile catalogue(path);

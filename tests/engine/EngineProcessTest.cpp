@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
 
@@ -113,6 +114,38 @@ TEST(EngineRender, BrokenSaverRendersTheCalmScreen) {
         const QImage frame(FramePath(out, n));
         EXPECT_EQ(DominantColour(frame), QStringLiteral("black")) << n;
         EXPECT_LT(Brightest(frame), 100) << n;
+    }
+}
+
+// A frame name already taken by a link or a pipe is written like every other file: never through
+// the link, never into the pipe (so no wait for a reader); the render stops with the line and code 1.
+TEST(EngineRender, FrameNamesTakenByALinkOrAPipeAreNotWrittenThrough) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    const QString engine = PlaceEngine(saver);
+    const QString outside = saver.Path() + QStringLiteral("precious.txt");
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "pipe");
+        const QString out = saver.Path() + (link ? QStringLiteral("linked") : QStringLiteral("piped"));
+        MakeFolder(out);
+        WriteBytes(outside, "precious");
+        if (link)
+            ASSERT_TRUE(QFile::link(outside, FramePath(out, 2)));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(FramePath(out, 2)).constData(), 0600), 0);
+        const Finished finished = RunProcess(engine, RenderArguments(out, 3, 1, 1),
+                                             QProcessEnvironment::systemEnvironment(), 30000);
+        EXPECT_EQ(finished.code, 1) << "hangs, or wrote through";
+        EXPECT_TRUE(finished.errors.contains("cannot write")) << finished.errors.toStdString();
+        EXPECT_EQ(ReadBytes(outside), "precious");
+        const QFileInfo taken(FramePath(out, 2));
+        EXPECT_EQ(taken.isSymLink(), link);
+        EXPECT_EQ(QImage(FramePath(out, 1)).size(), QSize(160, 100));
+        EXPECT_FALSE(QFile::exists(FramePath(out, 3)));
+        // Nothing is left beside the frames.
+        EXPECT_EQ(
+            QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+            2);
     }
 }
 
@@ -439,6 +472,43 @@ TEST(EngineSaver, StartedWithSwitchEndsWithCodeZeroOnAKey) {
     for (const QStringList &arguments : {QStringList{"-s"}, QStringList{"/S"}, QStringList{}})
         EXPECT_EQ(RunProcess(engine, arguments, environment, 20000).code, 0)
             << arguments.join(u' ').toStdString();
+}
+
+// Whether the process has its handler for SIGTERM in place (the kernel's "SigCgt" mask).
+bool CatchesTerm(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// A daemon's SIGTERM ends the engine with code 0 in every way it runs, also when it comes the moment
+// the handler is in place, long before the first frame.
+TEST(EngineSignals, TermAsSoonAsItIsCaughtEndsWithCodeZero) {
+    SaverFolder saver;
+    saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
+    const QString engine = PlaceEngine(saver);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString out = saver.Path() + QStringLiteral("frames");
+    for (const QStringList &arguments : {QStringList{"-s"}, RenderArguments(out, 100000, 4, 1)}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(engine, arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const qint64 pid = process.processId();
+        ASSERT_TRUE(WaitUntil([&] { return CatchesTerm(pid) || process.state() == QProcess::NotRunning; },
+                              std::chrono::seconds(20)));
+        ::kill(pid, SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(FramePath(out, 100000)));
 }
 
 // The same on a real X server with a real key press, where the tools for it are installed.

@@ -211,6 +211,32 @@ TEST_F(NewTest, NamesThatWouldLeaveTheSaverRootAreRefusedWithAMessage) {
     EXPECT_FALSE(QFile::exists(Root() + QStringLiteral("../Outside")));
 }
 
+// A pasted name longer than the file system takes for a folder name (255 bytes here) is refused
+// with a message instead of doing nothing; one that just fits makes the project.
+TEST_F(NewTest, NameTooLongForAFolderIsRefusedWithAMessage) {
+    TFormNew &page = Open();
+    const auto before = Snapshot();
+    for (const QString &name :
+         {QString(256, QLatin1Char('a')), QString(128, QChar(0xF6)),
+          QStringLiteral("  ") + QString(250, QLatin1Char('b')) + QStringLiteral("\u00f6\u00f6\u00f6")}) {
+        Dialogs().boxes.clear();
+        Field("EditSaverName").setText(name);
+        Click(page, "SpeedButtonDefine");
+        EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Too long a saver name.")}) << name.size();
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_EQ(Field("EditSaverName").text(), name);
+    }
+    EXPECT_EQ(Snapshot(), before);
+
+    Dialogs().boxes.clear();
+    const QString longest(255, QLatin1Char('c'));
+    Field("EditSaverName").setText(longest);
+    Click(page, "SpeedButtonDefine");
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    EXPECT_EQ(wizard_->FormDefine->ProjectDir, Project(longest));
+    EXPECT_TRUE(QFile::exists(Project(longest) + QStringLiteral("ZANTO/ZANTO.SEQ")));
+}
+
 TEST_F(NewTest, MissingEngineIsPassedOverAndARefusedWriteIsReported) {
     TFormNew &page = Open();
     Field("EditSaverName").setText(QStringLiteral("Birds"));

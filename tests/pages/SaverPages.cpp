@@ -18,6 +18,7 @@ SaverPageTest::SaverPageTest() {
                              "Del=Delete it?\n"
                              "BadSeqName=Bad sequence name\n"
                              "BadSaverName=Bad saver name\n"
+                             "SaverNameTooLong=Too long a saver name\n"
                              "[NEW]\n"
                              "L01=New saver\nL05=Name of the saver:\nL06=Comment:\n"
                              "B04=Create\nL04=Create it.\nB03=Help\nL03=Help on it.\nB02=Back\nL02=Go back.\n"

@@ -5,12 +5,15 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zanto::test {
 namespace {
@@ -36,12 +39,17 @@ protected:
         }
     }
 
-    void Start(QProcess &process) {
+    // `temporary`, when given, is the wizard's temporary folder, and it has no runtime folder.
+    void Start(QProcess &process, const QString &temporary = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZANTOWIZ_DIALOG_LOG"), DialogLog());
         env.insert(QStringLiteral("XDG_DATA_HOME"), userData_.Path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.Path());
+        if (!temporary.isEmpty()) {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("TMPDIR"), temporary);
+        }
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(folder_ / QStringLiteral("ZANTOWiz"), {});
@@ -83,6 +91,52 @@ TEST_F(StartupProcessTest, SecondStartHandsOverAndEndsWithCodeZero) {
     EXPECT_EQ(second_.exitCode(), 0);
     EXPECT_EQ(first_.state(), QProcess::Running);
     EXPECT_TRUE(ReadBytes(DialogLog()).isEmpty()); // no box at all
+}
+
+// A start that cannot hand over (the first holds the name but does not answer) goes on as a wizard
+// of its own instead of ending silently: here it reaches the missing catalogue's box and code 1.
+TEST_F(StartupProcessTest, FailedHandOverStartsTheWizard) {
+    // This process holds the name; it answers no one while it waits for the start to end.
+    InstanceClaim holder(QStringLiteral("TFormStarting"));
+    ASSERT_TRUE(holder.IsFirst());
+    Start(second_);
+    ASSERT_TRUE(second_.waitForFinished(30000));
+    EXPECT_EQ(second_.exitCode(), 1);
+    EXPECT_TRUE(ReadBytes(DialogLog()).startsWith("Error!\tFile \""));
+}
+
+// Without a runtime folder, a folder that another user made under the wizard's private name (or one
+// that others may change) does not keep the wizard from starting: it says so and starts.
+TEST_F(StartupProcessTest, InstanceFolderNotTheUsersOwnIsReportedAndTheWizardStarts) {
+    StageProgramFiles(folder_.Path(), {QStringLiteral("ZANTOWiz.MSG")});
+    TempFolder temporary;
+    const QString taken = temporary / QStringLiteral("ZANTOWiz-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(taken);
+    for (const bool otherUser : {true, false}) {
+        SCOPED_TRACE(otherUser ? "another user's folder" : "a folder that others may enter");
+        ASSERT_EQ(::mkdir(native.constData(), otherUser ? 0700 : 0755), 0);
+        ASSERT_EQ(::chmod(native.constData(), otherUser ? 0700 : 0755), 0);
+        if (otherUser && ::chown(native.constData(), ::getuid() + 4242, ::getgid()) != 0) {
+            std::printf("skipped without root: another user's folder\n");
+            ASSERT_EQ(::rmdir(native.constData()), 0);
+            continue;
+        }
+        QFile::remove(DialogLog());
+        QProcess process;
+        Start(process, temporary.Path());
+        ASSERT_TRUE(WaitUntil([&] { return !ReadBytes(DialogLog()).isEmpty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(
+            QString::fromUtf8(ReadBytes(DialogLog())),
+            QStringLiteral("ZANTO Wizard\tThe wizard cannot make sure that it runs only once:\\nthe folder "
+                           "%1 belongs to another user or can be changed by others.\\nThe wizard starts all "
+                           "the same.\n")
+                .arg(taken));
+        EXPECT_FALSE(process.waitForFinished(500)) << "the wizard ended";
+        process.kill();
+        process.waitForFinished(10000);
+        EXPECT_TRUE(QDir(taken).isEmpty()) << "something was made in the folder";
+        ASSERT_EQ(::rmdir(native.constData()), 0);
+    }
 }
 
 // A catalogue that is no file (a pipe, a link to an endless device) is missing: the box and code 1,

@@ -11,19 +11,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStorageInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zanto;
 using zanto::test::ScopedEnv;
@@ -117,6 +124,18 @@ protected:
             .arg(QCoreApplication::applicationPid());
     }
 };
+
+// Waits, serving this thread's listeners, for the listener's answer on a non-blocking connection.
+bool AcknowledgementArrives(int fd) {
+    QByteArray answer;
+    return zanto::test::WaitUntil([&] {
+        char buffer[16];
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got > 0)
+            answer.append(buffer, got);
+        return answer == "ok\n";
+    });
+}
 
 TEST_F(InstanceTest, SocketNameIsPerUserAndPerClassInRuntimeFolder) {
     const QString name = InstanceSocketName(QStringLiteral("TFormStarting"));
@@ -235,6 +254,7 @@ TEST_F(InstanceTest, FirstClaimListensAndLaterClaimsHandOver) {
 TEST_F(InstanceTest, SocketIsTheUsersAloneInTheRuntimeOrTemporaryFolder) {
     TempFolder temp;
     ScopedEnv tempEnv{"TMPDIR", QFile::encodeName(temp.Path())};
+    const QString privateFolder = temp / QStringLiteral("ZANTOWiz-%1").arg(::getuid());
     for (const bool withRuntime : {true, false}) {
         SCOPED_TRACE(withRuntime ? "runtime folder" : "temporary folder");
         ScopedEnv folderEnv{"XDG_RUNTIME_DIR",
@@ -243,16 +263,84 @@ TEST_F(InstanceTest, SocketIsTheUsersAloneInTheRuntimeOrTemporaryFolder) {
         const QString cls = ClassName("Private");
         InstanceClaim claim(cls);
         ASSERT_TRUE(claim.IsFirst());
+        EXPECT_TRUE(claim.RefusedFolder().isEmpty());
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(InstanceSocketName(cls)).constData(), &st), 0);
         EXPECT_TRUE(S_ISSOCK(st.st_mode));
         EXPECT_EQ(st.st_uid, ::getuid());
         EXPECT_EQ(st.st_mode & 077, 0u);
+        // Without a runtime folder, the socket lies in a folder of the user's alone.
+        const QString folder = withRuntime ? runtime.Path() : privateFolder;
+        EXPECT_EQ(QFileInfo(InstanceSocketName(cls)).absolutePath(), QDir::cleanPath(folder));
+        if (!withRuntime) {
+            ASSERT_EQ(::lstat(QFile::encodeName(privateFolder).constData(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_uid, ::getuid());
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        }
         // Nothing is left beside the socket and its lock from making it.
         const QStringList entries =
-            QDir(withRuntime ? runtime.Path() : temp.Path())
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         EXPECT_EQ(entries.size(), 2) << entries.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// Without a runtime folder the name lies in the shared temporary folder, where another user may
+// have put something under it first: whatever it is, it is refused, named, and never used, so the
+// start goes on alone rather than ending.
+TEST_F(InstanceTest, PrivateFolderThatIsNotTheUsersAloneIsRefused) {
+    TempFolder temp;
+    TempFolder elsewhere;
+    ScopedEnv tempEnv{"TMPDIR", QFile::encodeName(temp.Path())};
+    ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    const QString folder = temp / QStringLiteral("ZANTOWiz-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    const std::pair<const char *, std::function<bool()>> cases[] = {
+        {"folder of another user", // (only root can give a folder away)
+         [&] {
+             return ::mkdir(native.constData(), 0700) == 0 &&
+                    (::chown(native.constData(), ::getuid() + 4242, ::getgid()) == 0 || ::getuid() != 0);
+         }},
+        {"folder that others may enter",
+         [&] { return ::mkdir(native.constData(), 0700) == 0 && ::chmod(native.constData(), 0755) == 0; }},
+        {"folder that others may write to",
+         [&] { return ::mkdir(native.constData(), 0700) == 0 && ::chmod(native.constData(), 01777) == 0; }},
+        {"link to a private folder",
+         [&] { return ::symlink(QFile::encodeName(elsewhere.Path()).constData(), native.constData()) == 0; }},
+        {"file", [&] { return QFile(folder).open(QIODevice::WriteOnly); }},
+        {"pipe", [&] { return ::mkfifo(native.constData(), 0600) == 0; }},
+    };
+    for (const auto &[what, make] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(make()) << std::strerror(errno);
+        if (QFileInfo(folder).ownerId() == ::getuid() && (QFileInfo(folder).permissions() & 0077) == 0 &&
+            !QFileInfo(folder).isSymLink() && QFileInfo(folder).isDir()) {
+            std::printf("skipped without root: %s\n", what);
+            ::rmdir(native.constData());
+            continue;
+        }
+        const QString cls = ClassName("Taken");
+        EXPECT_TRUE(InstanceSocketName(cls).isEmpty());
+        {
+            InstanceClaim claim(cls);
+            EXPECT_EQ(claim.Role(), InstanceRole::Alone);
+            EXPECT_EQ(claim.RefusedFolder(), folder);
+            EXPECT_FALSE(claim.HandOver());
+            InstanceListener listener(cls);
+            EXPECT_FALSE(listener.IsListening());
+        }
+        EXPECT_FALSE(InstanceListening(cls));
+        // Nothing was made in it, or beside it.
+        const auto entries = [](const QString &in) {
+            return QDir(in).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+            EXPECT_TRUE(entries(folder).isEmpty());
+        }
+        EXPECT_TRUE(entries(elsewhere.Path()).isEmpty());
+        EXPECT_EQ(entries(temp.Path()).size(), 1);
+        ::rmdir(native.constData());
+        ::unlink(native.constData());
     }
 }
 
@@ -286,19 +374,64 @@ TEST_F(InstanceTest, PeerSendingNoRequestIsLetGoAndTheListenerGoesOn) {
     const QByteArray lines = QByteArrayLiteral("hello\nactivate\n");
     ASSERT_EQ(::send(mixed, lines.constData(), static_cast<size_t>(lines.size()), MSG_NOSIGNAL),
               lines.size());
-    QByteArray answer;
-    EXPECT_TRUE(zanto::test::WaitUntil([&] {
-        QCoreApplication::processEvents();
-        char buffer[16];
-        const ssize_t got = ::recv(mixed, buffer, sizeof(buffer), 0);
-        if (got > 0)
-            answer.append(buffer, got);
-        return answer == "ok\n";
-    }));
+    EXPECT_TRUE(AcknowledgementArrives(mixed));
     ::close(mixed);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(SendActivate(cls));
     EXPECT_EQ(spy.count(), 2);
+}
+
+// A flood of connections past the descriptor limit: accepting rests a while instead of being
+// woken again at once, and takes the waiting connection up once descriptors are free again.
+TEST_F(InstanceTest, RunningOutOfDescriptorsPausesAcceptingAndResumes) {
+    const QString cls = ClassName("Flood");
+    InstanceListener listener(cls);
+    ASSERT_TRUE(listener.IsListening());
+    QSignalSpy spy(&listener, &InstanceListener::activateRequested);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(InstanceSocketName(cls));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+
+    // Every descriptor taken, under a limit a little above those in use.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit before = limit;
+    const int probe = ::dup(0);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    limit.rlim_cur = static_cast<rlim_t>(probe) + 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> taken;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
+        taken.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::send(client, "activate\n", 9, MSG_NOSIGNAL), 9);
+
+    // The waiting connection keeps the socket readable; a listener woken for it at once, again and
+    // again, would keep the processor busy all this time.
+    timespec cpuBefore{};
+    timespec cpuAfter{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+    const double cpuMs =
+        (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
+
+    for (const int fd : taken)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_LT(cpuMs, 100.0);
+    EXPECT_EQ(spy.count(), 0);
+
+    EXPECT_TRUE(AcknowledgementArrives(client));
+    ::close(client);
+    EXPECT_EQ(spy.count(), 1);
 }
 
 // ---- Program start ----

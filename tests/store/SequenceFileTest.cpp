@@ -369,6 +369,75 @@ TEST_F(SequenceFileTest, ASequenceAlreadyInTheFileIsSavedAndDeletedWhateverItsNa
     EXPECT_FALSE(ProfileFile(seq).SectionExists(QStringLiteral("[Old")));
 }
 
+// Names that a file made elsewhere holds are the file's own: adding beside them never blames the
+// new name, and every one of them reads back as it was, its pictures with it.
+TEST_F(SequenceFileTest, AddingBesideNamesTheFileAlreadyHoldsKeepsThemAsTheyAre) {
+    FileWith("[INDEX]\r\nItems=4\r\n01=Tab\tIn\r\n02=Be\x07ll\r\n03=\"\"q\"\"\r\n04='s'x\r\nSpeed=15\r\n"
+             "[Tab\tIn]\r\nItems=1\r\n01=t.bmp\r\n[Be\x07ll]\r\nItems=1\r\n01=b.bmp\r\n"
+             "[\"q\"]\r\nItems=1\r\n01=q.bmp\r\n['s'x]\r\nItems=1\r\n01=s.bmp\r\n");
+    const QStringList old = ReadSequenceList(seq);
+    ASSERT_EQ(old, Names({"Tab\tIn", "Be\x07ll", "\"q\"", "'s'x"}));
+    const auto picturesOf = [&](const QStringList &names) {
+        QStringList pictures;
+        for (const QString &name : names)
+            pictures += ReadPictures(seq, name);
+        return pictures;
+    };
+    const QStringList oldPictures = picturesOf(old);
+    ASSERT_EQ(oldPictures, Names({"t.bmp", "b.bmp", "q.bmp", "s.bmp"}));
+
+    EXPECT_EQ(ErrorOf([&] { AddSequence(seq, QStringList{QStringLiteral("Birds")} + old, BadName); }),
+              QStringLiteral("<no error>"));
+    EXPECT_EQ(ReadSequenceList(seq), QStringList{QStringLiteral("Birds")} + old);
+    EXPECT_EQ(picturesOf(old), oldPictures);
+    // Deleting writes the rest of the list back the same way.
+    EXPECT_TRUE(DeleteSequence(seq, QStringLiteral("Birds")));
+    EXPECT_EQ(ReadSequenceList(seq), old);
+    EXPECT_EQ(picturesOf(old), oldPictures);
+    // The new name itself is still checked.
+    EXPECT_EQ(ErrorOf([&] { AddSequence(seq, QStringList{QStringLiteral("a\tb")} + old, BadName); }),
+              BadName);
+}
+
+// A file made elsewhere may list "INDEX": it is no sequence, so no rule reads the list as its pictures
+// or writes over the list, and the next rewrite of the list leaves it out.
+TEST_F(SequenceFileTest, AListedIndexIsNeverTakenAsASequence) {
+    const QByteArray before = "[INDEX]\r\nItems=3\r\n01=Birds\r\n02=index\r\n03= INDEX\t\r\nSpeed=15\r\n"
+                              "[Birds]\r\nItems=1\r\n01=a.bmp\r\n";
+    FileWith(before);
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds"}));
+    ASSERT_EQ(ReadAllSequences(seq).sequences.size(), 1);
+    EXPECT_EQ(ReadAllSequences(seq).sequences.front().name, QStringLiteral("Birds"));
+    EXPECT_EQ(GatherUsedPictures(seq).Names(), Names({"a.bmp"}));
+
+    const std::pair<const char *, std::function<void(const QString &)>> rules[] = {
+        {"save",
+         [&](const QString &n) { SaveSequence(seq, n, Names({"x.bmp"}), Method::Random, Speed::Fast); }},
+        {"rewrite", [&](const QString &n) { RewritePictures(seq, n, 3, Names({"x.bmp"})); }},
+        {"delete", [&](const QString &n) { EXPECT_FALSE(DeleteSequence(seq, n)); }},
+        {"read",
+         [&](const QString &n) {
+             Sequence read;
+             EXPECT_FALSE(ReadSequence(seq, n, read));
+             EXPECT_TRUE(ReadPictures(seq, n).isEmpty());
+         }},
+    };
+    for (const auto &[rule, apply] : rules)
+        for (const char *name : {"INDEX", "index", " Index "}) {
+            SCOPED_TRACE(std::string(rule) + " " + name);
+            apply(QString::fromUtf8(name));
+            EXPECT_EQ(ReadBytes(seq), before);
+        }
+
+    AddSequence(seq, Names({"Cats", "Birds", "INDEX"}), BadName);
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Cats", "Birds"}));
+    EXPECT_EQ(Value(seq, "INDEX", "Items"), "2");
+    EXPECT_EQ(Value(seq, "INDEX", "03"), "<none>");
+    EXPECT_TRUE(DeleteSequence(seq, QStringLiteral("Birds")));
+    EXPECT_TRUE(DeleteSequence(seq, QStringLiteral("Cats")));
+    EXPECT_EQ(ReadBytes(seq), "[INDEX]\r\nItems=0\r\nSpeed=15\r\n");
+}
+
 TEST_F(SequenceFileTest, PictureNameCheck) {
     const std::pair<const char *, bool> cases[] = {
         {"a.bmp", true},      {"Bird 1.BMP", true}, {"a[1].bmp", true},   {"../a.bmp", false},

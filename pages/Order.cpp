@@ -126,13 +126,16 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     });
     connect(ListBoxBitmaps, &QListWidget::itemClicked, this,
             [this] { Handle([this] { ListBoxBitmapsClick(); }); });
-    connect(ListBoxBitmaps, &QListWidget::currentRowChanged, this, &TFormOrderBMP::ShowCaptionOfRow);
+    connect(ListBoxBitmaps, &QListWidget::currentRowChanged, this,
+            [this] { Handle([this] { ShowCaptionOfRow(); }); });
     // Typing the words of the selected picture changes the sequence like a move does.
     connect(EditCaption, &QLineEdit::textEdited, this, [this](const QString &words) {
-        if (QListWidgetItem *item = ListBoxBitmaps->currentItem()) {
-            item->setData(WordsRole, words);
-            Changed = true;
-        }
+        Handle([this, &words] {
+            if (QListWidgetItem *item = ListBoxBitmaps->currentItem()) {
+                item->setData(WordsRole, words);
+                Changed = true;
+            }
+        });
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application object of the wizard: its name, and no quitting when the last page hides (pages
-// are hidden and shown; only the start page's Quit ends the program).
+// are hidden and shown; only the start page's Quit, or closing the start page, ends the program).
 #include <QApplication>
 #include <QTranslator>
 

@@ -116,25 +116,23 @@ void Wizard::ShowStart() {
         FormStarting->ShowPage();
 }
 
-bool Wizard::ShowNewSaver() {
+bool Wizard::ShowOnceMade(const std::function<void()> &show) {
     if (!EnsureOtherPages())
         return false;
-    FormNew->ShowBlank();
+    show();
     return true;
+}
+
+bool Wizard::ShowNewSaver() {
+    return ShowOnceMade([this] { FormNew->ShowBlank(); });
 }
 
 bool Wizard::ShowSaverSelection() {
-    if (!EnsureOtherPages())
-        return false;
-    FormSelectSaver->ShowSavers();
-    return true;
+    return ShowOnceMade([this] { FormSelectSaver->ShowSavers(); });
 }
 
 bool Wizard::ShowInstall() {
-    if (!EnsureOtherPages())
-        return false;
-    FormInstall->ShowSavers();
-    return true;
+    return ShowOnceMade([this] { FormInstall->ShowSavers(); });
 }
 
 void Wizard::OpenSaver(TFormTemplate *caller, const QString &projectName) {

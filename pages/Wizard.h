@@ -5,6 +5,7 @@
 #include "Navigator.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
 
 private:
     template <typename Page> Page *Create();
+    // Runs `show` once the other pages exist; false when they cannot be made.
+    bool ShowOnceMade(const std::function<void()> &show);
     WizGlobals &globals_;
     std::vector<std::unique_ptr<TFormTemplate>> owned_;
     std::vector<TFormTemplate *> all_;

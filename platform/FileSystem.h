@@ -6,8 +6,8 @@
 // device (or a link to one) carries FileAttrDevice. Read-only is honoured even when running as root:
 // such a file is not deleted, not replaced by a copy, not written.
 //
-// Every call that changes the disk first asks the fault seam (SetFileFaultHook), so tests can make
-// any of them fail.
+// Every routine here that changes the disk first asks the fault seam (SetFileFaultHook), so tests can
+// make any of them fail; a change made past these routines is not seen by it.
 #include <QString>
 #include <QStringList>
 #include <atomic>

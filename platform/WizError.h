@@ -1,6 +1,6 @@
 #pragma once
-// The error that ends a handler. It carries the text the user sees; the application's error report
-// (QApplication::notify in the wizard) shows it in the general error box.
+// The error that ends a handler. It carries the text the user sees; the wrapper every handler of the
+// wizard runs in (RunHandler) catches it and shows it in the general error box.
 #include <QString>
 #include <QStringList>
 #include <exception>

@@ -3,7 +3,7 @@
 // date, else the digitized one, else the date the file was last written by the camera. Read when a
 // picture is picked, because the bitmap it becomes carries no EXIF data.
 //
-// Only the head of a regular file is read (opened without blocking, at most HeadBytes), and every
+// Only the head of a regular file is read (opened without blocking, at most PictureDateHeadBytes), and every
 // offset in it is checked, so a damaged or hostile file gives no date and nothing worse. Nothing
 // here throws.
 #include <QByteArray>

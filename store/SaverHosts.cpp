@@ -18,7 +18,8 @@ namespace {
 constexpr qint64 SettingsFileLimit = qint64(1) << 20;
 
 // `link` made a symbolic link to `target`: a new link beside it renamed over the name. Only an absent
-// name or a link is replaced, never a file of the user's.
+// name or a link is replaced, never a file of the user's. Made past the file routines, so the fault
+// seam does not see it.
 bool PlaceLink(const QString &link, const QString &target) {
     const QFileInfo old(link);
     if (old.exists() && !old.isSymLink())

@@ -1,5 +1,5 @@
-// The sequence file rules: five writers and four readers of "ZANTO.SEQ". Each opens the file by its
-// path, works, flushes when it wrote, and lets it go; nothing is kept between calls.
+// The sequence file rules: the writers and readers of "ZANTO.SEQ". Each opens the file by its path,
+// works, flushes when it wrote, and lets it go; nothing is kept between calls.
 #include "SequenceFile.h"
 
 #include "FileFormat.h"

@@ -2,7 +2,7 @@
 // The sequence file "ZANTO.SEQ" of a picture folder: the list of sequences in section "INDEX"
 // ("Items", "01"...), the project speed ("INDEX"/"Speed"), and one section per sequence with its
 // pictures ("Items", "01"...) and its transition ("Effect"). Every routine opens the file by its
-// full path, reads or writes it, flushes and lets it go.
+// full path, reads or writes it (flushing what it wrote) and lets it go.
 //
 // Show options are optional keys that older files never hold and that are written only when on, so
 // a file with every option off is exactly what it was before they existed: per sequence "Order"

@@ -216,13 +216,37 @@ TEST_F(Folder, CopyReplacesALinkAtTheTargetAndNeverWritesThroughIt) {
     }
     SetReadOnly(outside / "victim.txt", false);
 
-    // Saving and putting back a link keeps the link itself.
+    // Keeping and putting back a link keeps the link itself.
     ASSERT_TRUE(QFile::link(outside / "victim.txt", dir / "sub/again.bmp"));
-    EXPECT_TRUE(CopyEntryReplace(dir / "sub/again.bmp", dir / "saved"));
-    EXPECT_TRUE(CopyEntryReplace(dir / "b.bmp", dir / "sub/again.bmp"));
-    EXPECT_TRUE(CopyEntryReplace(dir / "saved", dir / "sub/again.bmp"));
+    bool moved = true;
+    EXPECT_TRUE(KeepEntryAs(dir / "sub/again.bmp", dir / "saved", moved));
+    EXPECT_FALSE(moved) << "a second name, the link still in place";
+    EXPECT_TRUE(QFileInfo(dir / "saved").isSymLink());
+    EXPECT_TRUE(CopyFileReplace(dir / "b.bmp", dir / "sub/again.bmp"));
+    EXPECT_TRUE(RenameOver(dir / "saved", dir / "sub/again.bmp"));
     EXPECT_EQ(QFileInfo(dir / "sub/again.bmp").symLinkTarget(), outside / "victim.txt");
     EXPECT_EQ(ReadBytes(outside / "victim.txt"), "precious");
+    EXPECT_FALSE(QFileInfo::exists(dir / "saved"));
+}
+
+TEST_F(Folder, KeepingAnEntryTakesNoRoomAndFollowsNoLink) {
+    bool moved = true;
+    // The saved name is the same file: a later copy over the target leaves it as it was.
+    EXPECT_TRUE(KeepEntryAs(dir / "b.bmp", dir / "sub/b.saved", moved));
+    EXPECT_FALSE(moved);
+    struct stat kept, target;
+    ASSERT_EQ(::stat(QFile::encodeName(dir / "sub/b.saved").constData(), &kept), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(dir / "b.bmp").constData(), &target), 0);
+    EXPECT_EQ(kept.st_ino, target.st_ino);
+    EXPECT_TRUE(CopyFileReplace(dir / "A.BMP", dir / "b.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "sub/b.saved"), "12345");
+    // Nothing to keep, a name already taken, or a fault: refused.
+    EXPECT_FALSE(KeepEntryAs(dir / "missing", dir / "sub/m", moved));
+    EXPECT_FALSE(KeepEntryAs(dir / "A.BMP", dir / "sub/b.saved", moved));
+    ScopedFileFault fault(
+        [&](FileOp op, const QString &path) { return op == FileOp::Link && path == dir / "A.BMP"; });
+    EXPECT_FALSE(KeepEntryAs(dir / "A.BMP", dir / "sub/a.saved", moved));
+    EXPECT_FALSE(QFileInfo::exists(dir / "sub/a.saved"));
 }
 
 // A source that is no regular file is refused at once, without blocking on it or reading it.
@@ -338,6 +362,109 @@ TEST(FileSystem, WriteFileAtomicallyReplacesWholeOrNothing) {
     EXPECT_FALSE(WriteFileAtomically(path, "four"));
     EXPECT_EQ(ReadBytes(path), "two");
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+}
+
+// Every write reaches the disk before its name changes hands: the new file is flushed, then renamed
+// over the old one, then the folder is flushed. A refused flush leaves the old file.
+TEST(FileSystem, WritesFlushTheFileBeforeTheRenameAndTheFolderAfter) {
+    TempFolder dir;
+    WriteBytes(dir / "source", "new");
+    WriteBytes(dir / "f.txt", "old");
+    const QString folder = dir.Path().chopped(1);
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "write");
+        std::vector<std::pair<FileOp, QString>> asked;
+        {
+            ScopedFileFault fault([&](FileOp op, const QString &path) {
+                if (op != FileOp::WriteChunk && op != FileOp::Copy && op != FileOp::WriteFile)
+                    asked.emplace_back(op, path == folder || path == dir / "f.txt" ? path : "temp");
+                return false;
+            });
+            EXPECT_TRUE(copy ? CopyFileReplace(dir / "source", dir / "f.txt")
+                             : WriteFileAtomically(dir / "f.txt", "new"));
+        }
+        EXPECT_EQ(asked, (std::vector<std::pair<FileOp, QString>>{{FileOp::Flush, "temp"},
+                                                                  {FileOp::Rename, "temp"},
+                                                                  {FileOp::Rename, dir / "f.txt"},
+                                                                  {FileOp::Flush, folder}}));
+        EXPECT_EQ(ReadBytes(dir / "f.txt"), "new");
+        WriteBytes(dir / "f.txt", "old");
+        {
+            ScopedFileFault fault(
+                [&](FileOp op, const QString &path) { return op == FileOp::Flush && path != folder; });
+            EXPECT_FALSE(copy ? CopyFileReplace(dir / "source", dir / "f.txt")
+                              : WriteFileAtomically(dir / "f.txt", "new"));
+        }
+        EXPECT_EQ(ReadBytes(dir / "f.txt"), "old");
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"f.txt", "source"}));
+    }
+    // A copy whose caller flushes the file system later asks for no flush of its own.
+    std::vector<FileOp> flushes;
+    ScopedFileFault fault([&](FileOp op, const QString &) {
+        if (op == FileOp::Flush || op == FileOp::FlushAll)
+            flushes.push_back(op);
+        return false;
+    });
+    EXPECT_TRUE(CopyFileReplace(dir / "source", dir / "g.txt", nullptr, Durability::FlushedLater));
+    EXPECT_TRUE(flushes.empty());
+    EXPECT_TRUE(FlushFileSystem(dir.Path()));
+    EXPECT_EQ(flushes, std::vector<FileOp>{FileOp::FlushAll});
+}
+
+// The temporary name of a write fits the file system whatever the length of the name written, so
+// a name of any length the file system takes can be written, and copied.
+class LongName : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongName, CanBeWrittenAndCopied) {
+    TempFolder dir;
+    // Two-byte letters, with an odd length in bytes made of one ASCII letter first.
+    const int bytes = GetParam();
+    const QString name = QString(bytes % 2, QLatin1Char('a')) + QString(bytes / 2, QChar(0x00E9));
+    ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+    EXPECT_TRUE(WriteFileAtomically(dir / name, "one"));
+    EXPECT_TRUE(WriteFileAtomically(dir / name, "two"));
+    MakeFolder(dir / "copy");
+    EXPECT_TRUE(CopyFileReplace(dir / name, dir / "copy/" + name));
+    EXPECT_EQ(ReadBytes(dir / "copy/" + name), "two");
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongName, ::testing::Values(1, 200, 242, 243, 244, 245, 250, 254, 255));
+
+// What a write cut short by a crash leaves beside its target is removed at the next start; nothing
+// else is, neither other hidden files, nor folders, nor the temporary files of other names when only
+// those of one file are asked for.
+TEST(FileSystem, LeftTemporariesAreRemovedAndNothingElse) {
+    TempFolder dir;
+    const QString longName = QString(255, QLatin1Char('p'));
+    // The temporary files that writes of these names make, left as a crash before the rename would.
+    QStringList temps;
+    for (const QString &name : {QStringLiteral("ZANTO.INI"), longName, QStringLiteral("a.bmp")}) {
+        ScopedFileFault fault([&](FileOp op, const QString &path) {
+            if (op == FileOp::Flush && path != dir.Path().chopped(1))
+                temps << QFileInfo(path).fileName();
+            return false;
+        });
+        EXPECT_TRUE(WriteFileAtomically(dir / name, "whole"));
+    }
+    ASSERT_EQ(temps.size(), 3);
+    for (const QString &temp : temps)
+        WriteBytes(dir / temp, "half");
+    const QStringList others = {".hidden", ".a.bmp.tmp", ".a.bmp.tmpABCDEFGH", ".a.bmp.tmp0000000",
+                                "a.bmp.tmp00000000"};
+    for (const QString &other : others)
+        WriteBytes(dir / other, "theirs");
+    MakeFolder(dir / ".b.bmp.tmp00000000");
+
+    EXPECT_EQ(RemoveLeftTemporariesOf(dir / "ZANTO.INI"), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir / temps[0]));
+    EXPECT_TRUE(QFileInfo::exists(dir / temps[1]));
+    EXPECT_EQ(RemoveLeftTemporaries(dir.Path()), 2);
+    QStringList left = QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected = others + QStringList{".b.bmp.tmp00000000", "ZANTO.INI", longName, "a.bmp"};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST(FileSystem, FaultHookSeesOperationAndPath) {

@@ -113,7 +113,7 @@ TEST_P(Layout, FillsEachDiskWithTheLargestFilesThatFit) {
         ExpectDiskBox(box, "Insert", BoxOk | BoxAbort, BoxOk);
     EXPECT_EQ(observer.boxes.size(), asked.size());
     EXPECT_EQ(observer.progress.back().first, observer.progress.back().second);
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +192,7 @@ TEST_F(Spanning, CancelOnAnEmptyDriveWritesNothingAndTheNextCallStartsAfresh) {
     disks.Insert(drive, disk);
     EXPECT_EQ(engine.CopyFiles(source, target, "*"), CopyOutcome::Completed);
     EXPECT_EQ(NamesOn(disk), (QStringList{"a", "b"}));
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 TEST_F(Spanning, FullDiskAsksAgainOnOkAndAbortLeavesItAsItWas) {
@@ -268,7 +268,7 @@ TEST_F(Spanning, StopCutsTheFileBeingWrittenShortAndEndsWithoutRollingBack) {
     EXPECT_FALSE(stop.putInPlace);
     EXPECT_EQ(stopErrors, std::vector<QString>{"Stopped"});
     EXPECT_EQ(NamesOn(disk), QStringList{"a"});
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 } // namespace

@@ -113,15 +113,15 @@ CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targe
             engine.transaction_ = nullptr;
         }
     } endOfCall{*this};
-    return RunCall(transaction);
+    return RunCall();
 }
 
-CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
+CopyOutcome CopyEngine::RunCall() {
     CopyOutcome outcome = CopyOutcome::Completed;
     try {
         ProcessMessages();
         RefuseLinkedFolders();
-        MakeFolders(targetDir_, &transaction.madeFolders_);
+        MakeTargetFolders();
         RefuseLinkedFolders(); // a dangling link in the way was not made a folder
         ProcessMessages();
         observer_.BringToFront();
@@ -350,17 +350,39 @@ QString CopyEngine::NotRestoredText(const QStringList &names) const {
                             {names.join(QStringLiteral(", ")), QDir::toNativeSeparators(backupDir_)});
 }
 
-void CopyEngine::MakeFolders(const QString &folder, QStringList *made) {
+QStringList CopyEngine::MissingFolders(const QString &folder) {
+    QStringList missing;
     QString path = folder;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (path.isEmpty() || DirectoryExists(path))
+    while (!path.isEmpty() && path != QLatin1String("/") && !DirectoryExists(path)) {
+        missing.prepend(path);
+        path = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
+    }
+    return missing;
+}
+
+void CopyEngine::MakeFolders(const QString &folder) {
+    for (const QString &path : MissingFolders(folder))
+        CreateFolder(path);
+}
+
+void CopyEngine::MakeTargetFolders() {
+    CopyTransaction &transaction = *transaction_;
+    const QStringList missing = MissingFolders(targetDir_);
+    if (missing.isEmpty())
         return;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0)
-        MakeFolders(path.left(slash), made);
-    if (CreateFolder(path) && made != nullptr)
-        made->append(path);
+    if (transaction.journal_.Begun()) {
+        // Named in the journal before they are made, so that a crash leaves none behind.
+        for (const QString &path : missing)
+            transaction.journal_.NoteFolder(path);
+        if (!transaction.journal_.Write())
+            CopyFailedWithErrno(QDir::toNativeSeparators(targetDir_));
+    } else {
+        transaction.madeFolders_ << missing;
+    }
+    for (const QString &path : missing)
+        CreateFolder(path);
 }
 
 void CopyEngine::ProcessMessages() {

@@ -181,7 +181,7 @@ public:
 private:
     enum class FileCopy { Copied, DidNotFit, Stopped };
 
-    CopyOutcome RunCall(CopyTransaction &transaction);
+    CopyOutcome RunCall();
     void LoadUsedPictures();
     CopyOutcome RunCopy();
     void GatherFiles();
@@ -199,8 +199,11 @@ private:
     CopyResult RunWorker(const QString &name, Durability durability);
     // Refuses a target folder reached through a link below the transaction's root.
     void RefuseLinkedFolders() const;
-    // Makes the folder and every missing one above it; each made is appended to `made`.
-    static void MakeFolders(const QString &folder, QStringList *made = nullptr);
+    // The folders missing down to `folder`, the topmost first.
+    static QStringList MissingFolders(const QString &folder);
+    static void MakeFolders(const QString &folder);
+    // Makes the target folder and the missing ones above it as the transaction's.
+    void MakeTargetFolders();
 
     CopyOutcome CopyToRemovableDrive();
     bool CopyNextToDisk();

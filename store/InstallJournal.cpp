@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,22 +168,27 @@ QStringList BackupFoldersIn(const QString &root) {
 
 bool InstallJournal::Begin(const QString &root, const QString &registerFolder) {
     root_ = WithTrailingSeparator(root);
-    folder_ = CreatePrivateFolder(root_, BackupFolderPrefix);
-    if (folder_.isEmpty())
-        return false;
-    if (registerFolder.isEmpty())
-        return true;
-    // The register is a convenience for the next start: an install goes on without its note.
-    const QString notes = WithTrailingSeparator(registerFolder);
-    if (!DirectoryExists(notes)) {
-        const QString parent = notes.chopped(1).left(notes.chopped(1).lastIndexOf(QLatin1Char('/')));
-        if (!DirectoryExists(parent))
-            CreateFolder(parent);
-        CreateFolder(notes);
+    // The note comes first, so that the next start finds the backup folder whenever it is made. It
+    // is a convenience: an install goes on without it (the next install there finds the folder).
+    if (!registerFolder.isEmpty()) {
+        const QString notes = WithTrailingSeparator(registerFolder);
+        if (!DirectoryExists(notes)) {
+            const QString parent = notes.chopped(1).left(notes.chopped(1).lastIndexOf(QLatin1Char('/')));
+            if (!DirectoryExists(parent))
+                CreateFolder(parent);
+            CreateFolder(notes);
+        }
+        const QString note =
+            notes + NotePrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (WriteFileAtomically(note, root_.toUtf8()))
+            note_ = note;
     }
-    const QString note = notes + NotePrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-    if (WriteFileAtomically(note, folder_.toUtf8()))
-        note_ = note;
+    folder_ = CreatePrivateFolder(root_, BackupFolderPrefix);
+    if (folder_.isEmpty()) {
+        if (!note_.isEmpty())
+            DeleteFile(std::exchange(note_, QString()));
+        return false;
+    }
     return true;
 }
 
@@ -283,35 +289,28 @@ QStringList RecoverInstallsIn(const QString &root) {
 
 QStringList RecoverInterruptedInstalls(const QString &registerFolder, const QStringList &roots) {
     QStringList failed;
-    QStringList seen;
+    QStringList done;
     auto recover = [&](const QString &root) {
         const QString folder = WithTrailingSeparator(root);
-        if (seen.contains(folder))
-            return;
-        seen << folder;
-        failed << RecoverInstallsIn(folder);
+        if (!done.contains(folder)) {
+            done << folder;
+            failed << RecoverInstallsIn(folder);
+        }
+        return std::none_of(failed.cbegin(), failed.cend(),
+                            [&folder](const QString &backup) { return backup.startsWith(folder); });
     };
-    const QString notes = registerFolder.isEmpty() ? QString() : WithTrailingSeparator(registerFolder);
-    std::vector<QString> finished;
-    if (!notes.isEmpty()) {
+    if (!registerFolder.isEmpty()) {
+        const QString notes = WithTrailingSeparator(registerFolder);
+        RemoveLeftTemporaries(notes); // a note that a crash cut short
         for (const FoundEntry &entry : FindFiles(notes, NotePrefix + QLatin1Char('*'), 0)) {
-            const std::optional<QByteArray> backup = ReadRegularFile(notes + entry.name, 1 << 16);
-            if (backup) {
-                const QString folder = QString::fromUtf8(*backup);
-                const qsizetype cut = folder.chopped(1).lastIndexOf(QLatin1Char('/'));
-                if (cut > 0 && folder.endsWith(QLatin1Char('/')))
-                    recover(folder.left(cut + 1));
-            }
-            finished.push_back(notes + entry.name);
+            const std::optional<QByteArray> root = ReadRegularFile(notes + entry.name, 1 << 16);
+            // A note cut short names nothing; one whose install could not be put back whole stays.
+            if (!root || root->isEmpty() || !root->startsWith('/') || recover(QString::fromUtf8(*root)))
+                DeleteFile(notes + entry.name);
         }
     }
     for (const QString &root : roots)
         recover(root);
-    for (const QString &note : finished) {
-        const std::optional<QByteArray> backup = ReadRegularFile(note, 1 << 16);
-        if (!backup || !failed.contains(QString::fromUtf8(*backup)))
-            DeleteFile(note);
-    }
     return failed;
 }
 

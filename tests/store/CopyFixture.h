@@ -96,6 +96,7 @@ inline CopyTexts MarkedTexts() {
     t.MsgSure = "Sure";
     t.MsgCopyFailed = "CopyFailed %s";
     t.MsgNotRestored = "NotRestored %s in %s";
+    t.MsgLinkedFolder = "Linked folder %s";
     return t;
 }
 

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include "CallSeam.h"
 #include "Descriptor.h"
 #include "ReadOnlyFile.h"
 
@@ -60,9 +61,10 @@ QString ParentOf(const QString &path) {
     return path.left(slash);
 }
 
-bool WriteAll(int fd, const char *data, qsizetype size) {
+// Writes all of `data` to the open file at `path`, however few bytes each write takes.
+bool WriteAll(int fd, const char *data, qsizetype size, const QString &path) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n = SeamWrite(fd, data, static_cast<size_t>(size), path);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -119,7 +121,7 @@ bool IsTempName(const QByteArray &name, const QByteArray *target, qsizetype long
 int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath = TempNameBeside(target);
-        const int fd = ::open(Native(tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = SeamOpen(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
@@ -140,7 +142,8 @@ bool FlushDescriptor(int fd, const QString &path) {
 // At most `size` bytes of one open file into another, chunk by chunk, each chunk first offered to the
 // fault seam (with the target's path) and to `stop`. The kernel copies when it can; otherwise through
 // a buffer. A source that grows while it is read is copied as large as it was.
-bool CopyContent(int in, int out, std::int64_t size, const QString &target, const std::atomic<bool> *stop) {
+bool CopyContent(int in, int out, std::int64_t size, const QString &source, const QString &target,
+                 const std::atomic<bool> *stop) {
     constexpr std::int64_t chunk = std::int64_t{1} << 20;
     if (size > chunk)
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -154,7 +157,7 @@ bool CopyContent(int in, int out, std::int64_t size, const QString &target, cons
         }
         const std::size_t want = static_cast<std::size_t>(std::min(left, chunk));
         if (kernelCopies) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+            const ssize_t n = SeamCopyRange(in, out, want, target);
             if (n > 0) {
                 left -= n;
                 continue;
@@ -171,11 +174,11 @@ bool CopyContent(int in, int out, std::int64_t size, const QString &target, cons
         }
         ssize_t n = 0;
         do
-            n = ::read(in, buffer.data(), want);
+            n = SeamRead(in, buffer.data(), want, source);
         while (n < 0 && errno == EINTR);
         if (n <= 0)
             return n == 0;
-        if (!WriteAll(out, buffer.data(), n))
+        if (!WriteAll(out, buffer.data(), n, target))
             return false;
         left -= n;
     }
@@ -214,7 +217,7 @@ void KeepModeAndOwner(int fd, const struct stat &old) {
 // Moves a finished temporary file over `target`; removes it when that fails.
 bool PutInPlace(const QString &tempPath, const QString &target) {
     if (FileFaultInjected(FileOp::Rename, tempPath) || FileFaultInjected(FileOp::Rename, target) ||
-        ::rename(Native(tempPath).constData(), Native(target).constData()) != 0) {
+        SeamRename(tempPath, target) != 0) {
         ::unlink(Native(tempPath).constData());
         return false;
     }
@@ -403,7 +406,7 @@ bool CopyFileReplace(const QString &source, const QString &target, const std::at
     if (FileFaultInjected(FileOp::Copy, source) || FileFaultInjected(FileOp::Copy, target))
         return false;
     // Opened without waiting, so a pipe or a device is turned away here instead of holding the copy.
-    const Descriptor in(::open(Native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Descriptor in(SeamOpen(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (in.Get() < 0)
         return false;
     struct stat src;
@@ -426,7 +429,7 @@ bool CopyFileReplace(const QString &source, const QString &target, const std::at
     const int out = CreateTempBeside(target, mode | S_IWUSR, tempPath);
     if (out < 0)
         return false;
-    bool ok = CopyContent(in.Get(), out, static_cast<std::int64_t>(src.st_size), target, stop);
+    bool ok = CopyContent(in.Get(), out, static_cast<std::int64_t>(src.st_size), source, target, stop);
     int code = errno;
     if (ok && ((mode & S_IWUSR) == 0 || (mode & CreationMask()) != 0)) {
         ok = ::fchmod(out, mode) == 0;
@@ -454,15 +457,14 @@ bool RenameFile(const QString &from, const QString &to) {
     if (FileFaultInjected(FileOp::Rename, from) || FileFaultInjected(FileOp::Rename, to))
         return false;
     // Renaming never replaces an existing entry.
-    if (::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) ==
-        0)
+    if (SeamRename(from, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     struct stat st; // a file system without the no-replace flag
     if (LstatPath(to, st))
         return false;
-    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+    return SeamRename(from, to) == 0;
 }
 
 bool CreateFolder(const QString &path) {
@@ -529,13 +531,30 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes) {
     if (exists)
         KeepModeAndOwner(fd, old);
     // On the disk before it takes the name, so that a power cut leaves the old file or the new one.
-    bool ok = WriteAll(fd, bytes.constData(), bytes.size()) && FlushDescriptor(fd, tempPath);
+    bool ok = WriteAll(fd, bytes.constData(), bytes.size(), tempPath) && FlushDescriptor(fd, tempPath);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(Native(tempPath).constData());
         return false;
     }
     return PutInPlace(tempPath, path) && FlushFolder(ParentOf(path));
+}
+
+bool AppendToFile(const QString &path, const QByteArray &bytes) {
+    if (FileFaultInjected(FileOp::WriteFile, path))
+        return false;
+    const Descriptor fd(SeamOpen(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    struct stat st;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (!WriteAll(fd.Get(), bytes.constData(), bytes.size(), path)) {
+        const int code = errno;
+        if (::ftruncate(fd.Get(), st.st_size) != 0) { // a part of the bytes is taken back
+        }
+        errno = code;
+        return false;
+    }
+    return FlushDescriptor(fd.Get(), path);
 }
 
 bool FlushFolder(const QString &folder) {
@@ -577,7 +596,7 @@ bool KeepEntryAs(const QString &entry, const QString &saved, bool &moved) {
 bool RenameOver(const QString &from, const QString &to) {
     if (FileFaultInjected(FileOp::Rename, from) || FileFaultInjected(FileOp::Rename, to))
         return false;
-    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+    return SeamRename(from, to) == 0;
 }
 
 bool IsRealFolder(const QString &path) {

@@ -84,6 +84,9 @@ int RemoveFolderErrorCode(int error);
 // flushed. False on failure, and for a path that is a link or anything but a regular file: it is
 // neither written through nor replaced.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+// Appends `bytes` whole to the file (made, only for the user, when missing; never through a link),
+// then flushes it. On failure the file is as it was.
+bool AppendToFile(const QString &path, const QByteArray &bytes);
 // Flushes a folder's entries (names made, renamed or removed in it) to the disk.
 bool FlushFolder(const QString &folder);
 // Flushes everything written to the file system that holds `folder`.

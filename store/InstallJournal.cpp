@@ -1,6 +1,5 @@
 #include "InstallJournal.h"
 
-#include "Descriptor.h"
 #include "FileSystem.h"
 #include "ReadOnlyFile.h"
 
@@ -8,7 +7,6 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -219,26 +217,7 @@ bool InstallJournal::Write() {
     const QString path = folder_ + JournalName;
     if (folder_.isEmpty() || FileFaultInjected(FileOp::WriteFile, path))
         return false;
-    const Descriptor fd(::open(QFile::encodeName(path).constData(),
-                               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.Get() < 0)
-        return false;
-    const off_t before = ::lseek(fd.Get(), 0, SEEK_END);
-    qsizetype done = 0;
-    while (done < pending_.size()) {
-        const ssize_t n =
-            ::write(fd.Get(), pending_.constData() + done, static_cast<size_t>(pending_.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A half record would be read as none; the whole batch is taken back.
-            if (before >= 0 && ::ftruncate(fd.Get(), before) != 0) {
-            }
-            return false;
-        }
-        done += n;
-    }
-    if (FileFaultInjected(FileOp::Flush, path) || ::fsync(fd.Get()) != 0 || !FlushFolder(folder_))
+    if (!AppendToFile(path, pending_) || !FlushFolder(folder_))
         return false;
     written_ += pending_.size();
     pending_.clear();

@@ -1,7 +1,9 @@
 // File routines: masks, attributes, read-only honoured as root, copies that fail leave the old
 // target, folder removal codes, and the fault seam.
 #include "FileSystem.h"
+#include "CallSeam.h"
 #include "FolderRemoval.h"
+#include "ReadOnlyFile.h"
 #include "TestDoubles.h"
 #include "TestSupport.h"
 
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 #include <utility>
@@ -466,6 +469,116 @@ TEST(FileSystem, LeftTemporariesAreRemovedAndNothingElse) {
     expected.sort();
     EXPECT_EQ(left, expected);
 }
+
+// ---- The system-call seam: every retry loop takes EINTR and short counts; other errors fail
+// cleanly, leaving the old file and no temporary one.
+
+enum class Action { Write, Copy, CopyThroughMemory, Read, Append, Rename };
+
+struct CallCase {
+    const char *label;
+    Action action;
+    SysCall call;
+    CallFault fault;
+    int times; // the first so many matching calls get the fault; -1: every one
+    bool works;
+    bool onSource = false; // the calls on the source get it, else those on the target (or its temporary)
+};
+
+void PrintTo(const CallCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class CallFaults : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(CallFaults, RetryLoopsTakeInterruptionsAndShortCountsAndOtherErrorsFailCleanly) {
+    const CallCase &c = GetParam();
+    TempFolder dir;
+    QByteArray content(300'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    WriteBytes(dir / "source", content);
+    WriteBytes(dir / "target", "old");
+    std::atomic<int> hits{0};
+    bool memory = c.action == Action::CopyThroughMemory; // the kernel's copy is refused once first
+    SetCallFaultHook([&](SysCall call, const QString &path) -> std::optional<CallFault> {
+        if (memory && call == SysCall::Write) {
+            memory = false;
+            return CallFault{EXDEV, -1};
+        }
+        if (call != c.call || (c.times >= 0 && hits >= c.times) || path.endsWith("/source") != c.onSource)
+            return std::nullopt;
+        ++hits;
+        return c.fault;
+    });
+    bool ok = false;
+    std::optional<QByteArray> read;
+    switch (c.action) {
+    case Action::Write:
+        ok = WriteFileAtomically(dir / "target", content);
+        break;
+    case Action::Copy:
+    case Action::CopyThroughMemory:
+        ok = CopyFileReplace(dir / "source", dir / "target");
+        break;
+    case Action::Read:
+        read = ReadRegularFile(dir / "source", 1 << 20);
+        ok = read.has_value();
+        break;
+    case Action::Append:
+        ok = AppendToFile(dir / "target", content);
+        break;
+    case Action::Rename:
+        ok = RenameOver(dir / "source", dir / "target");
+        break;
+    }
+    SetCallFaultHook({});
+
+    EXPECT_GT(hits, 0) << "the seam was asked";
+    EXPECT_EQ(ok, c.works);
+    if (c.action == Action::Read) {
+        EXPECT_EQ(read.value_or("<none>"), c.works ? content : QByteArray("<none>"));
+        return;
+    }
+    const QByteArray expected = !c.works ? "old" : c.action == Action::Append ? "old" + content : content;
+    EXPECT_EQ(ReadBytes(dir / "target"), expected);
+    EXPECT_EQ(
+        QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden),
+        (c.works && c.action == Action::Rename ? QStringList{"target"} : QStringList{"source", "target"}));
+}
+
+constexpr CallFault Interrupted{EINTR, -1};
+constexpr CallFault NoRoom{ENOSPC, -1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallFaults,
+    ::testing::Values(
+        CallCase{"write interrupted", Action::Write, SysCall::Write, Interrupted, 3, true},
+        CallCase{"write short", Action::Write, SysCall::Write, CallFault{0, 4099}, -1, true},
+        CallCase{"write without room", Action::Write, SysCall::Write, NoRoom, 1, false},
+        CallCase{"write not opened", Action::Write, SysCall::Open, CallFault{EACCES, -1}, 1, false},
+        CallCase{"write not renamed", Action::Write, SysCall::Rename, CallFault{EIO, -1}, 1, false},
+        CallCase{"kernel copy interrupted", Action::Copy, SysCall::Write, Interrupted, 3, true},
+        CallCase{"kernel copy short", Action::Copy, SysCall::Write, CallFault{0, 65'537}, -1, true},
+        CallCase{"kernel copy without room", Action::Copy, SysCall::Write, NoRoom, 1, false},
+        CallCase{"copy through memory, read interrupted", Action::CopyThroughMemory, SysCall::Read,
+                 Interrupted, 3, true, true},
+        CallCase{"copy through memory, read short", Action::CopyThroughMemory, SysCall::Read,
+                 CallFault{0, 1000}, -1, true, true},
+        CallCase{"copy through memory, write interrupted", Action::CopyThroughMemory, SysCall::Write,
+                 Interrupted, 3, true},
+        CallCase{"copy through memory, read failing", Action::CopyThroughMemory, SysCall::Read,
+                 CallFault{EIO, -1}, 1, false, true},
+        CallCase{"copy source not opened", Action::Copy, SysCall::Open, CallFault{EACCES, -1}, 1, false,
+                 true},
+        CallCase{"read interrupted", Action::Read, SysCall::Read, Interrupted, 3, true, true},
+        CallCase{"read short", Action::Read, SysCall::Read, CallFault{0, 777}, -1, true, true},
+        CallCase{"read failing", Action::Read, SysCall::Read, CallFault{EIO, -1}, 1, false, true},
+        CallCase{"read not opened", Action::Read, SysCall::Open, CallFault{EACCES, -1}, 1, false, true},
+        CallCase{"append interrupted", Action::Append, SysCall::Write, Interrupted, 3, true},
+        CallCase{"append short", Action::Append, SysCall::Write, CallFault{0, 5000}, -1, true},
+        CallCase{"append without room", Action::Append, SysCall::Write, NoRoom, -1, false},
+        CallCase{"rename refused", Action::Rename, SysCall::Rename, CallFault{EXDEV, -1}, 1, false}));
 
 TEST(FileSystem, FaultHookSeesOperationAndPath) {
     EXPECT_FALSE(FileFaultInjected(FileOp::Delete, "/x"));

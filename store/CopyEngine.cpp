@@ -6,7 +6,6 @@
 #include "FileFormat.h"
 #include "FileSystem.h"
 #include "PictureKinds.h"
-#include "SaverStore.h"
 #include "SequenceFile.h"
 #include "WizError.h"
 
@@ -153,8 +152,9 @@ void CopyEngine::RefuseLinkedFolders() const {
     QString folder = root;
     for (const QString &part : targetDir_.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         folder += part;
-        // Something there that is no folder of its own: a link, to a folder or to nothing.
-        if (EntryExists(folder))
+        // A link, to a folder or to nothing: never entered or made a folder through.
+        const unsigned attrs = FileAttributes(folder);
+        if (attrs != 0xFFFFFFFFu && (attrs & FileAttrSymLink) != 0)
             throw WizError(FillPlaceholders(texts_.MsgLinkedFolder, {QDir::toNativeSeparators(folder)}));
         folder += QLatin1Char('/');
     }

@@ -56,20 +56,22 @@ bool IsSafeRelative(const QString &path) {
 
 std::vector<Record> ParseJournal(const QByteArray &bytes) {
     std::vector<Record> records;
-    for (const QByteArray &line : bytes.split('\n')) {
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast(); // what follows the last line end is a line a crash cut short
+    for (const QByteArray &line : std::as_const(lines)) {
         const QList<QByteArray> fields = line.split(' ');
         Record record;
         if (fields.size() == 2 && fields[0] == "D") {
             record.folder = true;
             record.path = Unfield(fields[1]);
-        } else if (fields.size() == 3 && fields[0] == "F") {
+        } else if (fields.size() == 3 && fields[0] == "F" && !fields[2].isEmpty()) {
             record.path = Unfield(fields[1]);
             if (fields[2] != NoEntry)
                 record.saved = Unfield(fields[2]);
             if (!record.saved.isEmpty() && (!IsSafeRelative(record.saved) || record.saved.startsWith('/')))
                 continue;
         } else {
-            continue; // a line cut short by a crash
+            continue;
         }
         if (record.path == QLatin1String(".") || IsSafeRelative(record.path))
             records.push_back(record);
@@ -111,6 +113,9 @@ void RemoveBackupFolder(const QString &folder) {
 // Puts back what the journal of the backup folder `folder` in `root` names; the names not put back.
 QStringList PutBackJournal(const QString &root, const QString &folder, const std::function<void()> &between) {
     const std::optional<QByteArray> journal = ReadRegularFile(folder + JournalName, JournalLimit);
+    // No journal: its install was complete. One that cannot be read keeps what it guards.
+    if (!journal && EntryExists(folder + JournalName))
+        return {JournalName};
     const std::vector<Record> records = journal ? ParseJournal(*journal) : std::vector<Record>{};
     QStringList notRestored;
     for (auto record = records.rbegin(); record != records.rend(); ++record) {

@@ -207,6 +207,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkedFolder,
                          ::testing::Values(LinkCase{"the picture folder", "ZANTO", false},
                                            LinkCase{"a dangling picture folder", "ZANTO", true}));
 
+// ---- The journal
+
+// A record that a crash cut short names nothing, so the file it was about to name is left alone.
+TEST(InstallJournal, ALineThatACrashCutShortNamesNothing) {
+    TempFolder root;
+    WriteBytes(root / "new.bmp", "written by the install");
+    WriteBytes(root / "old.bmp", "the user's");
+    InstallJournal journal;
+    ASSERT_TRUE(journal.Begin(root.Path(), QString()));
+    journal.NoteFile(root / "new.bmp", QString());
+    ASSERT_TRUE(journal.Write());
+    ASSERT_TRUE(AppendToFile(journal.Folder() + "journal", "F old.bmp "));
+
+    EXPECT_EQ(RecoverInstallsIn(root.Path()), QStringList{});
+
+    EXPECT_EQ(Tree(root.Path()), (std::map<QString, QByteArray>{{"old.bmp", "the user's"}}));
+}
+
 // ---- The start after a crash
 
 TEST(CleanUpAfterCrash, PutsBackAnInstallAndRemovesLeftTemporariesOfTheWizardsOwnFiles) {

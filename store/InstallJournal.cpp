@@ -4,6 +4,7 @@
 #include "ReadOnlyFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -175,12 +176,11 @@ bool InstallJournal::Begin(const QString &root, const QString &registerFolder) {
     // is a convenience: an install goes on without it (the next install there finds the folder).
     if (!registerFolder.isEmpty()) {
         const QString notes = WithTrailingSeparator(registerFolder);
-        if (!DirectoryExists(notes)) {
-            const QString parent = notes.chopped(1).left(notes.chopped(1).lastIndexOf(QLatin1Char('/')));
-            if (!DirectoryExists(parent))
-                CreateFolder(parent);
+        const QString parent = QFileInfo(notes.chopped(1)).path();
+        if (!DirectoryExists(parent))
+            CreateFolder(parent);
+        if (!DirectoryExists(notes))
             CreateFolder(notes);
-        }
         const QString note =
             notes + NotePrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
         if (WriteFileAtomically(note, root_.toUtf8()))
@@ -219,10 +219,7 @@ QString InstallJournal::SavePath(int step, const QString &name) const {
 bool InstallJournal::Write() {
     if (pending_.isEmpty())
         return true;
-    const QString path = folder_ + JournalName;
-    if (folder_.isEmpty() || FileFaultInjected(FileOp::WriteFile, path))
-        return false;
-    if (!AppendToFile(path, pending_) || !FlushFolder(folder_))
+    if (folder_.isEmpty() || !AppendToFile(folder_ + JournalName, pending_) || !FlushFolder(folder_))
         return false;
     written_ += pending_.size();
     pending_.clear();

@@ -62,9 +62,11 @@ int main(int argc, char **argv) {
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
     WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
-    // Only the one running wizard puts right what a crash of an earlier run left half done.
-    CleanUpAfterCrash(globals.SaverRoot, globals.WinDir, TFormCopyDir::InstallRegister(),
-                      {RegistryFile(), globals.SaverHosts.settingsFile});
+    // What a crash of an earlier run left half done is put right by the first start only: another
+    // wizard may be in the middle of an install.
+    if (instance.Role() == InstanceRole::First)
+        CleanUpAfterCrash(globals.SaverRoot, globals.WinDir, TFormCopyDir::InstallRegister(),
+                          {RegistryFile(), globals.SaverHosts.settingsFile});
     app.SpeakLanguage(globals.Language);
     if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
         qtDialogs->SetHelpTitle(globals.MsgHelpTitle);

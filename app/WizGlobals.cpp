@@ -54,6 +54,7 @@ const CommonMessage CommonMessages[] = {
     {"BadPictureName", &WizGlobals::MsgBadPictureName},
     {"CopyFailed", &WizGlobals::MsgCopyFailed},
     {"NotRestored", &WizGlobals::MsgNotRestored},
+    {"LinkedFolder", &WizGlobals::MsgLinkedFolder},
     {"CantRegister", &WizGlobals::MsgCantRegister},
     {"CantReadPicture", &WizGlobals::MsgCantReadPicture},
     {"PicturesRenamed", &WizGlobals::MsgPicturesRenamed},

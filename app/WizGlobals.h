@@ -58,7 +58,7 @@ public:
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
-        MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder;
+        MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder, MsgLinkedFolder;
     // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
     // that of the help window.
     QString Language, MsgTitle, MsgHelpTitle;

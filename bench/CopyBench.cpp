@@ -1,10 +1,13 @@
-// CopyFiles to a fixed drive against `cp -r` of the same files, in the same run: 2,000 files of
-// 100 KiB and 4 files of 500 MiB. Only the copies are timed; after each the copy is deleted and the
-// disk synced, so every copy starts from the same state. Goals: time_vs_cp at most 2 for the small
-// files, at most 1/0.9 for the large ones.
+// CopyFiles to a fixed drive against `cp -r` followed by `sync` of the same files, in the same run:
+// 2,000 files of 100 KiB and 4 files of 500 MiB. Both end with the files on the disk (the engine
+// flushes its file system before a call completes). Only the copies are timed; after each the copy
+// is deleted and the disk synced, so every copy starts from the same state. Goals: time_vs_cp at most
+// 1.5 for the small files, at most 1/0.9 for the large ones. The EachFlushed runs copy the same
+// files one by one, each flushed before its rename, the other way a copy can reach the disk.
 #include "BenchFolder.h"
 #include "CopyEngine.h"
 #include "Drives.h"
+#include "FileSystem.h"
 #include "QuietPage.h"
 
 #include <QByteArray>
@@ -95,13 +98,23 @@ void Measure(benchmark::State &state, const QString &source, qint64 bytes, Engin
 void CopyWithEngine(const QString &source, const QString &target) {
     bench::QuietPage page;
     SystemDrives drives;
-    CopyEngine engine(page, drives, CopyTexts{}, QDir::tempPath() + '/');
+    CopyEngine engine(page, drives, CopyTexts{});
     if (engine.CopyFiles(source, target, QStringLiteral("*.*")) != CopyOutcome::Completed)
         std::abort();
 }
 
-void CopyWithCp(const QString &source, const QString &target) {
-    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), source, target}) != 0)
+// Each file copied and flushed on its own, then its folder.
+void CopyEachFlushed(const QString &source, const QString &target) {
+    if (!QDir().mkpath(target))
+        std::abort();
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        if (!CopyFileReplace(source + name, target + name, nullptr, Durability::Flushed))
+            std::abort();
+}
+
+void CopyWithCpAndSync(const QString &source, const QString &target) {
+    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), source, target}) != 0 ||
+        QProcess::execute(QStringLiteral("sync"), {}) != 0)
         std::abort();
 }
 
@@ -112,15 +125,25 @@ constexpr qint64 LargeSize = qint64{500} << 20;
 
 void SmallFiles(benchmark::State &state) {
     Measure(state, SourceOf("small", SmallCount, SmallSize), SmallCount * SmallSize, CopyWithEngine,
-            CopyWithCp);
+            CopyWithCpAndSync);
 }
 void LargeFiles(benchmark::State &state) {
     Measure(state, SourceOf("large", LargeCount, LargeSize), LargeCount * LargeSize, CopyWithEngine,
-            CopyWithCp);
+            CopyWithCpAndSync);
+}
+void SmallFilesEachFlushed(benchmark::State &state) {
+    Measure(state, SourceOf("small", SmallCount, SmallSize), SmallCount * SmallSize, CopyEachFlushed,
+            CopyWithCpAndSync);
+}
+void LargeFilesEachFlushed(benchmark::State &state) {
+    Measure(state, SourceOf("large", LargeCount, LargeSize), LargeCount * LargeSize, CopyEachFlushed,
+            CopyWithCpAndSync);
 }
 
-BENCHMARK(SmallFiles)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(LargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallFilesEachFlushed)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeFilesEachFlushed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -59,12 +59,13 @@ CopyTexts TFormCopyDir::Texts() const {
     t.MsgSure = globals_.MsgSure;
     t.MsgCopyFailed = globals_.MsgCopyFailed;
     t.MsgNotRestored = globals_.MsgNotRestored;
+    t.MsgLinkedFolder = globals_.MsgLinkedFolder;
     return t;
 }
 
 CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks,
                                     CopyTransaction &transaction) {
-    CopyEngine engine(*this, globals_.drives, Texts(), BackupParent());
+    CopyEngine engine(*this, globals_.drives, Texts(), InstallRegister());
     // The stop button reaches the engine only while this call runs.
     struct Running {
         CopyEngine *&slot;
@@ -75,7 +76,7 @@ CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &tar
 }
 
 CopyOutcome TFormCopyDir::CopyFiles(const std::vector<CopyStep> &steps) {
-    CopyTransaction own(BackupParent());
+    CopyTransaction own(InstallRegister());
     for (const CopyStep &step : steps) {
         const CopyOutcome outcome = CopyFiles(step.sourceDir, step.targetDir, step.masks, own);
         if (outcome != CopyOutcome::Completed)
@@ -90,8 +91,8 @@ CopyOutcome TFormCopyDir::CopyFiles(const QString &sourceDir, const QString &tar
     return CopyFiles({{sourceDir, targetDir, masks}});
 }
 
-QString TFormCopyDir::BackupParent() {
-    return GetTempDir();
+QString TFormCopyDir::InstallRegister() {
+    return UserDataFolder() + QStringLiteral("Installs/");
 }
 
 void TFormCopyDir::ShowActivity(const QString &text) {

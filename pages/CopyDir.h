@@ -27,8 +27,8 @@ public:
     CopyOutcome CopyFiles(const std::vector<CopyStep> &steps);
     // One folder's files as a transaction of its own.
     CopyOutcome CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks);
-    // Where a transaction makes its backup folder: the temporary folder.
-    static QString BackupParent();
+    // Where a transaction notes its backup folder for the next start.
+    static QString InstallRegister();
 
     // What the engine shows and asks.
     void ShowActivity(const QString &text) override;

@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "CallSeam.h"
+#include "Descriptor.h"
 #include "ReadOnlyFile.h"
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -58,9 +61,10 @@ QString ParentOf(const QString &path) {
     return path.left(slash);
 }
 
-bool WriteAll(int fd, const char *data, qsizetype size) {
+// Writes all of `data` to the open file at `path`, however few bytes each write takes.
+bool WriteAll(int fd, const char *data, qsizetype size, const QString &path) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n = SeamWrite(fd, data, static_cast<size_t>(size), path);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -72,17 +76,52 @@ bool WriteAll(int fd, const char *data, qsizetype size) {
     return true;
 }
 
+constexpr int TempTailLength = 8; // base-36 digits after ".tmp"
+const QByteArray TempMark = QByteArrayLiteral(".tmp");
+
+// The longest name the folder's file system takes, in bytes.
+qsizetype LongestName(const QString &folder) {
+    const long longest = ::pathconf(Native(folder).constData(), _PC_NAME_MAX);
+    return longest > 0 && longest < NAME_MAX ? longest : NAME_MAX;
+}
+
+// The start of a temporary name for `name`: a dot and as much of the name as leaves room for the
+// mark and the tail within `longest` bytes, cut between whole characters.
+QByteArray TempPrefix(const QByteArray &name, qsizetype longest) {
+    qsizetype keep = std::min(name.size(), longest - 1 - TempMark.size() - TempTailLength);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep; // never half a UTF-8 character
+    return '.' + name.left(std::max<qsizetype>(keep, 0)) + TempMark;
+}
+
 // A hidden name beside `target`, with a random tail, for a file that is renamed over it when done.
+// It fits the folder's file system whatever the target's length.
 QString TempNameBeside(const QString &target) {
-    return ParentOf(target) + QStringLiteral("/.") + target.mid(target.lastIndexOf(QLatin1Char('/')) + 1) +
-           QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 36);
+    const QString folder = ParentOf(target);
+    QByteArray tail = QByteArray::number(QRandomGenerator::global()->generate64() % 2821109907456ULL, 36);
+    tail.prepend(QByteArray(TempTailLength - tail.size(), '0')); // 36^8 values, always 8 digits
+    const QByteArray name = Native(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));
+    return folder + QLatin1Char('/') + QFile::decodeName(TempPrefix(name, LongestName(folder)) + tail);
+}
+
+// Whether `name` has the form of a temporary name of ours, for `target` when one is given.
+bool IsTempName(const QByteArray &name, const QByteArray *target, qsizetype longest) {
+    const qsizetype head = name.size() - TempTailLength;
+    if (head <= TempMark.size() + 1 || !name.startsWith('.') ||
+        name.mid(head - TempMark.size(), TempMark.size()) != TempMark)
+        return false;
+    for (qsizetype i = head; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) &&
+            !std::islower(static_cast<unsigned char>(name[i])))
+            return false;
+    return !target || name.left(head) == TempPrefix(*target, longest);
 }
 
 // A new, exclusively created file beside `target` with the given mode; -1 on failure.
 int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath = TempNameBeside(target);
-        const int fd = ::open(Native(tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = SeamOpen(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
@@ -91,10 +130,20 @@ int CreateTempBeside(const QString &target, mode_t mode, QString &tempPath) {
     return -1;
 }
 
+// Flushes an open file, asking the seam first with `path`.
+bool FlushDescriptor(int fd, const QString &path) {
+    if (FileFaultInjected(FileOp::Flush, path)) {
+        errno = EIO;
+        return false;
+    }
+    return ::fsync(fd) == 0;
+}
+
 // At most `size` bytes of one open file into another, chunk by chunk, each chunk first offered to the
 // fault seam (with the target's path) and to `stop`. The kernel copies when it can; otherwise through
 // a buffer. A source that grows while it is read is copied as large as it was.
-bool CopyContent(int in, int out, std::int64_t size, const QString &target, const std::atomic<bool> *stop) {
+bool CopyContent(int in, int out, std::int64_t size, const QString &source, const QString &target,
+                 const std::atomic<bool> *stop) {
     constexpr std::int64_t chunk = std::int64_t{1} << 20;
     if (size > chunk)
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -108,7 +157,7 @@ bool CopyContent(int in, int out, std::int64_t size, const QString &target, cons
         }
         const std::size_t want = static_cast<std::size_t>(std::min(left, chunk));
         if (kernelCopies) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+            const ssize_t n = SeamCopyRange(in, out, want, target);
             if (n > 0) {
                 left -= n;
                 continue;
@@ -125,11 +174,11 @@ bool CopyContent(int in, int out, std::int64_t size, const QString &target, cons
         }
         ssize_t n = 0;
         do
-            n = ::read(in, buffer.data(), want);
+            n = SeamRead(in, buffer.data(), want, source);
         while (n < 0 && errno == EINTR);
         if (n <= 0)
             return n == 0;
-        if (!WriteAll(out, buffer.data(), n))
+        if (!WriteAll(out, buffer.data(), n, target))
             return false;
         left -= n;
     }
@@ -168,7 +217,7 @@ void KeepModeAndOwner(int fd, const struct stat &old) {
 // Moves a finished temporary file over `target`; removes it when that fails.
 bool PutInPlace(const QString &tempPath, const QString &target) {
     if (FileFaultInjected(FileOp::Rename, tempPath) || FileFaultInjected(FileOp::Rename, target) ||
-        ::rename(Native(tempPath).constData(), Native(target).constData()) != 0) {
+        SeamRename(tempPath, target) != 0) {
         ::unlink(Native(tempPath).constData());
         return false;
     }
@@ -352,26 +401,25 @@ bool DeleteFile(const QString &path) {
     return ::unlink(Native(path).constData()) == 0;
 }
 
-bool CopyFileReplace(const QString &source, const QString &target, const std::atomic<bool> *stop) {
+bool CopyFileReplace(const QString &source, const QString &target, const std::atomic<bool> *stop,
+                     Durability durability) {
     if (FileFaultInjected(FileOp::Copy, source) || FileFaultInjected(FileOp::Copy, target))
         return false;
     // Opened without waiting, so a pipe or a device is turned away here instead of holding the copy.
-    const int in = ::open(Native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (in < 0)
+    const Descriptor in(SeamOpen(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (in.Get() < 0)
         return false;
     struct stat src;
-    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
-        ::close(in);
+    if (::fstat(in.Get(), &src) != 0 || !S_ISREG(src.st_mode)) {
         errno = 0;
         return false;
     }
     struct stat old;
     bool exists = false;
-    if (!MayReplaceEntry(target, old, exists) ||
-        (exists && old.st_dev == src.st_dev && old.st_ino == src.st_ino)) { // a file cannot replace itself
-        const int code = errno;
-        ::close(in);
-        errno = code;
+    if (!MayReplaceEntry(target, old, exists))
+        return false;
+    if (exists && old.st_dev == src.st_dev && old.st_ino == src.st_ino) {
+        errno = EINVAL; // a file cannot replace itself
         return false;
     }
 
@@ -379,17 +427,16 @@ bool CopyFileReplace(const QString &source, const QString &target, const std::at
     // The copy takes the source's permissions, read-only included, as a copy's attributes do.
     const mode_t mode = src.st_mode & 0777;
     const int out = CreateTempBeside(target, mode | S_IWUSR, tempPath);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        errno = code;
+    if (out < 0)
         return false;
-    }
-    bool ok = CopyContent(in, out, static_cast<std::int64_t>(src.st_size), target, stop);
+    bool ok = CopyContent(in.Get(), out, static_cast<std::int64_t>(src.st_size), source, target, stop);
     int code = errno;
-    ::close(in);
     if (ok && ((mode & S_IWUSR) == 0 || (mode & CreationMask()) != 0)) {
         ok = ::fchmod(out, mode) == 0;
+        code = errno;
+    }
+    if (ok && durability == Durability::Flushed && !FlushDescriptor(out, tempPath)) {
+        ok = false;
         code = errno;
     }
     if (::close(out) != 0 && ok) {
@@ -401,49 +448,23 @@ bool CopyFileReplace(const QString &source, const QString &target, const std::at
         errno = code;
         return false;
     }
-    return PutInPlace(tempPath, target);
-}
-
-bool CopyEntryReplace(const QString &source, const QString &target, const std::atomic<bool> *stop) {
-    struct stat link;
-    if (!LstatPath(source, link) || !S_ISLNK(link.st_mode))
-        return CopyFileReplace(source, target, stop);
-    if (FileFaultInjected(FileOp::Copy, source) || FileFaultInjected(FileOp::Copy, target))
+    if (!PutInPlace(tempPath, target))
         return false;
-    struct stat old;
-    bool exists = false;
-    if (!MayReplaceEntry(target, old, exists))
-        return false;
-    QByteArray text(PATH_MAX + 1, Qt::Uninitialized);
-    const ssize_t length =
-        ::readlink(Native(source).constData(), text.data(), static_cast<size_t>(text.size()));
-    if (length <= 0 || length > PATH_MAX)
-        return false;
-    text.truncate(length);
-    // A new link beside the target, renamed over it.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString tempPath = TempNameBeside(target);
-        if (::symlink(text.constData(), Native(tempPath).constData()) == 0)
-            return PutInPlace(tempPath, target);
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    return durability != Durability::Flushed || FlushFolder(ParentOf(target));
 }
 
 bool RenameFile(const QString &from, const QString &to) {
     if (FileFaultInjected(FileOp::Rename, from) || FileFaultInjected(FileOp::Rename, to))
         return false;
     // Renaming never replaces an existing entry.
-    if (::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) ==
-        0)
+    if (SeamRename(from, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     struct stat st; // a file system without the no-replace flag
     if (LstatPath(to, st))
         return false;
-    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+    return SeamRename(from, to) == 0;
 }
 
 bool CreateFolder(const QString &path) {
@@ -499,24 +520,134 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes) {
         return false;
     // The file itself is replaced: a link is never written through, and only a regular file is
     // replaced (a pipe or a device is no file of ours).
-    const QString into = path;
     struct stat old;
-    const bool exists = LstatPath(into, old);
+    const bool exists = LstatPath(path, old);
     if (exists ? !S_ISREG(old.st_mode) || !OwnerMayWrite(old) : errno != ENOENT)
         return false;
     QString tempPath;
-    const int fd = CreateTempBeside(into, exists ? (old.st_mode & 0777) : 0666, tempPath);
+    const int fd = CreateTempBeside(path, exists ? (old.st_mode & 0777) : 0666, tempPath);
     if (fd < 0)
         return false;
     if (exists)
         KeepModeAndOwner(fd, old);
-    bool ok = WriteAll(fd, bytes.constData(), bytes.size());
+    // On the disk before it takes the name, so that a power cut leaves the old file or the new one.
+    bool ok = WriteAll(fd, bytes.constData(), bytes.size(), tempPath) && FlushDescriptor(fd, tempPath);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(Native(tempPath).constData());
         return false;
     }
-    return PutInPlace(tempPath, into);
+    return PutInPlace(tempPath, path) && FlushFolder(ParentOf(path));
+}
+
+bool AppendToFile(const QString &path, const QByteArray &bytes) {
+    if (FileFaultInjected(FileOp::WriteFile, path))
+        return false;
+    const Descriptor fd(SeamOpen(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    struct stat st;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (!WriteAll(fd.Get(), bytes.constData(), bytes.size(), path)) {
+        const int code = errno;
+        if (::ftruncate(fd.Get(), st.st_size) != 0) { // a part of the bytes is taken back
+        }
+        errno = code;
+        return false;
+    }
+    return FlushDescriptor(fd.Get(), path);
+}
+
+bool FlushFolder(const QString &folder) {
+    if (FileFaultInjected(FileOp::Flush, folder)) {
+        errno = EIO;
+        return false;
+    }
+    const Descriptor fd(::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.Get() >= 0 && ::fsync(fd.Get()) == 0;
+}
+
+bool FlushFileSystem(const QString &folder) {
+    if (FileFaultInjected(FileOp::FlushAll, folder)) {
+        errno = EIO;
+        return false;
+    }
+    const Descriptor fd(::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.Get() >= 0 && ::syncfs(fd.Get()) == 0;
+}
+
+bool KeepEntryAs(const QString &entry, const QString &saved, bool &moved) {
+    moved = false;
+    if (FileFaultInjected(FileOp::Link, entry) || FileFaultInjected(FileOp::Link, saved)) {
+        errno = EIO;
+        return false;
+    }
+    // A second name for the same file (a link is linked as the link): it takes no room.
+    if (::link(Native(entry).constData(), Native(saved).constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS)
+        return false;
+    // A file system without hard links: the entry itself moves, which takes no room either.
+    if (!RenameFile(entry, saved))
+        return false;
+    moved = true;
+    return true;
+}
+
+bool RenameOver(const QString &from, const QString &to) {
+    if (FileFaultInjected(FileOp::Rename, from) || FileFaultInjected(FileOp::Rename, to))
+        return false;
+    return SeamRename(from, to) == 0;
+}
+
+bool IsRealFolder(const QString &path) {
+    QString folder = path;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    struct stat st;
+    return LstatPath(folder, st) && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// Removes the temporary files of ours in `folder`: those of `target` (a name in it) only, or all.
+int RemoveTempsIn(const QString &folder, const QByteArray *target) {
+    const Descriptor dir(::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (dir.Get() < 0)
+        return 0;
+    DIR *stream = ::fdopendir(::dup(dir.Get()));
+    if (!stream)
+        return 0;
+    const qsizetype longest = LongestName(folder);
+    std::vector<QByteArray> found;
+    while (const dirent *entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (IsTempName(name, target, longest))
+            found.push_back(name);
+    }
+    ::closedir(stream);
+    int removed = 0;
+    for (const QByteArray &name : found) {
+        struct stat st;
+        // Only a file or link of this user's: never a folder, never someone else's.
+        if (::fstatat(dir.Get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            continue;
+        if (FileFaultInjected(FileOp::Delete, folder + QLatin1Char('/') + QFile::decodeName(name)))
+            continue;
+        removed += ::unlinkat(dir.Get(), name.constData(), 0) == 0;
+    }
+    return removed;
+}
+
+} // namespace
+
+int RemoveLeftTemporaries(const QString &folder) {
+    return RemoveTempsIn(folder, nullptr);
+}
+
+int RemoveLeftTemporariesOf(const QString &path) {
+    const QByteArray name = Native(NameOf(path));
+    return RemoveTempsIn(ParentOf(path), &name);
 }
 
 QString WithTrailingSeparator(const QString &folder) {

@@ -6,8 +6,9 @@
 // device (or a link to one) carries FileAttrDevice. Read-only is honoured even when running as root:
 // such a file is not deleted, not replaced by a copy, not written.
 //
-// Every routine here that changes the disk first asks the fault seam (SetFileFaultHook), so tests can
-// make any of them fail; a change made past these routines is not seen by it.
+// Every routine here that changes or flushes the disk first asks the fault seam (SetFileFaultHook),
+// so tests can make any of them fail, or watch their order; a change made past these routines is not
+// seen by it.
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -54,6 +55,10 @@ std::int64_t FileSize(const QString &path); // -1 when missing
 
 // Deletes a file; false for a folder, a read-only file, a missing file or a refusal.
 bool DeleteFile(const QString &path);
+// When a written file reaches the disk: before it takes its name (the file, then its folder, are
+// flushed), or when the caller flushes the whole file system (FlushFileSystem) before relying on it.
+enum class Durability { Flushed, FlushedLater };
+
 // Copies, replacing the target unless it is read-only; the target is written beside and renamed
 // into place, so a failed copy leaves the old target and no partial file. A link at the target is
 // replaced, never written through, so nothing outside the target's folder is written or created.
@@ -61,10 +66,8 @@ bool DeleteFile(const QString &path);
 // socket, or a link to one, fails at once with errno 0), and never beyond the size it had when it
 // was opened. `stop`, when it turns true, cuts the copy short within a chunk: the old target stays.
 // False on any failure, with errno telling why where the system told. Safe on a worker thread.
-bool CopyFileReplace(const QString &source, const QString &target, const std::atomic<bool> *stop = nullptr);
-// As CopyFileReplace, but a source that is a symbolic link is copied as the link itself (its text),
-// never followed: the way to save and put back whatever stood at a target.
-bool CopyEntryReplace(const QString &source, const QString &target, const std::atomic<bool> *stop = nullptr);
+bool CopyFileReplace(const QString &source, const QString &target, const std::atomic<bool> *stop = nullptr,
+                     Durability durability = Durability::Flushed);
 bool RenameFile(const QString &from, const QString &to);
 // Makes one folder (the parent must exist). False on failure or when it exists.
 bool CreateFolder(const QString &path);
@@ -77,15 +80,49 @@ int RemoveFolder(const QString &path);
 // The Windows error code of a folder removal that failed with the system's `error` (errno).
 int RemoveFolderErrorCode(int error);
 
-// Writes a whole file atomically (temporary beside it, then rename). False on failure, and for a
-// path that is a link or anything but a regular file: it is neither written through nor replaced.
+// Writes a whole file atomically: a temporary beside it, flushed, renamed over it, its folder
+// flushed. False on failure, and for a path that is a link or anything but a regular file: it is
+// neither written through nor replaced.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+// Appends `bytes` whole to the file (made, only for the user, when missing; never through a link),
+// then flushes it. On failure the file is as it was.
+bool AppendToFile(const QString &path, const QByteArray &bytes);
+// Flushes a folder's entries (names made, renamed or removed in it) to the disk.
+bool FlushFolder(const QString &folder);
+// Flushes everything written to the file system that holds `folder`.
+bool FlushFileSystem(const QString &folder);
+// Keeps whatever stands at `entry` (a file, or a link as the link) under the new name `saved` on the
+// same file system, without taking room: a second name for it, or, where the file system has no
+// such names, the entry itself moved (`moved` then tells so). False when neither can be done.
+bool KeepEntryAs(const QString &entry, const QString &saved, bool &moved);
+// Renames `from` to `to`, replacing what stands there (a link is replaced, not followed).
+bool RenameOver(const QString &from, const QString &to);
+// A folder that is no link: the path itself is a folder.
+bool IsRealFolder(const QString &path);
+// Removes the temporary files that writes of this user left in `folder` when they were cut short
+// (hidden names of the form a write gives them), or only those of the file `path`. Folders, links
+// to folders and other users' files stay. Returns how many were removed.
+int RemoveLeftTemporaries(const QString &folder);
+int RemoveLeftTemporariesOf(const QString &path);
 
 // The fault seam. The hook is asked before each disk-changing call; true makes that call fail.
-// A rename or a copy asks once for each of its two paths (source, then target). A copy also asks
-// WriteChunk with its target before each chunk it writes, so it can be made to fail half-way; the hook
-// may then be asked on another thread.
-enum class FileOp { WriteFile, Rename, Copy, Delete, MakeFolder, RemoveFolder, DriveQuery, WriteChunk };
+// A rename, a link or a copy asks once for each of its two paths (source, then target). A copy also
+// asks WriteChunk with its target before each chunk it writes, so it can be made to fail half-way; the
+// hook may then be asked on another thread. Flush is asked with the temporary file before it is
+// flushed and with a folder before its entries are; FlushAll with the folder whose file system is.
+enum class FileOp {
+    WriteFile,
+    Rename,
+    Copy,
+    Delete,
+    MakeFolder,
+    RemoveFolder,
+    DriveQuery,
+    WriteChunk,
+    Flush,
+    FlushAll,
+    Link,
+};
 using FileFaultHook = std::function<bool(FileOp op, const QString &path)>;
 void SetFileFaultHook(FileFaultHook hook); // empty hook: no faults
 bool FileFaultInjected(FileOp op, const QString &path);

@@ -1,5 +1,7 @@
 #include "ReadOnlyFile.h"
 
+#include "CallSeam.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -51,7 +53,8 @@ ReadOnlyFile::~ReadOnlyFile() {
         ::close(fd_);
 }
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile &&other) noexcept : fd_(other.fd_), size_(other.size_) {
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile &&other) noexcept
+    : fd_(other.fd_), size_(other.size_), path_(std::move(other.path_)) {
     other.fd_ = -1;
 }
 
@@ -61,6 +64,7 @@ ReadOnlyFile &ReadOnlyFile::operator=(ReadOnlyFile &&other) noexcept {
             ::close(fd_);
         fd_ = other.fd_;
         size_ = other.size_;
+        path_ = std::move(other.path_);
         other.fd_ = -1;
     }
     return *this;
@@ -70,9 +74,8 @@ ReadOnlyFile ReadOnlyFile::Open(const QString &path) {
     if (path.isEmpty())
         return {};
     qint64 size = 0;
-    const int fd =
-        KeepRegular(::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), size);
-    return fd < 0 ? ReadOnlyFile() : ReadOnlyFile(fd, size);
+    const int fd = KeepRegular(SeamOpen(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), size);
+    return fd < 0 ? ReadOnlyFile() : ReadOnlyFile(fd, size, path);
 }
 
 ReadOnlyFile ReadOnlyFile::OpenInside(const QString &realFolder, const QString &name) {
@@ -103,7 +106,7 @@ std::optional<QByteArray> ReadOnlyFile::ReadAll(qint64 maxBytes) {
                 return std::nullopt;
             bytes.resize(static_cast<qsizetype>(std::min<qint64>(maxBytes + 1, bytes.size() + 65536)));
         }
-        const ssize_t n = ::read(fd_, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        const ssize_t n = SeamRead(fd_, bytes.data() + have, static_cast<size_t>(bytes.size() - have), path_);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -44,9 +44,10 @@ public:
     std::optional<QByteArray> ReadAll(qint64 maxBytes);
 
 private:
-    ReadOnlyFile(int fd, qint64 size) : fd_(fd), size_(size) {}
+    ReadOnlyFile(int fd, qint64 size, QString path) : fd_(fd), size_(size), path_(std::move(path)) {}
     int fd_ = -1;
     qint64 size_ = 0;
+    QString path_; // as opened, for the system-call seam
 };
 
 // The whole regular file at `path` when it holds at most `maxBytes`; nullopt when it is missing,

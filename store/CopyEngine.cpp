@@ -6,7 +6,6 @@
 #include "FileFormat.h"
 #include "FileSystem.h"
 #include "PictureKinds.h"
-#include "SaverStore.h"
 #include "SequenceFile.h"
 #include "WizError.h"
 
@@ -22,7 +21,6 @@ namespace zanto {
 namespace {
 
 const QString UsedPicturesFile = SequenceFileName;
-const QString BackupFolderPrefix = QStringLiteral("ZANTOWiz-backup-");
 // Between the files of a run, messages are let through this often: well within a frame, so the page
 // repaints and answers, without a round trip through the event loop for each small file.
 constexpr qint64 MessageIntervalMs = 5;
@@ -40,91 +38,53 @@ ProgressSteps ScaleProgress(std::int64_t doneBytes, std::int64_t totalBytes) {
 
 // ---- The transaction
 
-CopyTransaction::CopyTransaction(QString tempFolder) : tempFolder_(std::move(tempFolder)) {}
+CopyTransaction::CopyTransaction(QString registerFolder) : registerFolder_(std::move(registerFolder)) {}
 
 CopyTransaction::~CopyTransaction() {
-    PutBack([](const QString &saved, const QString &target) { return CopyEntryReplace(saved, target); }, {});
-    RemoveBackups();
+    PutBack({});
 }
 
 void CopyTransaction::Commit() {
-    files_.clear();
-    byTarget_.clear();
+    journal_.Commit();
+    recorded_.clear();
     madeFolders_.clear();
-    RemoveBackups();
 }
 
-void CopyTransaction::BeginCall() {
+void CopyTransaction::BeginCall(const QString &targetDir) {
     ++calls_;
-    if (backupDir_.isEmpty())
-        backupDir_ = CreatePrivateFolder(tempFolder_, BackupFolderPrefix);
+    if (root_.isEmpty())
+        root_ = targetDir;
 }
 
-std::size_t CopyTransaction::Record(const QString &target, bool &first) {
-    const auto found = byTarget_.constFind(target);
-    first = found == byTarget_.cend();
-    if (!first)
-        return *found;
-    files_.push_back({target, QString(), false});
-    byTarget_.insert(target, files_.size() - 1);
-    return files_.size() - 1;
+bool CopyTransaction::BeginJournal() {
+    if (journal_.Begun())
+        return true;
+    RecoverInstallsIn(root_); // an install that a crash cut short there goes back first
+    if (!journal_.Begin(root_, registerFolder_))
+        return false;
+    for (const QString &folder : std::as_const(madeFolders_))
+        journal_.NoteFolder(folder);
+    madeFolders_.clear();
+    return true;
 }
 
-QString CopyTransaction::SavePathFor(const QString &name) {
-    if (backupDir_.isEmpty())
-        return {};
-    // One folder for each call, so that the same name in two target folders never meets.
-    const QString folder = backupDir_ + QString::number(calls_) + QLatin1Char('/');
-    if (!DirectoryExists(folder) && !CreateFolder(folder))
-        return {};
-    return folder + name;
-}
-
-QStringList CopyTransaction::PutBack(const Restore &restore, const std::function<void()> &between) {
-    QStringList notRestored;
-    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-        if (!file->written)
-            continue; // a failed copy left the target as it was
-        const bool restored =
-            file->saved.isEmpty() ? DeleteFile(file->target) : restore(file->saved, file->target);
-        if (!restored)
-            notRestored.prepend(QFileInfo(file->target).fileName());
-        if (between)
-            between();
-    }
+QStringList CopyTransaction::PutBack(const std::function<void()> &between) {
+    const QStringList notRestored = journal_.PutBack(between);
     for (auto folder = madeFolders_.crbegin(); folder != madeFolders_.crend(); ++folder)
         RemoveFolder(*folder); // one that now holds something else stays
-    files_.clear();
-    byTarget_.clear();
     madeFolders_.clear();
-    keepBackups_ = keepBackups_ || !notRestored.isEmpty();
+    recorded_.clear();
     return notRestored;
-}
-
-int CopyTransaction::RemoveBackups() {
-    if (backupDir_.isEmpty() || keepBackups_)
-        return 0;
-    constexpr unsigned everything = FileAttrAnyFile | FileAttrDevice;
-    for (const FoundEntry &call : FindFiles(backupDir_, QStringLiteral("*"), everything)) {
-        const QString folder = backupDir_ + call.name + QLatin1Char('/');
-        for (const FoundEntry &entry : FindFiles(folder, QStringLiteral("*"), everything))
-            DeleteFile(folder + entry.name);
-        RemoveFolder(folder);
-    }
-    const int code = RemoveFolder(backupDir_);
-    if (code != 0 && code != 2) // already gone is gone
-        return code;
-    backupDir_.clear();
-    return 0;
 }
 
 // ---- The engine
 
-CopyEngine::CopyEngine(CopyObserver &observer, DriveTable &drives, CopyTexts texts, QString tempFolder)
-    : observer_(observer), drives_(drives), texts_(std::move(texts)), tempFolder_(std::move(tempFolder)) {}
+CopyEngine::CopyEngine(CopyObserver &observer, DriveTable &drives, CopyTexts texts, QString registerFolder)
+    : observer_(observer), drives_(drives), texts_(std::move(texts)),
+      registerFolder_(std::move(registerFolder)) {}
 
 CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targetDir, const QString &masks) {
-    CopyTransaction own(tempFolder_);
+    CopyTransaction own(registerFolder_);
     const CopyOutcome outcome = CopyFiles(sourceDir, targetDir, masks, own);
     if (outcome == CopyOutcome::Completed)
         own.Commit();
@@ -139,11 +99,8 @@ CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targe
     sourceDir_ = WithTrailingSeparator(sourceDir);
     targetDir_ = WithTrailingSeparator(targetDir);
     masks_ = masks;
-    transaction.BeginCall();
+    transaction.BeginCall(targetDir_);
     backupDir_ = transaction.BackupDir();
-    ProcessMessages();
-    MakeFolders(targetDir_, &transaction.madeFolders_);
-
     transaction_ = &transaction;
     keepCopying_ = true;
     stopped_ = false;
@@ -155,12 +112,16 @@ CopyOutcome CopyEngine::CopyFiles(const QString &sourceDir, const QString &targe
             engine.transaction_ = nullptr;
         }
     } endOfCall{*this};
-    return RunCall(transaction);
+    return RunCall();
 }
 
-CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
+CopyOutcome CopyEngine::RunCall() {
     CopyOutcome outcome = CopyOutcome::Completed;
     try {
+        ProcessMessages();
+        RefuseLinkedFolders();
+        MakeTargetFolders();
+        RefuseLinkedFolders(); // a dangling link in the way was not made a folder
         ProcessMessages();
         observer_.BringToFront();
         ProcessMessages();
@@ -171,10 +132,8 @@ CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
         // A refused drive or a failed copy: everything the transaction recorded goes back first.
         keepCopying_ = false;
         const QStringList notRestored = PutBack();
-        if (notRestored.isEmpty()) {
-            transaction.RemoveBackups();
+        if (notRestored.isEmpty())
             throw;
-        }
         throw WizError(error.Text() + QLatin1Char('\n') + NotRestoredText(notRestored));
     }
     if (outcome == CopyOutcome::Completed)
@@ -183,10 +142,22 @@ CopyOutcome CopyEngine::RunCall(CopyTransaction &transaction) {
     const QStringList notRestored = PutBack();
     if (!notRestored.isEmpty())
         throw WizError(NotRestoredText(notRestored));
-    const int code = transaction.RemoveBackups();
-    if (code != 0)
-        throw WizError(InOutErrorText(code));
     return outcome;
+}
+
+void CopyEngine::RefuseLinkedFolders() const {
+    const QString &root = transaction_->root_;
+    if (!targetDir_.startsWith(root))
+        return;
+    QString folder = root;
+    for (const QString &part : targetDir_.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += part;
+        // A link, to a folder or to nothing: never entered or made a folder through.
+        const unsigned attrs = FileAttributes(folder);
+        if (attrs != 0xFFFFFFFFu && (attrs & FileAttrSymLink) != 0)
+            throw WizError(FillPlaceholders(texts_.MsgLinkedFolder, {QDir::toNativeSeparators(folder)}));
+        folder += QLatin1Char('/');
+    }
 }
 
 void CopyEngine::Stop() {
@@ -258,6 +229,8 @@ CopyOutcome CopyEngine::CopyToFixedDrive() {
             BoxYes)
         return CopyOutcome::Declined;
     observer_.ShowActivity(texts_.MsgCopyFile);
+    if (!KeepTargets())
+        return CopyOutcome::Stopped;
     const int count = static_cast<int>(rows_.size());
     for (int row = 0; row < count; ++row) {
         LetMessagesThrough();
@@ -272,14 +245,60 @@ CopyOutcome CopyEngine::CopyToFixedDrive() {
             return CopyOutcome::Stopped;
         }
     }
+    // Complete only once every file is on the disk.
+    if (count > 0 && !FlushFileSystem(targetDir_))
+        CopyFailedWithErrno(rows_.back().name);
     ProcessMessages(); // a stop pressed during the last file is seen
     return stopped_ ? CopyOutcome::Stopped : CopyOutcome::Completed;
+}
+
+bool CopyEngine::KeepTargets() {
+    CopyTransaction &transaction = *transaction_;
+    if (!transaction.BeginJournal())
+        CopyFailedWithErrno(rows_.empty() ? QDir::toNativeSeparators(targetDir_) : rows_.front().name);
+    backupDir_ = transaction.BackupDir();
+    InstallJournal &journal = transaction.journal_;
+    // The journal names every target before any of them changes; a target met before in this
+    // transaction keeps the entry that stood there first.
+    std::vector<std::pair<QString, QString>> keep; // target, where its entry is kept
+    for (const CopyRow &row : rows_) {
+        const QString target = targetDir_ + row.name;
+        if (transaction.recorded_.contains(target))
+            continue;
+        QString saved;
+        if (EntryExists(target)) {
+            // A write-protected file is not replaced; its saved name could not be removed either.
+            if (IsReadOnlyEntry(target))
+                CopyFailed(row.name, qt_error_string(EACCES));
+            saved = journal.SavePath(transaction.calls_, row.name);
+            if (saved.isEmpty())
+                CopyFailedWithErrno(row.name);
+            keep.emplace_back(target, saved);
+        }
+        journal.NoteFile(target, saved);
+        transaction.recorded_.insert(target);
+        LetMessagesThrough();
+    }
+    if (!journal.Write())
+        CopyFailedWithErrno(rows_.empty() ? QDir::toNativeSeparators(targetDir_) : rows_.front().name);
+    for (const auto &[target, saved] : keep) {
+        bool moved = false;
+        if (!KeepEntryAs(target, saved, moved))
+            CopyFailedWithErrno(QFileInfo(target).fileName());
+        LetMessagesThrough();
+        if (!keepCopying_)
+            return false;
+    }
+    return true;
 }
 
 CopyEngine::FileCopy CopyEngine::CopyOneFile(int row) {
     const QString name = rows_[static_cast<std::size_t>(row)].name;
     const std::int64_t size = rows_[static_cast<std::size_t>(row)].size;
-    if (size > drives_.FreeBytes(driveRoot_)) {
+    std::int64_t freeBytes = drives_.FreeBytes(driveRoot_);
+    if (freeBytes >= 0)
+        freeBytes += transaction_->journal_.Bytes(); // the journal's room is given back when it ends
+    if (size > freeBytes) {
         BoxRequest request;
         request.caption = texts_.MsgError;
         request.text = texts_.MsgNotEnougf;
@@ -291,57 +310,32 @@ CopyEngine::FileCopy CopyEngine::CopyOneFile(int row) {
     doneBytes_ += size;
     ShowProgress();
     observer_.ShowFileName(name);
-    CopyTransaction &transaction = *transaction_;
-    const QString target = targetDir_ + name;
-    // A target met before in this transaction keeps the entry that stood there first.
-    bool first = false;
-    const std::size_t entry = transaction.Record(target, first);
     LetMessagesThrough();
-
-    if (first && EntryExists(target)) {
-        // A write-protected file is not replaced; its saved copy could not be removed afterwards either.
-        if (IsReadOnlyEntry(target))
-            CopyFailed(name, qt_error_string(EACCES));
-        const QString saved = transaction.SavePathFor(name);
-        if (saved.isEmpty())
-            CopyFailed(name, QString());
-        const CopyResult result = Work(target, saved, TCopyThread::Links::Keep);
-        if (!result.copied) {
-            if (stopped_)
-                return FileCopy::Stopped;
-            CopyFailed(name, result.error);
-        }
-        transaction.files_[entry].saved = saved;
-    }
-    const CopyResult result = RunWorker(name);
+    // The whole file system is flushed once the call's files are written.
+    const CopyResult result = RunWorker(name, Durability::FlushedLater);
     if (!result.copied) {
         if (stopped_)
             return FileCopy::Stopped;
         CopyFailed(name, result.error);
     }
-    transaction.files_[entry].written = true;
     LetMessagesThrough();
     return FileCopy::Copied;
 }
 
-CopyResult CopyEngine::Work(const QString &source, const QString &target, TCopyThread::Links links) {
-    if (!keepCopying_)
-        return {};
-    return worker_.CopyAndWait(source, target, links);
-}
-
-CopyResult CopyEngine::RunWorker(const QString &name) {
+CopyResult CopyEngine::RunWorker(const QString &name, Durability durability) {
     sourceFile_ = sourceDir_ + name;
     targetFile_ = targetDir_ + name;
-    return Work(sourceFile_, targetFile_, TCopyThread::Links::Follow);
+    if (!keepCopying_)
+        return {};
+    return worker_.CopyAndWait(sourceFile_, targetFile_, durability);
 }
 
 QStringList CopyEngine::PutBack() {
-    return transaction_->PutBack(
-        [this](const QString &saved, const QString &target) {
-            return worker_.CopyAndWait(saved, target, TCopyThread::Links::Keep).copied;
-        },
-        [this] { LetMessagesThrough(); });
+    return transaction_->PutBack([this] { LetMessagesThrough(); });
+}
+
+void CopyEngine::CopyFailedWithErrno(const QString &name) const {
+    CopyFailed(name, errno != 0 ? qt_error_string(errno) : QString());
 }
 
 void CopyEngine::CopyFailed(const QString &name, const QString &reason) const {
@@ -356,17 +350,39 @@ QString CopyEngine::NotRestoredText(const QStringList &names) const {
                             {names.join(QStringLiteral(", ")), QDir::toNativeSeparators(backupDir_)});
 }
 
-void CopyEngine::MakeFolders(const QString &folder, QStringList *made) {
+QStringList CopyEngine::MissingFolders(const QString &folder) {
+    QStringList missing;
     QString path = folder;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (path.isEmpty() || DirectoryExists(path))
+    while (!path.isEmpty() && path != QLatin1String("/") && !DirectoryExists(path)) {
+        missing.prepend(path);
+        path = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
+    }
+    return missing;
+}
+
+void CopyEngine::MakeFolders(const QString &folder) {
+    for (const QString &path : MissingFolders(folder))
+        CreateFolder(path);
+}
+
+void CopyEngine::MakeTargetFolders() {
+    CopyTransaction &transaction = *transaction_;
+    const QStringList missing = MissingFolders(targetDir_);
+    if (missing.isEmpty())
         return;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0)
-        MakeFolders(path.left(slash), made);
-    if (CreateFolder(path) && made != nullptr)
-        made->append(path);
+    if (transaction.journal_.Begun()) {
+        // Named in the journal before they are made, so that a crash leaves none behind.
+        for (const QString &path : missing)
+            transaction.journal_.NoteFolder(path);
+        if (!transaction.journal_.Write())
+            CopyFailedWithErrno(QDir::toNativeSeparators(targetDir_));
+    } else {
+        transaction.madeFolders_ << missing;
+    }
+    for (const QString &path : missing)
+        CreateFolder(path);
 }
 
 void CopyEngine::ProcessMessages() {

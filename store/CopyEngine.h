@@ -2,33 +2,38 @@
 // The copy engine: copies the files of a source folder that match a list of masks into a target
 // folder, one file at a time on its worker thread (TCopyThread), which lives as long as the engine.
 //
-// On a fixed, network or RAM drive every target file about to be overwritten is first saved into a
-// backup folder private to the user under the temporary folder, and every file and folder written is
-// recorded in a CopyTransaction. A copy that does not complete (a stop, a declined question, a file
-// that does not fit, a failed copy, a refused drive) puts back everything the transaction recorded,
-// so the copies of several calls, such as the two steps of an install, are undone together. On a
-// removable drive the files are spread over as many disks as they need, each whole on one disk, the
-// largest first; nothing is put back there.
+// On a fixed, network or RAM drive the copies are one transaction (CopyTransaction, InstallJournal):
+// before a target changes, the entry that stood there gets a second name in a hidden backup folder
+// inside the transaction's first target folder, and a flushed journal there names every target. A
+// copy that does not complete (a stop, a declined question, a file that does not fit, a failed copy,
+// a refused drive or folder) puts back everything the transaction recorded, with renames that need
+// no room, so the copies of several calls, such as the two steps of an install, are undone together;
+// a crash is put back by the next start or the next install there. Each call flushes the file system
+// before it reports its copy complete. On a removable drive the files are spread over as many disks
+// as they need, each whole on one disk, the largest first; each disk is flushed before another is
+// asked for and before the copy ends; nothing is put back there. No call writes into, or through, a
+// folder below the transaction's first target folder that is a link.
 //
 // The engine has no window. It shows what it does, and asks its questions, through a CopyObserver
-// (the copy page), and reads nothing program-wide: its texts, the drive table and the temporary
-// folder are given to it.
+// (the copy page), and reads nothing program-wide: its texts, the drive table and the register of
+// installs under way are given to it.
 //
 // Thread: the user-interface thread only. While the worker copies, the engine waits in a local event
 // loop and, between its steps, lets the observer process messages; the page's stop button (Stop)
 // therefore runs nested inside CopyFiles, and cuts the file under way short.
 //
 // Errors (WizError with a catalogue text): MsgReadOnly for a CD-ROM target; MsgDirNotExists for a
-// drive that does not exist or cannot be told; MsgCopyFailed when a file could not be saved or copied
-// on a fixed drive; each after everything was put back, followed by MsgNotRestored when a file could
-// not be put back (the backup folder is then kept and named); the input/output error text when the
-// backup folder cannot be removed after a put-back. Stop raises MsgStopped when the user confirms.
+// drive that does not exist or cannot be told; MsgLinkedFolder for a target folder below the first
+// that is a link; MsgCopyFailed when a file could not be kept, copied or flushed on a fixed drive;
+// each after everything was put back, followed by MsgNotRestored when a file could not be put back
+// (the backup folder is then kept and named). Stop raises MsgStopped when the user confirms.
 #include "CopyThread.h"
 #include "Dialogs.h"
+#include "InstallJournal.h"
 #include "SequenceFile.h"
 
 #include <QElapsedTimer>
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -43,8 +48,9 @@ class DriveTable;
 struct CopyTexts {
     QString MsgCopyFile, MsgPrepareFile, MsgNotEnougf, MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError,
         MsgInsert, MsgCantCopy, MsgTooBig, MsgCantWrite, MsgStopIt, MsgStopped, MsgSure;
-    QString MsgCopyFailed;  // "%s": the file that could not be copied
-    QString MsgNotRestored; // "%s": the files not put back, "%s": the folder that keeps their saved copies
+    QString MsgCopyFailed;   // "%s": the file that could not be copied
+    QString MsgNotRestored;  // "%s": the files not put back, "%s": the folder that keeps their saved copies
+    QString MsgLinkedFolder; // "%s": a folder that is a link to another place
 };
 
 // How a CopyFiles call ended, when it did not raise an error. Every outcome but Completed has put
@@ -103,58 +109,49 @@ struct ProgressSteps {
 };
 ProgressSteps ScaleProgress(std::int64_t doneBytes, std::int64_t totalBytes);
 
-// What copies to fixed drives have changed, so that they can be put back as they were, together:
-// each target written, with the entry that stood there saved in a backup folder (a link is saved as
-// the link), and each folder made. One install gives the same transaction to each of its CopyFiles
-// calls and commits it once every call has completed; a call that does not complete puts back all of
-// it. A transaction that goes without being committed or put back is put back then, on that thread.
+// What copies to fixed drives have changed, so that they can be put back as they were, together,
+// even after a crash (InstallJournal). One install gives the same transaction to each of its
+// CopyFiles calls and commits it once every call has completed; a call that does not complete puts
+// back all of it. The first call's target folder is the transaction's root: the backup folder lies
+// in it, and no later call may reach a folder below it through a link. A transaction that goes
+// without being committed or put back is put back then, on that thread.
 class CopyTransaction {
 public:
-    // `tempFolder`: where the backup folder is made, at the first call.
-    explicit CopyTransaction(QString tempFolder);
+    // `registerFolder`: where the transaction notes its backup folder, so that the next start can
+    // find it after a crash (RecoverInterruptedInstalls); empty for no note.
+    explicit CopyTransaction(QString registerFolder = {});
     ~CopyTransaction();
     CopyTransaction(const CopyTransaction &) = delete;
     CopyTransaction &operator=(const CopyTransaction &) = delete;
 
-    // Every call has completed: the saved entries and their folder go; what was copied stays.
+    // Every call has completed: the journal goes, then the saved entries; what was copied stays.
     void Commit();
-    // The backup folder (with a trailing separator) once made; empty before or when it could not be.
-    QString BackupDir() const { return backupDir_; }
+    // The backup folder (with a trailing separator) once made; empty before.
+    QString BackupDir() const { return journal_.Folder(); }
 
 private:
     friend class CopyEngine;
-    struct File {
-        QString target;
-        QString saved;        // where the entry that stood at the target was saved; empty when none
-        bool written = false; // the new file reached the target
-    };
-    using Restore = std::function<bool(const QString &saved, const QString &target)>;
 
-    void BeginCall();
-    // The record of `target`, made on first sight; `first` tells whether it was new.
-    std::size_t Record(const QString &target, bool &first);
-    // Where to save the entry at `target` now; empty when the backup folder cannot be had.
-    QString SavePathFor(const QString &name);
-    // Puts every recorded target back, the last first: the saved entry with `restore`, or the new
-    // file deleted; then removes the folders made, the last first, when they are empty. Returns the
-    // names not put back; their saved entries then stay, and so does the backup folder.
-    QStringList PutBack(const Restore &restore, const std::function<void()> &between);
-    // Removes the backup folder with what it holds, unless it must stay. 0, or the system's code.
-    int RemoveBackups();
+    // Starts a call into `targetDir`; the first one fixes the root.
+    void BeginCall(const QString &targetDir);
+    // The journal, begun at the first copy to a fixed drive (after putting back what an install that
+    // crashed there left). False when its backup folder cannot be made.
+    bool BeginJournal();
+    // Puts back everything; the names not put back.
+    QStringList PutBack(const std::function<void()> &between);
 
-    const QString tempFolder_;
-    QString backupDir_;
-    std::vector<File> files_;
-    QHash<QString, std::size_t> byTarget_;
-    QStringList madeFolders_;
+    const QString registerFolder_;
+    QString root_;
+    InstallJournal journal_;
+    QSet<QString> recorded_;  // targets the journal names
+    QStringList madeFolders_; // folders made and not yet in the journal
     int calls_ = 0;
-    bool keepBackups_ = false;
 };
 
 class CopyEngine {
 public:
-    // `tempFolder` is the folder under which each call makes its backup folder.
-    CopyEngine(CopyObserver &observer, DriveTable &drives, CopyTexts texts, QString tempFolder);
+    // `registerFolder` is where the transactions of the one-call form note their backup folders.
+    CopyEngine(CopyObserver &observer, DriveTable &drives, CopyTexts texts, QString registerFolder = {});
     CopyEngine(const CopyEngine &) = delete;
     CopyEngine &operator=(const CopyEngine &) = delete;
 
@@ -184,27 +181,37 @@ public:
 private:
     enum class FileCopy { Copied, DidNotFit, Stopped };
 
-    CopyOutcome RunCall(CopyTransaction &transaction);
+    CopyOutcome RunCall();
     void LoadUsedPictures();
     CopyOutcome RunCopy();
     void GatherFiles();
     void GatherMask(const QString &mask);
     CopyOutcome CopyToFixedDrive();
     FileCopy CopyOneFile(int row);
+    // Notes the call's targets in the journal and keeps the entries standing there.
+    bool KeepTargets();
     [[noreturn]] void CopyFailed(const QString &name, const QString &reason) const;
+    [[noreturn]] void CopyFailedWithErrno(const QString &name) const;
     // Puts back what the running call's transaction recorded; the names not put back.
     QStringList PutBack();
     QString NotRestoredText(const QStringList &names) const;
     // A copy of the call on the worker; refused without a try once the user stopped.
-    CopyResult Work(const QString &source, const QString &target, TCopyThread::Links links);
-    CopyResult RunWorker(const QString &name);
-    // Makes the folder and every missing one above it; each made is appended to `made`.
-    static void MakeFolders(const QString &folder, QStringList *made = nullptr);
+    CopyResult RunWorker(const QString &name, Durability durability);
+    // Refuses a target folder reached through a link below the transaction's root.
+    void RefuseLinkedFolders() const;
+    // The folders missing down to `folder`, the topmost first.
+    static QStringList MissingFolders(const QString &folder);
+    static void MakeFolders(const QString &folder);
+    // Makes the target folder and the missing ones above it as the transaction's.
+    void MakeTargetFolders();
 
     CopyOutcome CopyToRemovableDrive();
     bool CopyNextToDisk();
     bool CopyFileToDisk(int row);
     bool MakeTargetFolderOnDisk(const QString &name);
+    // Flushes the disk in the drive when files were written on it since the last flush; a failure
+    // asks to retry (`name`: the last file written). False when the user gave up.
+    bool FlushDisk();
     QString CantWriteText(const QString &name) const;
     BoxButton AskDisk(CopyBox box, const QString &text, unsigned buttons, BoxButton defaultButton);
     void GiveUp(CopyOutcome outcome);
@@ -217,11 +224,12 @@ private:
     CopyObserver &observer_;
     DriveTable &drives_;
     const CopyTexts texts_;
-    const QString tempFolder_;
+    const QString registerFolder_;
 
     TCopyThread worker_;
     // The running call.
     QString sourceDir_, targetDir_, masks_, backupDir_, driveRoot_;
+    QString unflushedName_; // spanning: the last file written on the disk since it was flushed
     QString sourceFile_, targetFile_;
     std::vector<CopyRow> rows_;
     UsedPictures usedPictures_;

@@ -31,13 +31,12 @@ public:
 // A copy that ends within this time costs the window no frame: it is waited for directly.
 constexpr int DirectWaitMilliseconds = 4;
 
-CopyResult CopyOne(const QString &source, const QString &target, TCopyThread::Links links,
+CopyResult CopyOne(const QString &source, const QString &target, Durability durability,
                    const std::atomic<bool> &cancel) {
     CopyResult result;
     try {
         errno = 0;
-        result.copied = links == TCopyThread::Links::Keep ? CopyEntryReplace(source, target, &cancel)
-                                                          : CopyFileReplace(source, target, &cancel);
+        result.copied = CopyFileReplace(source, target, &cancel, durability);
         const int code = errno;
         if (!result.copied && code != 0)
             result.error = qt_error_string(code);
@@ -75,14 +74,14 @@ void TCopyThread::run() {
         const Job job = std::move(*job_);
         job_.reset();
         lock.unlock();
-        CopyResult result = CopyOne(job.source, job.target, job.links, cancel_);
+        CopyResult result = CopyOne(job.source, job.target, job.durability, cancel_);
         lock.lock();
         ended_ = std::move(result);
         endedSignal_.Raise();
     }
 }
 
-CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target, Links links) {
+CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target, Durability durability) {
     if (busy_ || !endedSignal_.Valid())
         return {false, QStringLiteral("The copy worker is busy")};
     busy_ = true;
@@ -93,7 +92,7 @@ CopyResult TCopyThread::CopyAndWait(const QString &source, const QString &target
     cancel_.store(false, std::memory_order_relaxed);
     {
         const std::lock_guard lock(mutex_);
-        job_ = Job{source, target, links};
+        job_ = Job{source, target, durability};
     }
     wake_.notify_one();
     // Without an application object there are no window messages to handle: block on the worker.

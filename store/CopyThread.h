@@ -9,6 +9,7 @@
 // cuts the running copy short. The worker runs no event loop of its own.
 //
 // Thread: CopyAndWait and Cancel on the owner's thread only; one copy at a time.
+#include "FileSystem.h"
 #include "WakeUp.h"
 
 #include <QString>
@@ -33,13 +34,10 @@ public:
     TCopyThread(const TCopyThread &) = delete;
     TCopyThread &operator=(const TCopyThread &) = delete;
 
-    // How a copy treats a source that is a symbolic link: followed (a file's content), or copied
-    // as the link itself (to save and put back whatever stood at a target).
-    enum class Links { Follow, Keep };
-
-    // Copies `source` to `target` on the worker, replacing the target, and returns the outcome once
-    // the copy has ended.
-    CopyResult CopyAndWait(const QString &source, const QString &target, Links links = Links::Follow);
+    // Copies `source` to `target` on the worker, replacing the target (CopyFileReplace), and returns
+    // the outcome once the copy has ended.
+    CopyResult CopyAndWait(const QString &source, const QString &target,
+                           Durability durability = Durability::Flushed);
     // Cuts the copy under way short: it ends within a chunk, leaving the old target. The next copy
     // runs as usual.
     void Cancel() { cancel_.store(true, std::memory_order_relaxed); }
@@ -51,7 +49,7 @@ private:
     struct Job {
         QString source;
         QString target;
-        Links links = Links::Follow;
+        Durability durability = Durability::Flushed;
     };
 
     std::mutex mutex_;

@@ -42,11 +42,15 @@ int LargestFitting(const std::vector<CopyRow> &rows, std::int64_t freeBytes) {
 CopyOutcome CopyEngine::CopyToRemovableDrive() {
     observer_.ShowActivity(texts_.MsgCopyFile);
     ending_ = CopyOutcome::Stopped; // unless a question is declined first
+    unflushedName_.clear();
     while (keepCopying_) {
         ProcessMessages();
         if (!CopyNextToDisk())
             break;
     }
+    // What is on the disk is on it for good before the copy says it is done or gives up.
+    if (!FlushDisk())
+        return CopyOutcome::GaveUp;
     if (LargestRemaining(rows_) >= 0)
         return ending_;
     return stopped_ ? CopyOutcome::Stopped : CopyOutcome::Completed;
@@ -84,6 +88,9 @@ bool CopyEngine::CopyNextToDisk() {
             keepCopying_ = false;
             return false;
         }
+        // The user may take this disk out once asked for another.
+        if (!FlushDisk())
+            return false;
         if (AskDisk(CopyBox::DiskFull, texts_.MsgInsert, BoxOk | BoxAbort, BoxOk) == BoxAbort) {
             GiveUp(CopyOutcome::GaveUp);
             return false;
@@ -106,8 +113,9 @@ bool CopyEngine::CopyFileToDisk(int row) {
     if (!MakeTargetFolderOnDisk(name))
         return false;
     ProcessMessages();
-    // The row is done only once its file is on the disk; a failed write is offered again.
-    while (!RunWorker(name).copied) {
+    // The row is done only once its file is on the disk; a failed write is offered again. The disk
+    // is flushed as a whole before another is asked for.
+    while (!RunWorker(name, Durability::FlushedLater).copied) {
         if (!keepCopying_)
             return false; // stopped while it was being written
         if (AskDisk(CopyBox::CantWrite, CantWriteText(name), BoxAbort | BoxRetry, BoxRetry) == BoxAbort) {
@@ -120,6 +128,22 @@ bool CopyEngine::CopyFileToDisk(int row) {
         ProcessMessages();
     }
     rows_[static_cast<std::size_t>(row)].done = true;
+    unflushedName_ = name;
+    return true;
+}
+
+bool CopyEngine::FlushDisk() {
+    if (unflushedName_.isEmpty())
+        return true;
+    while (!FlushFileSystem(targetDir_)) {
+        if (AskDisk(CopyBox::CantWrite, CantWriteText(unflushedName_), BoxAbort | BoxRetry, BoxRetry) ==
+            BoxAbort) {
+            GiveUp(CopyOutcome::GaveUp);
+            unflushedName_.clear();
+            return false;
+        }
+    }
+    unflushedName_.clear();
     return true;
 }
 

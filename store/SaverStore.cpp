@@ -5,6 +5,7 @@
 #include "FileFormat.h"
 #include "FileSystem.h"
 #include "FolderRemoval.h"
+#include "InstallJournal.h"
 #include "Process.h"
 #include "ProfileFile.h"
 #include "WizError.h"
@@ -158,6 +159,21 @@ QString InOutErrorText(int code) {
     default:
         return QStringLiteral("I/O error %1").arg(code);
     }
+}
+
+void CleanUpAfterCrash(const QString &saverRoot, const QString &winDir, const QString &installRegister,
+                       const QStringList &otherFiles) {
+    RecoverInterruptedInstalls(installRegister, {winDir});
+    QStringList folders = {winDir, PictureFolderIn(winDir)};
+    for (const QString &name : ListSaverProjects(saverRoot)) {
+        const QString project = WithTrailingSeparator(saverRoot) + name + QLatin1Char('/');
+        folders << project << PictureFolderIn(project);
+    }
+    for (const QString &folder : std::as_const(folders))
+        RemoveLeftTemporaries(folder);
+    for (const QString &file : otherFiles)
+        if (!file.isEmpty())
+            RemoveLeftTemporariesOf(file);
 }
 
 void CopyEngineIntoProject(const QString &saverRoot, const QString &projectFolder) {

@@ -51,6 +51,14 @@ void DeleteSaverProject(const QString &saverRoot, const QString &projectName,
 // The picture folder name that the engine uses: "Zanto"/"Current" of the settings file, default "ZANTO".
 QString ReadSaverCurrent(const QString &settingsFile);
 
+// What a crash of an earlier run left half done, put right: the installs it interrupted are put back
+// (RecoverInterruptedInstalls, with the notes in `installRegister` and the Windows folder), and the
+// temporary files of writes it cut short are removed from every project folder and its picture
+// folder, the Windows folder and its picture folder, and beside each of `otherFiles`. Silent. Only
+// for the one running wizard: a later start that hands over must not call it.
+void CleanUpAfterCrash(const QString &saverRoot, const QString &winDir, const QString &installRegister,
+                       const QStringList &otherFiles);
+
 // The text of an input/output error with a system error code.
 QString InOutErrorText(int code);
 

@@ -1,11 +1,13 @@
 // The main block of the wizard: the services and the program-wide state first, then the
 // single-instance check, the pages and the message loop.
+#include "CopyDir.h"
 #include "Drives.h"
 #include "Handler.h"
 #include "Instance.h"
 #include "LoggingDialogs.h"
 #include "PictureBudget.h"
 #include "QtDialogs.h"
+#include "SaverStore.h"
 #include "Template.h"
 #include "WizApplication.h"
 #include "WizError.h"
@@ -60,6 +62,11 @@ int main(int argc, char **argv) {
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
     WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
+    // What a crash of an earlier run left half done is put right by the first start only: another
+    // wizard may be in the middle of an install.
+    if (instance.Role() == InstanceRole::First)
+        CleanUpAfterCrash(globals.SaverRoot, globals.WinDir, TFormCopyDir::InstallRegister(),
+                          {RegistryFile(), globals.SaverHosts.settingsFile});
     app.SpeakLanguage(globals.Language);
     if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
         qtDialogs->SetHelpTitle(globals.MsgHelpTitle);

@@ -53,6 +53,7 @@ const std::vector<SectionKeys> RequiredKeys = {
       "BadSeqName",
       "CopyFailed",
       "NotRestored",
+      "LinkedFolder",
       "BadSaverName",
       "CantAddPicture",
       "BadPictureName",
@@ -154,10 +155,10 @@ TEST(DataFiles, FormatTextsHaveTheirPlaceholdersAndNoOthers) {
         const char *key;
         int placeholders;
     };
-    const FormatKey formats[] = {{"DirNotExists", 1},   {"TooBig", 1},          {"CantWrite", 2},
-                                 {"CopyFailed", 1},     {"NotRestored", 2},     {"CantAddPicture", 1},
-                                 {"BadPictureName", 1}, {"CantReadPicture", 1}, {"PicturesRenamed", 1},
-                                 {"CantRegister", 1},   {"InstanceFolder", 1}};
+    const FormatKey formats[] = {{"DirNotExists", 1},    {"TooBig", 1},         {"CantWrite", 2},
+                                 {"CopyFailed", 1},      {"NotRestored", 2},    {"LinkedFolder", 1},
+                                 {"CantAddPicture", 1},  {"BadPictureName", 1}, {"CantReadPicture", 1},
+                                 {"PicturesRenamed", 1}, {"CantRegister", 1},   {"InstanceFolder", 1}};
     for (const QString &path : Catalogues) {
         SCOPED_TRACE(path.toStdString());
         const ProfileFile catalogue(path);

@@ -36,6 +36,7 @@ protected:
             "Done=Done\nCopyFile=Copying\nPrepareFile=Preparing\nReadOnly=Read only\n"
             "NotEnougf=Not enough space\nCopyAnyHow=Copy anyhow?\nError=Error\n"
             "DirNotExists=No folder %s\nCopyFailed=Could not copy %s\nCantRegister=Not registered in %s\n"
+            "LinkedFolder=Linked folder %s\n"
             "NoSaverHost=No host\n"
             "[INSTALL]\nL01=Install\nL07=Saver:\nL06=Comment:\nB04=Install\nL04=Into the system.\n"
             "B05=To folder\nL05=Into a folder.\nB03=Help\nL03=Help.\nB02=Back\nL02=Go back.\n"

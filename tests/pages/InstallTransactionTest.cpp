@@ -75,8 +75,15 @@ protected:
         else
             CopyTo(chosen.Path());
     }
-    QStringList BackupsLeft() const {
-        return QDir(temp.Path()).entryList({"ZANTOWiz-backup-*"}, QDir::AllEntries | QDir::Hidden);
+    // Backup folders and temporary files in the target and its picture folder, notes in the register,
+    // anything in the temporary folder.
+    QStringList BackupsLeft(const QString &target) const {
+        QStringList left =
+            QDir(temp.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &folder : {target, target + "ZANTO/"})
+            left << QDir(folder).entryList({".ZANTOWiz-backup-*", ".*.tmp*"},
+                                           QDir::AllEntries | QDir::Hidden);
+        return left + QDir(TFormCopyDir::InstallRegister()).entryList(QDir::Files | QDir::Hidden);
     }
     bool OutsideUntouched() const {
         return ReadBytes(victim) == "precious" && !QFileInfo::exists(outside / "created.txt");
@@ -133,7 +140,7 @@ TEST_P(UnfinishedInstall, PutsBothStepsBackExactlyAndLeavesNoBackup) {
     EXPECT_EQ(Tree(target), before);
     EXPECT_EQ(ErrorTexts(), *c.error ? QStringList{c.error} : QStringList{});
     EXPECT_EQ(DoneBoxes(), 0);
-    EXPECT_TRUE(BackupsLeft().isEmpty()) << BackupsLeft().join(' ').toStdString();
+    EXPECT_EQ(BackupsLeft(target), QStringList{});
     EXPECT_TRUE(OutsideUntouched());
     EXPECT_TRUE(SettingsUntouched());
     EXPECT_TRUE(Install().isVisible());
@@ -169,10 +176,34 @@ TEST_F(InstallTransaction, ACompletedInstallReplacesLinksWithoutWritingThroughAn
             EXPECT_EQ(ReadBytes(target + name), ReadBytes(NewPictures() + QString::fromLatin1(name).mid(6)));
         }
         EXPECT_EQ(ReadBytes(target + "ZANTO/old.bmp"), "old picture") << "pictures of the old saver stay";
-        EXPECT_TRUE(BackupsLeft().isEmpty());
+        EXPECT_EQ(BackupsLeft(target), QStringList{});
         EXPECT_TRUE(OutsideUntouched());
     }
     EXPECT_EQ(DoneBoxes(), 2);
+}
+
+// A picture folder that is a link to elsewhere is never written into: the install names it, and
+// the engine and settings it had copied go back.
+TEST_F(InstallTransaction, APictureFolderThatIsALinkIsRefusedAndNothingIsWrittenThroughIt) {
+    NewSaver();
+    WriteBytes(outside / "robin.bmp", "precious robin");
+    for (const Way way : {Way::Windows, Way::Folder}) {
+        const QString target = TargetOf(way);
+        WriteBytes(target + "ZANTO.SCR", "old engine");
+        ASSERT_TRUE(QFile::link(outside.Path().chopped(1), target + "ZANTO"));
+        const auto before = Tree(target);
+        const auto outsideBefore = Tree(outside.Path());
+
+        RunInstall(way);
+
+        EXPECT_EQ(ErrorTexts().value(0), "Linked folder " + target + "ZANTO.");
+        EXPECT_EQ(Tree(target), before);
+        EXPECT_EQ(Tree(outside.Path()), outsideBefore);
+        EXPECT_EQ(BackupsLeft(target), QStringList{});
+        ASSERT_TRUE(QFile::remove(target + "ZANTO"));
+        dialogs_.boxes.clear();
+    }
+    EXPECT_EQ(DoneBoxes(), 0);
 }
 
 } // namespace

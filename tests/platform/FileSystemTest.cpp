@@ -1,7 +1,9 @@
 // File routines: masks, attributes, read-only honoured as root, copies that fail leave the old
 // target, folder removal codes, and the fault seam.
 #include "FileSystem.h"
+#include "CallSeam.h"
 #include "FolderRemoval.h"
+#include "ReadOnlyFile.h"
 #include "TestDoubles.h"
 #include "TestSupport.h"
 
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 #include <utility>
@@ -216,13 +219,37 @@ TEST_F(Folder, CopyReplacesALinkAtTheTargetAndNeverWritesThroughIt) {
     }
     SetReadOnly(outside / "victim.txt", false);
 
-    // Saving and putting back a link keeps the link itself.
+    // Keeping and putting back a link keeps the link itself.
     ASSERT_TRUE(QFile::link(outside / "victim.txt", dir / "sub/again.bmp"));
-    EXPECT_TRUE(CopyEntryReplace(dir / "sub/again.bmp", dir / "saved"));
-    EXPECT_TRUE(CopyEntryReplace(dir / "b.bmp", dir / "sub/again.bmp"));
-    EXPECT_TRUE(CopyEntryReplace(dir / "saved", dir / "sub/again.bmp"));
+    bool moved = true;
+    EXPECT_TRUE(KeepEntryAs(dir / "sub/again.bmp", dir / "saved", moved));
+    EXPECT_FALSE(moved) << "a second name, the link still in place";
+    EXPECT_TRUE(QFileInfo(dir / "saved").isSymLink());
+    EXPECT_TRUE(CopyFileReplace(dir / "b.bmp", dir / "sub/again.bmp"));
+    EXPECT_TRUE(RenameOver(dir / "saved", dir / "sub/again.bmp"));
     EXPECT_EQ(QFileInfo(dir / "sub/again.bmp").symLinkTarget(), outside / "victim.txt");
     EXPECT_EQ(ReadBytes(outside / "victim.txt"), "precious");
+    EXPECT_FALSE(QFileInfo::exists(dir / "saved"));
+}
+
+TEST_F(Folder, KeepingAnEntryTakesNoRoomAndFollowsNoLink) {
+    bool moved = true;
+    // The saved name is the same file: a later copy over the target leaves it as it was.
+    EXPECT_TRUE(KeepEntryAs(dir / "b.bmp", dir / "sub/b.saved", moved));
+    EXPECT_FALSE(moved);
+    struct stat kept, target;
+    ASSERT_EQ(::stat(QFile::encodeName(dir / "sub/b.saved").constData(), &kept), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(dir / "b.bmp").constData(), &target), 0);
+    EXPECT_EQ(kept.st_ino, target.st_ino);
+    EXPECT_TRUE(CopyFileReplace(dir / "A.BMP", dir / "b.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "sub/b.saved"), "12345");
+    // Nothing to keep, a name already taken, or a fault: refused.
+    EXPECT_FALSE(KeepEntryAs(dir / "missing", dir / "sub/m", moved));
+    EXPECT_FALSE(KeepEntryAs(dir / "A.BMP", dir / "sub/b.saved", moved));
+    ScopedFileFault fault(
+        [&](FileOp op, const QString &path) { return op == FileOp::Link && path == dir / "A.BMP"; });
+    EXPECT_FALSE(KeepEntryAs(dir / "A.BMP", dir / "sub/a.saved", moved));
+    EXPECT_FALSE(QFileInfo::exists(dir / "sub/a.saved"));
 }
 
 // A source that is no regular file is refused at once, without blocking on it or reading it.
@@ -339,6 +366,219 @@ TEST(FileSystem, WriteFileAtomicallyReplacesWholeOrNothing) {
     EXPECT_EQ(ReadBytes(path), "two");
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
 }
+
+// Every write reaches the disk before its name changes hands: the new file is flushed, then renamed
+// over the old one, then the folder is flushed. A refused flush leaves the old file.
+TEST(FileSystem, WritesFlushTheFileBeforeTheRenameAndTheFolderAfter) {
+    TempFolder dir;
+    WriteBytes(dir / "source", "new");
+    WriteBytes(dir / "f.txt", "old");
+    const QString folder = dir.Path().chopped(1);
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "write");
+        std::vector<std::pair<FileOp, QString>> asked;
+        {
+            ScopedFileFault fault([&](FileOp op, const QString &path) {
+                if (op != FileOp::WriteChunk && op != FileOp::Copy && op != FileOp::WriteFile)
+                    asked.emplace_back(op, path == folder || path == dir / "f.txt" ? path : "temp");
+                return false;
+            });
+            EXPECT_TRUE(copy ? CopyFileReplace(dir / "source", dir / "f.txt")
+                             : WriteFileAtomically(dir / "f.txt", "new"));
+        }
+        EXPECT_EQ(asked, (std::vector<std::pair<FileOp, QString>>{{FileOp::Flush, "temp"},
+                                                                  {FileOp::Rename, "temp"},
+                                                                  {FileOp::Rename, dir / "f.txt"},
+                                                                  {FileOp::Flush, folder}}));
+        EXPECT_EQ(ReadBytes(dir / "f.txt"), "new");
+        WriteBytes(dir / "f.txt", "old");
+        {
+            ScopedFileFault fault(
+                [&](FileOp op, const QString &path) { return op == FileOp::Flush && path != folder; });
+            EXPECT_FALSE(copy ? CopyFileReplace(dir / "source", dir / "f.txt")
+                              : WriteFileAtomically(dir / "f.txt", "new"));
+        }
+        EXPECT_EQ(ReadBytes(dir / "f.txt"), "old");
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"f.txt", "source"}));
+    }
+    // A copy whose caller flushes the file system later asks for no flush of its own.
+    std::vector<FileOp> flushes;
+    ScopedFileFault fault([&](FileOp op, const QString &) {
+        if (op == FileOp::Flush || op == FileOp::FlushAll)
+            flushes.push_back(op);
+        return false;
+    });
+    EXPECT_TRUE(CopyFileReplace(dir / "source", dir / "g.txt", nullptr, Durability::FlushedLater));
+    EXPECT_TRUE(flushes.empty());
+    EXPECT_TRUE(FlushFileSystem(dir.Path()));
+    EXPECT_EQ(flushes, std::vector<FileOp>{FileOp::FlushAll});
+}
+
+// The temporary name of a write fits the file system whatever the length of the name written, so
+// a name of any length the file system takes can be written, and copied.
+class LongName : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongName, CanBeWrittenAndCopied) {
+    TempFolder dir;
+    // Two-byte letters, with an odd length in bytes made of one ASCII letter first.
+    const int bytes = GetParam();
+    const QString name = QString(bytes % 2, QLatin1Char('a')) + QString(bytes / 2, QChar(0x00E9));
+    ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+    EXPECT_TRUE(WriteFileAtomically(dir / name, "one"));
+    EXPECT_TRUE(WriteFileAtomically(dir / name, "two"));
+    MakeFolder(dir / "copy");
+    EXPECT_TRUE(CopyFileReplace(dir / name, dir / "copy/" + name));
+    EXPECT_EQ(ReadBytes(dir / "copy/" + name), "two");
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongName, ::testing::Values(1, 200, 242, 243, 244, 245, 250, 254, 255));
+
+// What a write cut short by a crash leaves beside its target is removed at the next start; nothing
+// else is, neither other hidden files, nor folders, nor the temporary files of other names when only
+// those of one file are asked for.
+TEST(FileSystem, LeftTemporariesAreRemovedAndNothingElse) {
+    TempFolder dir;
+    const QString longName = QString(255, QLatin1Char('p'));
+    // The temporary files that writes of these names make, left as a crash before the rename would.
+    QStringList temps;
+    for (const QString &name : {QStringLiteral("ZANTO.INI"), longName, QStringLiteral("a.bmp")}) {
+        ScopedFileFault fault([&](FileOp op, const QString &path) {
+            if (op == FileOp::Flush && path != dir.Path().chopped(1))
+                temps << QFileInfo(path).fileName();
+            return false;
+        });
+        EXPECT_TRUE(WriteFileAtomically(dir / name, "whole"));
+    }
+    ASSERT_EQ(temps.size(), 3);
+    for (const QString &temp : temps)
+        WriteBytes(dir / temp, "half");
+    const QStringList others = {".hidden", ".a.bmp.tmp", ".a.bmp.tmpABCDEFGH", ".a.bmp.tmp0000000",
+                                "a.bmp.tmp00000000"};
+    for (const QString &other : others)
+        WriteBytes(dir / other, "theirs");
+    MakeFolder(dir / ".b.bmp.tmp00000000");
+
+    EXPECT_EQ(RemoveLeftTemporariesOf(dir / "ZANTO.INI"), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir / temps[0]));
+    EXPECT_TRUE(QFileInfo::exists(dir / temps[1]));
+    EXPECT_EQ(RemoveLeftTemporaries(dir.Path()), 2);
+    QStringList left = QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected = others + QStringList{".b.bmp.tmp00000000", "ZANTO.INI", longName, "a.bmp"};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+// ---- The system-call seam: every retry loop takes EINTR and short counts; other errors fail
+// cleanly, leaving the old file and no temporary one.
+
+enum class Action { Write, Copy, CopyThroughMemory, Read, Append, Rename };
+
+struct CallCase {
+    const char *label;
+    Action action;
+    SysCall call;
+    CallFault fault;
+    int times; // the first so many matching calls get the fault; -1: every one
+    bool works;
+    bool onSource = false; // the calls on the source get it, else those on the target (or its temporary)
+};
+
+void PrintTo(const CallCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class CallFaults : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(CallFaults, RetryLoopsTakeInterruptionsAndShortCountsAndOtherErrorsFailCleanly) {
+    const CallCase &c = GetParam();
+    TempFolder dir;
+    QByteArray content(300'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    WriteBytes(dir / "source", content);
+    WriteBytes(dir / "target", "old");
+    std::atomic<int> hits{0};
+    bool memory = c.action == Action::CopyThroughMemory; // the kernel's copy is refused once first
+    SetCallFaultHook([&](SysCall call, const QString &path) -> std::optional<CallFault> {
+        if (memory && call == SysCall::Write) {
+            memory = false;
+            return CallFault{EXDEV, -1};
+        }
+        if (call != c.call || (c.times >= 0 && hits >= c.times) || path.endsWith("/source") != c.onSource)
+            return std::nullopt;
+        ++hits;
+        return c.fault;
+    });
+    bool ok = false;
+    std::optional<QByteArray> read;
+    switch (c.action) {
+    case Action::Write:
+        ok = WriteFileAtomically(dir / "target", content);
+        break;
+    case Action::Copy:
+    case Action::CopyThroughMemory:
+        ok = CopyFileReplace(dir / "source", dir / "target");
+        break;
+    case Action::Read:
+        read = ReadRegularFile(dir / "source", 1 << 20);
+        ok = read.has_value();
+        break;
+    case Action::Append:
+        ok = AppendToFile(dir / "target", content);
+        break;
+    case Action::Rename:
+        ok = RenameOver(dir / "source", dir / "target");
+        break;
+    }
+    SetCallFaultHook({});
+
+    EXPECT_GT(hits, 0) << "the seam was asked";
+    EXPECT_EQ(ok, c.works);
+    if (c.action == Action::Read) {
+        EXPECT_EQ(read.value_or("<none>"), c.works ? content : QByteArray("<none>"));
+        return;
+    }
+    const QByteArray expected = !c.works ? "old" : c.action == Action::Append ? "old" + content : content;
+    EXPECT_EQ(ReadBytes(dir / "target"), expected);
+    EXPECT_EQ(
+        QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden),
+        (c.works && c.action == Action::Rename ? QStringList{"target"} : QStringList{"source", "target"}));
+}
+
+constexpr CallFault Interrupted{EINTR, -1};
+constexpr CallFault NoRoom{ENOSPC, -1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallFaults,
+    ::testing::Values(
+        CallCase{"write interrupted", Action::Write, SysCall::Write, Interrupted, 3, true},
+        CallCase{"write short", Action::Write, SysCall::Write, CallFault{0, 4099}, -1, true},
+        CallCase{"write without room", Action::Write, SysCall::Write, NoRoom, 1, false},
+        CallCase{"write not opened", Action::Write, SysCall::Open, CallFault{EACCES, -1}, 1, false},
+        CallCase{"write not renamed", Action::Write, SysCall::Rename, CallFault{EIO, -1}, 1, false},
+        CallCase{"kernel copy interrupted", Action::Copy, SysCall::Write, Interrupted, 3, true},
+        CallCase{"kernel copy short", Action::Copy, SysCall::Write, CallFault{0, 65'537}, -1, true},
+        CallCase{"kernel copy without room", Action::Copy, SysCall::Write, NoRoom, 1, false},
+        CallCase{"copy through memory, read interrupted", Action::CopyThroughMemory, SysCall::Read,
+                 Interrupted, 3, true, true},
+        CallCase{"copy through memory, read short", Action::CopyThroughMemory, SysCall::Read,
+                 CallFault{0, 1000}, -1, true, true},
+        CallCase{"copy through memory, write interrupted", Action::CopyThroughMemory, SysCall::Write,
+                 Interrupted, 3, true},
+        CallCase{"copy through memory, read failing", Action::CopyThroughMemory, SysCall::Read,
+                 CallFault{EIO, -1}, 1, false, true},
+        CallCase{"copy source not opened", Action::Copy, SysCall::Open, CallFault{EACCES, -1}, 1, false,
+                 true},
+        CallCase{"read interrupted", Action::Read, SysCall::Read, Interrupted, 3, true, true},
+        CallCase{"read short", Action::Read, SysCall::Read, CallFault{0, 777}, -1, true, true},
+        CallCase{"read failing", Action::Read, SysCall::Read, CallFault{EIO, -1}, 1, false, true},
+        CallCase{"read not opened", Action::Read, SysCall::Open, CallFault{EACCES, -1}, 1, false, true},
+        CallCase{"append interrupted", Action::Append, SysCall::Write, Interrupted, 3, true},
+        CallCase{"append short", Action::Append, SysCall::Write, CallFault{0, 5000}, -1, true},
+        CallCase{"append without room", Action::Append, SysCall::Write, NoRoom, -1, false},
+        CallCase{"rename refused", Action::Rename, SysCall::Rename, CallFault{EXDEV, -1}, 1, false}));
 
 TEST(FileSystem, FaultHookSeesOperationAndPath) {
     EXPECT_FALSE(FileFaultInjected(FileOp::Delete, "/x"));

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 
 namespace zanto::test {
@@ -95,7 +96,7 @@ TEST_P(Gathering, CopiesTheFilesTheMasksTakeAndNoEmptyOnes) {
     ASSERT_FALSE(observer.progress.empty());
     EXPECT_EQ(observer.progress.back(), std::make_pair(bytes, bytes));
     EXPECT_TRUE(observer.boxes.empty());
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +135,7 @@ TEST_F(FixedCopy, NothingToCopyCopiesNothingAndLeavesNoBackupFolder) {
     EXPECT_TRUE(FilesIn(target).empty());
     EXPECT_TRUE(observer.boxes.empty());
     EXPECT_FALSE(engine.BackupDir().isEmpty());
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 // ---- Free space
@@ -184,7 +185,7 @@ TEST_P(FreeSpace, AsksOnlyWhenShortAndRollsBackAFileThatDoesNotFit) {
         left << name;
     EXPECT_EQ(left, c.left);
     EXPECT_TRUE(observer.answers.empty());
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,7 +222,7 @@ TEST_P(DriveKinds, CopiesToFixedLikeDrivesAndRefusesTheOthersAfterGathering) {
     EXPECT_EQ(engine.TotalBytes(), 6); // gathered whatever the drive
     EXPECT_EQ(observer.activities.at(1), "PrepareFile");
     EXPECT_EQ(FileExists(target + "ZANTO.SCR"), expected == "<no error>");
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DriveKinds,
@@ -271,7 +272,7 @@ TEST_P(Stopping, YesCutsTheFileShortAndPutsTheTargetBackEvenDuringTheLast) {
         for (const QString &name : names)
             expected[name] = "new " + name.toUtf8();
     EXPECT_EQ(FilesIn(target), expected);
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Stopping,
@@ -302,14 +303,15 @@ TEST_F(FixedCopy, StopDoesNothingWhileNoCopyRuns) {
     EXPECT_TRUE(observer.boxes.empty());
 }
 
-// ---- A failed backup or copy of the second of three files
+// ---- A failed backup, copy or flush of the second of three files
 
 struct FaultCase {
     const char *label;
     FileOp op;
-    bool inBackupFolder; // the fault hits the backup folder, else the target
-    int failAt;          // the how-manieth matching call fails
-    bool halfWritten;    // bytes of the new file were written before the fault
+    const char *path; // in the target folder: the how-manieth call of `op` with this path fails
+    int failAt;
+    bool halfWritten;  // bytes of the new file were written before the fault
+    const char *named; // the file the error names
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os) {
@@ -325,13 +327,10 @@ TEST_P(FailedCopy, RollsBackLeavesNoHalfFileAndNamesTheFile) {
     WriteBytes(source + "c", "new c");
     WriteBytes(target + "a", "old a");
     WriteBytes(target + "b.bin", "old b");
-    const QString temp = work / "tmp/";
     std::atomic<int> calls{0};
     std::atomic<qint64> writtenBeforeFault{-1};
     ScopedFileFault fault([&](FileOp op, const QString &path) {
-        const bool hit = op == c.op && (c.inBackupFolder ? path.startsWith(temp) && path.endsWith("b.bin")
-                                                         : path == target + "b.bin");
-        if (!hit || ++calls != c.failAt)
+        if (op != c.op || path != target + c.path || ++calls != c.failAt)
             return false;
         qint64 written = 0;
         for (const QFileInfo &info : QDir(target).entryInfoList({".b.bin.tmp*"}, QDir::Files | QDir::Hidden))
@@ -341,19 +340,21 @@ TEST_P(FailedCopy, RollsBackLeavesNoHalfFileAndNamesTheFile) {
     });
 
     EXPECT_EQ(ErrorOf([&] { engine.CopyFiles(source, target, "*"); }).section('\n', 0, 0),
-              "CopyFailed b.bin");
+              QStringLiteral("CopyFailed ") + c.named);
 
     EXPECT_EQ(writtenBeforeFault > 0, c.halfWritten);
     EXPECT_EQ(FilesIn(target), (std::map<QString, QByteArray>{{"a", "old a"}, {"b.bin", "old b"}}));
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedCopy,
-    ::testing::Values(FaultCase{"backup refused", FileOp::Copy, true, 1, false},
-                      FaultCase{"copy refused before its first byte", FileOp::WriteChunk, false, 1, false},
-                      FaultCase{"copy failing half-way", FileOp::WriteChunk, false, 2, true},
-                      FaultCase{"finished copy not put in place", FileOp::Rename, false, 1, true}));
+    ::testing::Values(FaultCase{"old file not kept", FileOp::Link, "b.bin", 1, false, "b.bin"},
+                      FaultCase{"copy refused before its first byte", FileOp::WriteChunk, "b.bin", 1, false,
+                                "b.bin"},
+                      FaultCase{"copy failing half-way", FileOp::WriteChunk, "b.bin", 2, true, "b.bin"},
+                      FaultCase{"finished copy not put in place", FileOp::Rename, "b.bin", 1, true, "b.bin"},
+                      FaultCase{"the files written not flushed", FileOp::FlushAll, "", 1, false, "c"}));
 
 TEST_F(FixedCopy, WriteProtectedTargetIsNotReplacedAndTheCopyRollsBack) {
     WriteBytes(source + "a", "new a");
@@ -362,7 +363,7 @@ TEST_F(FixedCopy, WriteProtectedTargetIsNotReplacedAndTheCopyRollsBack) {
     SetReadOnly(target + "b", true);
     EXPECT_EQ(ErrorOf([&] { engine.CopyFiles(source, target, "*"); }).section('\n', 0, 0), "CopyFailed b");
     EXPECT_EQ(FilesIn(target), (std::map<QString, QByteArray>{{"b", "old b"}}));
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 TEST_F(FixedCopy, RollbackNamesWhatItCouldNotPutBackAndKeepsTheSavedFiles) {
@@ -371,11 +372,12 @@ TEST_F(FixedCopy, RollbackNamesWhatItCouldNotPutBackAndKeepsTheSavedFiles) {
     WriteBytes(target + "a", "old a");
     observer.answers.push_back(BoxYes);
     std::atomic<bool> stopped{false};
-    StopWhileCopying stop(*this, target + "c", [&](FileOp op, const QString &path) {
+    std::optional<StopWhileCopying> stop;
+    stop.emplace(*this, target + "c", [&](FileOp op, const QString &path) {
         if (op == FileOp::WriteChunk && path == target + "c")
             stopped = true; // asked once the stop was pressed
-        // After the stop, the old "a" cannot be copied back and the new "b" cannot be deleted.
-        return stopped && ((op == FileOp::Copy && path == target + "a") ||
+        // After the stop, the old "a" cannot be put back and the new "b" cannot be deleted.
+        return stopped && ((op == FileOp::Rename && path == target + "a") ||
                            (op == FileOp::Delete && path == target + "b"));
     });
 
@@ -385,7 +387,12 @@ TEST_F(FixedCopy, RollbackNamesWhatItCouldNotPutBackAndKeepsTheSavedFiles) {
     EXPECT_EQ(error, "NotRestored a, b in " + kept);
     EXPECT_EQ(FilesIn(target), (std::map<QString, QByteArray>{{"a", "new a"}, {"b", "new b"}}));
     EXPECT_EQ(FilesIn(kept + "1/"), (std::map<QString, QByteArray>{{"a", "old a"}}));
-    EXPECT_EQ(LeftInTemp(), QStringList{QFileInfo(kept.chopped(1)).fileName()});
+    EXPECT_TRUE(kept.startsWith(target));
+    // The journal stays with them: the next start finishes the put-back.
+    stop.reset();
+    EXPECT_EQ(RecoverInterruptedInstalls(work / "installs/", {}), QStringList{});
+    EXPECT_EQ(FilesIn(target), (std::map<QString, QByteArray>{{"a", "old a"}}));
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 TEST_F(FixedCopy, EachCallSavesIntoAFreshFolderOnlyTheUserMayEnter) {
@@ -397,7 +404,9 @@ TEST_F(FixedCopy, EachCallSavesIntoAFreshFolderOnlyTheUserMayEnter) {
             return;
         const QFileInfo folder(engine.BackupDir());
         EXPECT_TRUE(folder.isDir());
-        EXPECT_EQ(QFileInfo(engine.BackupDir().chopped(1)).path() + '/', work / "tmp/");
+        // Hidden, in the target folder: on its file system.
+        EXPECT_EQ(QFileInfo(engine.BackupDir().chopped(1)).path() + '/', target);
+        EXPECT_TRUE(QFileInfo(engine.BackupDir().chopped(1)).fileName().startsWith('.'));
         EXPECT_EQ(QFile::permissions(engine.BackupDir()) & 0x0077, QFileDevice::Permissions{});
         folders << engine.BackupDir();
     };
@@ -405,7 +414,7 @@ TEST_F(FixedCopy, EachCallSavesIntoAFreshFolderOnlyTheUserMayEnter) {
     EXPECT_EQ(engine.CopyFiles(source, target, "a"), CopyOutcome::Completed);
     ASSERT_EQ(folders.size(), 2);
     EXPECT_NE(folders[0], folders[1]);
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 // ---- Progress in bytes of any size

@@ -1,7 +1,7 @@
 #pragma once
 // What the copy tests share: a scripted observer that records what the engine shows and answers
-// its boxes from a queue, and a fixture with a source folder, a temporary folder for the backups
-// and drives made of real folders (SimulatedDisks).
+// its boxes from a queue, and a fixture with a source folder, a register of installs under way and
+// drives made of real folders (SimulatedDisks).
 #include "CopyEngine.h"
 #include "FileSystem.h"
 #include "SimulatedDisks.h"
@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -94,13 +96,13 @@ inline CopyTexts MarkedTexts() {
     t.MsgSure = "Sure";
     t.MsgCopyFailed = "CopyFailed %s";
     t.MsgNotRestored = "NotRestored %s in %s";
+    t.MsgLinkedFolder = "Linked folder %s";
     return t;
 }
 
 class CopyFixture : public ::testing::Test {
 public:
-    CopyFixture() : disks(work / "disks/"), engine(observer, disks, MarkedTexts(), work / "tmp/") {
-        MakeFolder(work / "tmp");
+    CopyFixture() : disks(work / "disks/"), engine(observer, disks, MarkedTexts(), work / "installs/") {
         MakeFolder(source);
     }
 
@@ -111,9 +113,20 @@ public:
     }
 
 protected:
-    // The temporary folder holds nothing once a call has ended (no backup folder left behind).
-    QStringList LeftInTemp() const {
-        return QDir(work / "tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // What calls left behind anywhere in the test's folders: backup folders and what they hold,
+    // temporary files, notes in the register.
+    QStringList LeftBehind() const {
+        QStringList left;
+        QDirIterator it(work.Path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QFileInfo(path).fileName();
+            if (path.contains(BackupFolderPrefix) || name.contains(".tmp") ||
+                path.startsWith(work / "installs/"))
+                left << path.mid(work.Path().size());
+        }
+        return left;
     }
 
     TempFolder work;
@@ -133,8 +146,11 @@ public:
     StopWhileCopying(CopyFixture &fixture, QString target,
                      std::function<bool(FileOp, const QString &)> more = {})
         : target_(std::move(target)), fault_([this, more = std::move(more)](FileOp op, const QString &path) {
-              if (op == FileOp::Rename && path == target_)
+              // A finished copy's temporary file renamed over the target, not a saved entry put back.
+              if (op == FileOp::Rename && path == target_ && fromTemp_)
                   putInPlace = true;
+              if (op == FileOp::Rename)
+                  fromTemp_ = QFileInfo(path).fileName().contains(".tmp");
               if (op == FileOp::WriteChunk && path == target_ && !pressed.exchange(true)) {
                   workerWaiting = true;
                   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -160,6 +176,7 @@ public:
 private:
     std::atomic<bool> workerWaiting{false};
     std::atomic<bool> stopDone{false};
+    std::atomic<bool> fromTemp_{false};
     const QString target_;
     QTimer look_;
     ScopedFileFault fault_;

@@ -3,7 +3,9 @@
 #include "CopyFixture.h"
 #include "WizError.h"
 
+#include <QFileInfo>
 #include <ostream>
+#include <utility>
 
 namespace zanto::test {
 namespace {
@@ -113,7 +115,7 @@ TEST_P(Layout, FillsEachDiskWithTheLargestFilesThatFit) {
         ExpectDiskBox(box, "Insert", BoxOk | BoxAbort, BoxOk);
     EXPECT_EQ(observer.boxes.size(), asked.size());
     EXPECT_EQ(observer.progress.back().first, observer.progress.back().second);
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"equal fitting: gathering order", {600, 300, 300}, 1000, {{"a", "b"}, {"c"}}},
         LayoutCase{"a file as large as the disk", {1, 1000}, 1000, {{"b"}, {"a"}}},
         LayoutCase{"a disk of 4 GiB", {10, 20}, FourGiB, {{"a", "b"}}}));
+
+// What is on a disk is flushed before the user is asked for the next one, and the last disk before
+// the copy ends (and the wizard says Done); a flush that fails is asked about like a failed write.
+TEST_F(Spanning, EachDiskIsFlushedBeforeTheNextIsAskedForAndBeforeTheCopyEnds) {
+    MakeFiles({700, 500, 400, 300});
+    disks.Insert(drive, disks.AddDisk(1000));
+    QStringList events;
+    bool refuseFlush = true;
+    ScopedFileFault fault([&](FileOp op, const QString &path) {
+        if (op == FileOp::Rename && path.startsWith(target) && !path.contains(".tmp"))
+            events << "wrote " + QFileInfo(path).fileName();
+        if (op != FileOp::FlushAll)
+            return false;
+        events << (refuseFlush ? "flush refused" : "flushed");
+        return std::exchange(refuseFlush, false);
+    });
+    observer.whileAsking = [&](CopyBox kind) {
+        events << (kind == CopyBox::DiskFull ? "asked for a disk" : "asked to retry");
+        if (kind == CopyBox::DiskFull)
+            disks.Insert(drive, disks.AddDisk(1000));
+    };
+    observer.answers = {BoxRetry, BoxOk};
+
+    EXPECT_EQ(engine.CopyFiles(source, target, "*"), CopyOutcome::Completed);
+    events << "ended";
+
+    EXPECT_EQ(events, (QStringList{"wrote a", "wrote d", "flush refused", "asked to retry", "flushed",
+                                   "asked for a disk", "wrote b", "wrote c", "flushed", "ended"}));
+    ExpectDiskBox(observer.BoxesOf(CopyBox::CantWrite).at(0), "CantWrite d on " + drive, BoxAbort | BoxRetry,
+                  BoxRetry);
+}
 
 TEST_F(Spanning, OnlyThePicturesASequenceUsesGoOnTheDisks) {
     for (const char *name : {"used.bmp", "used.JPG", "used.jpeg", "used.png", "unused.bmp", "unused.jpg",
@@ -192,7 +225,7 @@ TEST_F(Spanning, CancelOnAnEmptyDriveWritesNothingAndTheNextCallStartsAfresh) {
     disks.Insert(drive, disk);
     EXPECT_EQ(engine.CopyFiles(source, target, "*"), CopyOutcome::Completed);
     EXPECT_EQ(NamesOn(disk), (QStringList{"a", "b"}));
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 TEST_F(Spanning, FullDiskAsksAgainOnOkAndAbortLeavesItAsItWas) {
@@ -268,7 +301,7 @@ TEST_F(Spanning, StopCutsTheFileBeingWrittenShortAndEndsWithoutRollingBack) {
     EXPECT_FALSE(stop.putInPlace);
     EXPECT_EQ(stopErrors, std::vector<QString>{"Stopped"});
     EXPECT_EQ(NamesOn(disk), QStringList{"a"});
-    EXPECT_TRUE(LeftInTemp().isEmpty());
+    EXPECT_EQ(LeftBehind(), QStringList{});
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include "FileSystem.h"
 #include "ProfileFile.h"
+#include "SequenceFile.h"
 #include "StoreFixture.h"
+#include "TestDoubles.h"
 #include "WizError.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <functional>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -130,6 +133,42 @@ TEST_F(SaverStoreTest, RefusedSettingsWritesRaiseTheWriteError) {
     const QString missing = root / QStringLiteral("NoSuchProject/ZANTO.INI");
     EXPECT_EQ(ErrorOf([&] { CreateSaverSettings(missing); }), UnableToWriteText(missing));
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// A saved settings or sequence file is on the disk before it takes the old one's name, and its
+// folder after: the seam sees the new file flushed, renamed over the old one, then the folder flushed.
+TEST_F(SaverStoreTest, SavesFlushTheNewFileBeforeTheRenameAndTheFolderAfter) {
+    const QString project = root / QStringLiteral("Birds/");
+    MakeFolder(project + QStringLiteral("ZANTO"));
+    const QString settings = project + QStringLiteral("ZANTO.INI");
+    const QString sequences = project + QStringLiteral("ZANTO/ZANTO.SEQ");
+    CreateSaverSettings(settings);
+    CreateSequenceFile(sequences);
+    const std::vector<std::pair<QString, std::function<void()>>> saves = {
+        {settings, [&] { WriteSaverComment(settings, QStringLiteral("A comment")); }},
+        {sequences, [&] {
+             SaveSequence(sequences, QStringLiteral("Birds"), {QStringLiteral("a.bmp")}, Method::Spin,
+                          Speed::Fast);
+         }}};
+    for (const auto &[file, save] : saves) {
+        SCOPED_TRACE(file.toStdString());
+        const QString folder = QFileInfo(file).path();
+        std::vector<std::pair<FileOp, QString>> asked;
+        {
+            ScopedFileFault fault([&](FileOp op, const QString &path) {
+                if (op == FileOp::Flush || op == FileOp::Rename)
+                    asked.emplace_back(op,
+                                       path == file || path == folder ? path : QStringLiteral("new file"));
+                return false;
+            });
+            save();
+        }
+        EXPECT_EQ(asked,
+                  (std::vector<std::pair<FileOp, QString>>{{FileOp::Flush, QStringLiteral("new file")},
+                                                           {FileOp::Rename, QStringLiteral("new file")},
+                                                           {FileOp::Rename, file},
+                                                           {FileOp::Flush, folder}}));
+    }
 }
 
 TEST_F(SaverStoreTest, CurrentFolderNameFallsBackWhenItWouldLeaveTheProject) {

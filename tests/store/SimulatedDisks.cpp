@@ -4,18 +4,26 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
 
 namespace zanto::test {
 
 namespace {
 
+// The bytes of the files under a folder, each file once however many names it has.
 std::int64_t BytesUnder(const QString &folder) {
     std::int64_t bytes = 0;
+    std::set<ino_t> seen;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        bytes += it.nextFileInfo().size();
+    while (it.hasNext()) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0 && seen.insert(st.st_ino).second)
+            bytes += S_ISREG(st.st_mode) ? st.st_size : 0;
+    }
     return bytes;
 }
 

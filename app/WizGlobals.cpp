@@ -1,5 +1,6 @@
 #include "WizGlobals.h"
 
+#include "Catalogues.h"
 #include "Dialogs.h"
 #include "FileSystem.h"
 #include "Instance.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 namespace zanto {
 
@@ -60,6 +63,11 @@ const CommonMessage CommonMessages[] = {
     {"NoSaverHost", &WizGlobals::MsgNoSaverHost},
     {"SaverNameTooLong", &WizGlobals::MsgSaverNameTooLong},
     {"InstanceFolder", &WizGlobals::MsgInstanceFolder},
+    {"HostShows", &WizGlobals::MsgHostShows},
+    {"HostStarted", &WizGlobals::MsgHostStarted},
+    {"HostLeftAlone", &WizGlobals::MsgHostLeftAlone},
+    {"HostNeedsPackage", &WizGlobals::MsgHostNeedsPackage},
+    {"HostMissing", &WizGlobals::MsgHostMissing},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -89,6 +97,12 @@ int PixelHeight(int points, int pixelsPerInch) {
 
 } // namespace
 
+QString SaverRootFor(const QString &appDir) {
+    if (::access(QFile::encodeName(appDir).constData(), W_OK) == 0)
+        return appDir;
+    return UserProgramFolder();
+}
+
 bool WizGlobals::AskYesNo(const QString &caption, const QString &question) const {
     return dialogs.ShowBox(YesNoQuestion(caption, question)) == BoxYes;
 }
@@ -107,6 +121,43 @@ void WizGlobals::ShowDone() const {
     request.icon = BoxIcon::None;
     dialogs.ShowBox(request);
     ProcessMessages();
+}
+
+SaverHostsNotice SaverHostsNoticeFor(const WizGlobals &state, const SaverHostOutcomes &outcomes) {
+    const struct {
+        const char *name;
+        HostOutcome outcome;
+    } hosts[] = {{"xscreensaver", outcomes.xscreensaver}, {"mate-screensaver", outcomes.mate}};
+    QStringList shown, untouched, missing;
+    for (const auto &[name, outcome] : hosts) {
+        const QString host = QString::fromLatin1(name);
+        switch (outcome) {
+        case HostOutcome::Shows:
+            shown.append(FillPlaceholders(state.MsgHostShows, {host}));
+            break;
+        case HostOutcome::Started:
+            shown.append(FillPlaceholders(state.MsgHostStarted, {host}));
+            break;
+        case HostOutcome::LeftUntouched:
+            // xscreensaver's file is named: the user may want to look at it.
+            untouched.append(host == QLatin1String("xscreensaver")
+                                 ? FillPlaceholders(state.MsgCantRegister, {state.SaverHosts.settingsFile})
+                                 : FillPlaceholders(state.MsgHostLeftAlone, {host}));
+            break;
+        case HostOutcome::NeedsPackage:
+            untouched.append(FillPlaceholders(state.MsgHostNeedsPackage, {host}));
+            break;
+        case HostOutcome::NotFound:
+            missing.append(FillPlaceholders(state.MsgHostMissing, {host}));
+            break;
+        }
+    }
+    const QString lineBreak(LineBreakChar);
+    if (!shown.isEmpty())
+        return {(QStringList{state.MsgDone} + shown + untouched + missing).join(lineBreak), false};
+    if (!untouched.isEmpty())
+        return {untouched.join(lineBreak), true};
+    return {state.MsgNoSaverHost, false};
 }
 
 QStringList ArgumentsAsGiven(int argc, const char *const *argv) {
@@ -129,8 +180,12 @@ void InitPaths(WizGlobals &state, const QString &programFile, const QStringList 
     state.DebugMode = !arguments.isEmpty() && arguments.front() == QLatin1String("DEBUG");
     state.AppDir = WithTrailingSeparator(QFileInfo(state.ProgramFile).absolutePath());
     state.WinDir = state.DebugMode ? DebugWindowsFolder() : WindowsFolder();
-    state.SaverRoot = state.AppDir;
+    state.SaverRoot = SaverRootFor(state.AppDir);
+    const CatalogueChoice catalogue = ChooseCatalogue(state.AppDir, UserConfigFolder(), DesktopLanguages());
+    state.CatalogFile = catalogue.catalogue;
+    state.HelpFile = catalogue.help;
     state.SaverHosts = FindSaverHosts();
+    state.SaverPrograms = FindSaverHostPrograms();
 }
 
 void LoadAppearance(WizGlobals &state, int pixelsPerInch) {

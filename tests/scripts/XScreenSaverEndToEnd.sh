@@ -5,7 +5,12 @@
 # tool runs for a few seconds, and the saver processes it started are listed.
 #
 # Usage: XScreenSaverEndToEnd.sh <home folder> <picture.png> <ScreenGrab program> <wizard> [seconds]
+#   ZANTO_E2E_LANG    the wizard's LANG (default C.UTF-8)
+#   ZANTO_E2E_MATE=<ScreenColour program> <R> <G> <B>: afterwards mate-screensaver, activated, must show
+#                     that colour on most of the screen
 #
+# The wizard finds the daemon neither running nor starting with the session, so it starts it and adds
+# its autostart entry; the script says whether it did, then runs the daemon itself with a log.
 # xscreensaver runs no saver for root: run as root, the script makes a throwaway user for the run, who
 # gets the home folder (its parents must be open to others), and removes the user at the end. Run as
 # an ordinary user, the daemon runs as that user.
@@ -79,7 +84,8 @@ as_daemon_user() {
 
 # The wizard installs the saver, answering its notices itself; the screen positions are those of a
 # 1024 x 768 screen.
-as_daemon_user env ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" > "$home/wizard.log" 2>&1 &
+as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" \
+  > "$home/wizard.log" 2>&1 &
 wizard_pid=$!
 wait_for() {
   for _ in $(seq 100); do
@@ -110,6 +116,17 @@ wait "$wizard_pid" 2> /dev/null || true
 wizard_pid=
 echo "--- The daemon's settings after the install (mode, selected):"
 grep -E '^(mode|selected):' "$home/.xscreensaver" || true
+echo "--- The daemon after the install:"
+if wait_for 'as_daemon_user xscreensaver-command -version > /dev/null 2>&1'; then
+  echo "the daemon runs"
+fi
+autostart=$home/.config/autostart/xscreensaver.desktop
+if [ -f "$autostart" ] && desktop-file-validate "$autostart"; then
+  echo "its autostart entry is valid: $(grep '^Exec=' "$autostart")"
+fi
+# The daemon the wizard started is ended: the script runs one with a log.
+as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
+wait_for '! as_daemon_user xscreensaver-command -version > /dev/null 2>&1' || true
 
 # Now and then a freshly started daemon never answers (its log stops after "running in process"):
 # such a daemon is ended and started again.
@@ -151,7 +168,31 @@ as_daemon_user timeout 10 xscreensaver-settings --debug > "$home/settings.log" 2
 settings=$!
 sleep 7
 echo "--- The saver processes while the settings tool runs:"
-pgrep -a -u "${user:-$(id -u)}" -f 'ZANTO\.SCR' || true
+pgrep -a -u "${user:-$(id -u)}" -f 'ZANTO\.SCR|zanto-saver' || true
 wait "$settings" 2> /dev/null || true
 echo "--- What the settings tool said about the saver:"
 grep -E 'ZANTO|zanto|unknown switch' "$home/settings.log" || true
+
+# mate-screensaver, on a session bus of its own, activated: what it shows.
+if [ -n "${ZANTO_E2E_MATE:-}" ]; then
+  as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
+  kill "$daemon" 2> /dev/null || true
+  wait "$daemon" 2> /dev/null || true
+  daemon=
+  read -r colour_tool red green blue <<< "$ZANTO_E2E_MATE"
+  echo "--- mate-screensaver's settings (mode, themes):"
+  as_daemon_user sh -c 'gsettings get org.mate.screensaver mode; gsettings get org.mate.screensaver themes'
+  as_daemon_user sh -c 'mate-screensaver --no-daemon > "$HOME/mate.log" 2>&1 &
+    saver=$!
+    for _ in $(seq 50); do mate-screensaver-command --query > /dev/null 2>&1 && break; sleep 0.2; done
+    mate-screensaver-command --activate && touch "$HOME/mate-activated"
+    for _ in $(seq 150); do [ -e "$HOME/mate-done" ] && break; sleep 0.2; done
+    kill "$saver"' &
+  mate_session=$!
+  if wait_for '[ -e "$home/mate-activated" ]' &&
+    QT_QPA_PLATFORM=xcb "$colour_tool" "$red" "$green" "$blue" 20 "$home/mate-screen.png"; then
+    echo "mate-screensaver shows the saver"
+  fi
+  touch "$home/mate-done"
+  wait "$mate_session" 2> /dev/null || true
+fi

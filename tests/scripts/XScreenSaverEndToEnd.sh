@@ -45,8 +45,10 @@ wizard_pid=
 
 cleanup() {
   [ -z "$wizard_pid" ] || kill "$wizard_pid" 2> /dev/null || true
+  # Also a daemon that the wizard started.
+  as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
   if [ -n "$daemon" ]; then
-    as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || kill "$daemon" 2> /dev/null || true
+    kill "$daemon" 2> /dev/null || true
     wait "$daemon" 2> /dev/null || true
   fi
   if [ -n "$user" ]; then
@@ -82,11 +84,6 @@ as_daemon_user() {
   fi
 }
 
-# The wizard installs the saver, answering its notices itself; the screen positions are those of a
-# 1024 x 768 screen.
-as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" \
-  > "$home/wizard.log" 2>&1 &
-wizard_pid=$!
 wait_for() {
   for _ in $(seq 100); do
     eval "$1" && return 0
@@ -95,12 +92,72 @@ wait_for() {
   echo "Timed out waiting for: $1" >&2
   return 1
 }
-wait_for 'as_daemon_user xdotool search --onlyvisible --name "^ZANTO Wizard$" > /dev/null 2>&1'
-sleep 0.5
+
+# The wizard installs the saver, answering its notices itself; the screen positions are those of a
+# 1024 x 768 screen.
+as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" \
+  > "$home/wizard.log" 2>&1 &
+wizard_pid=$!
+# The page in front: the wizard's one visible window of its title.
+page() { as_daemon_user xdotool search --onlyvisible --name '^ZANTO[ -]' 2> /dev/null | tail -n1; }
+# Waits until another page than the one given is in front.
+next_page() {
+  wait_for 'shown=$(page) && [ -n "$shown" ] && [ "$shown" != "'"$1"'" ]' || exit 1
+  sleep 0.3
+  shown=$(page)
+}
+notices() { if [ -f "$home/dialogs.log" ]; then grep -c . "$home/dialogs.log" || true; else echo 0; fi; }
+key() { as_daemon_user xdotool key --delay 100 "$@"; }
+type_text() { as_daemon_user xdotool type --delay 20 "$1"; }
+next_page none
+if [ -n "${ZANTO_E2E_MAKE:-}" ]; then
+  # The wizard makes the saver "Colours" of the pictures in that folder, through its pages and the
+  # picture dialog, as a person does by keyboard (the saver root is the package's: the user's own).
+  root=${ZANTO_E2E_ROOT:-$home/.local/share/zantowiz-program}
+  start=$shown
+  as_daemon_user xdotool mousemove 332 314 click 1 # start page: New
+  next_page "$start"
+  new=$shown
+  type_text 'Pictures of known colours' # the comment field has the focus
+  key Tab
+  type_text Colours
+  key Return
+  wait_for '[ -e "$root/Colours/ZANTO/ZANTO.SEQ" ]' || exit 1
+  next_page "$new"
+  define=$shown
+  type_text Show # the sequence name has the focus
+  key Tab Tab space
+  next_page "$define"
+  key space # the action page's Edit button
+  next_page "$shown"
+  editor=$shown
+  windows=$(as_daemon_user xdotool search --onlyvisible --name . 2> /dev/null | grep -c .)
+  key space # browse: the picture dialog, in its file name field
+  wait_for '[ "$(as_daemon_user xdotool search --onlyvisible --name . 2> /dev/null | grep -c .)" -gt "$windows" ]' ||
+    exit 1
+  sleep 0.5
+  type_text "$ZANTO_E2E_MAKE/"
+  key Return
+  key alt+n
+  type_text "$(cd "$ZANTO_E2E_MAKE" && printf '"%s" ' *.bmp)"
+  key Return
+  wait_for '[ -n "$(ls "$root/Colours/ZANTO/"*.bmp 2> /dev/null)" ]' || exit 1
+  before=$(notices)
+  key Tab Tab Tab Tab space # past speed, method and Back to Save; the Done box answers itself
+  wait_for '[ "$(notices)" -gt "$before" ]' || exit 1
+  key shift+Tab space # Back to the definition page
+  next_page "$editor"
+  as_daemon_user xdotool mousemove 332 542 click 1 # Back to the new saver page
+  next_page "$shown"
+  as_daemon_user xdotool mousemove 332 542 click 1 # Back to the start page
+  next_page "$shown"
+fi
+before=$(notices)
+start=$shown
 as_daemon_user xdotool mousemove 332 428 click 1 # start page: Install
-sleep 1.5
+next_page "$start"
 as_daemon_user xdotool mousemove 332 380 click 1 # install page: Install
-wait_for '[ -s "$home/dialogs.log" ]'
+wait_for '[ "$(notices)" -gt "$before" ]'
 echo "--- The wizard's notices:"
 cat "$home/dialogs.log"
 sleep 0.5

@@ -3,6 +3,7 @@
 #include "Catalogues.h"
 #include "Dialogs.h"
 #include "FileSystem.h"
+#include "Folders.h"
 #include "Instance.h"
 #include "Process.h"
 #include "ProfileFile.h"
@@ -98,9 +99,14 @@ int PixelHeight(int points, int pixelsPerInch) {
 } // namespace
 
 QString SaverRootFor(const QString &appDir) {
-    if (::access(QFile::encodeName(appDir).constData(), W_OK) == 0)
+    // A folder of the user's own: a per-user install or a build. A package's folder belongs to root.
+    if (QFileInfo(appDir).ownerId() == ::geteuid() &&
+        ::access(QFile::encodeName(appDir).constData(), W_OK) == 0)
         return appDir;
-    return UserProgramFolder();
+    // A fresh account has none yet; the new saver page makes only the project's own folder.
+    const QString root = UserProgramFolder();
+    ForceDirectories(root);
+    return root;
 }
 
 bool WizGlobals::AskYesNo(const QString &caption, const QString &question) const {

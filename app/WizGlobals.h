@@ -102,8 +102,9 @@ QStringList ArgumentsAsGiven(int argc, const char *const *argv);
 // command-line arguments as the user gave them, without the program name.
 void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QStringList &arguments,
                     int pixelsPerInch);
-// The saver root: the program folder when the user can write it (a per-user install, a build),
-// else the program folder of the per-user install (the savers of an installed package).
+// The saver root: the program folder when it is the user's own and writable (a per-user install, a
+// build), else the program folder of the per-user install, made when missing (the savers of an
+// installed package, where savers made with a per-user install are found again).
 QString SaverRootFor(const QString &appDir);
 void InitPaths(WizGlobals &state, const QString &programFile, const QStringList &arguments);
 void LoadAppearance(WizGlobals &state, int pixelsPerInch);

@@ -6,9 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZANTO_JOBS:-$(nproc)}
-scripts/deps.sh --program
+scripts/deps.sh --program >&2
 cmake --preset package > /dev/null
-cmake --build --preset package --parallel "$jobs"
+cmake --build --preset package --parallel "$jobs" >&2
 rm -f build/package/package/zantowiz_*.deb
 cpack --preset package > /dev/null
 ls build/package/package/zantowiz_*.deb

@@ -52,6 +52,8 @@ cleanup() {
     wait "$daemon" 2> /dev/null || true
   fi
   if [ -n "$user" ]; then
+    # What is left of the throwaway user's programs (a wizard that hung) ends with it.
+    pkill -KILL -u "$user" 2> /dev/null || true
     # The daemon's savers end a moment after it.
     for _ in $(seq 50); do
       userdel "$user" 2> /dev/null && return
@@ -93,36 +95,62 @@ wait_for() {
   return 1
 }
 
-# The wizard installs the saver, answering its notices itself; the screen positions are those of a
-# 1024 x 768 screen.
-as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" \
-  > "$home/wizard.log" 2>&1 &
-wizard_pid=$!
-# The page in front: the wizard's one visible window of its title.
+# The page in front: the wizard's one visible window of its title (English or German).
 page() { as_daemon_user xdotool search --onlyvisible --name '^ZANTO[ -]' 2> /dev/null | tail -n1; }
+# A step that did not come: the screen as it was, for a person to look at.
+step_failed() {
+  QT_QPA_PLATFORM=xcb "$grab" "$home/failed-step.png" || true
+  echo "The screen at the failed step: $home/failed-step.png" >&2
+  exit 1
+}
 # Waits until another page than the one given is in front.
 next_page() {
-  wait_for 'shown=$(page) && [ -n "$shown" ] && [ "$shown" != "'"$1"'" ]' || exit 1
+  wait_for 'shown=$(page) && [ -n "$shown" ] && [ "$shown" != "'"$1"'" ]' || step_failed
   sleep 0.3
   shown=$(page)
 }
+windows() { as_daemon_user xdotool search --onlyvisible --class . 2> /dev/null | grep -c . || true; }
+# Waits until a window more than `count` is shown (a dialog or a box).
+next_window() { wait_for '[ "$(windows)" -gt '"$1"' ]' || step_failed; sleep 0.5; }
 notices() { if [ -f "$home/dialogs.log" ]; then grep -c . "$home/dialogs.log" || true; else echo 0; fi; }
 key() { as_daemon_user xdotool key --delay 100 "$@"; }
 type_text() { as_daemon_user xdotool type --delay 20 "$1"; }
-next_page none
+click() { as_daemon_user xdotool mousemove "$1" "$2" click 1; }
+# Starts the wizard; with "log" it answers its boxes itself and writes them to dialogs.log. The
+# screen positions are those of a 1024 x 768 screen.
+start_wizard() {
+  local log=()
+  [ "${1:-}" = log ] && log=(ZANTOWIZ_DIALOG_LOG="$home/dialogs.log")
+  as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" "${log[@]}" "$wizard" >> "$home/wizard.log" 2>&1 &
+  wizard_pid=$!
+  next_page none
+}
+# The start page's Quit, and the wizard's end.
+quit_wizard() {
+  click 332 542
+  for _ in $(seq 50); do
+    kill -0 "$wizard_pid" 2> /dev/null || break
+    sleep 0.2
+  done
+  kill "$wizard_pid" 2> /dev/null || true
+  wait "$wizard_pid" 2> /dev/null || true
+  wizard_pid=
+}
+
 if [ -n "${ZANTO_E2E_MAKE:-}" ]; then
   # The wizard makes the saver "Colours" of the pictures in that folder, through its pages and the
   # picture dialog, as a person does by keyboard (the saver root is the package's: the user's own).
   root=${ZANTO_E2E_ROOT:-$home/.local/share/zantowiz-program}
+  start_wizard
   start=$shown
-  as_daemon_user xdotool mousemove 332 314 click 1 # start page: New
+  click 332 314 # start page: New
   next_page "$start"
   new=$shown
   type_text 'Pictures of known colours' # the comment field has the focus
   key Tab
   type_text Colours
   key Return
-  wait_for '[ -e "$root/Colours/ZANTO/ZANTO.SEQ" ]' || exit 1
+  wait_for '[ -e "$root/Colours/ZANTO/ZANTO.SEQ" ]' || step_failed
   next_page "$new"
   define=$shown
   type_text Show # the sequence name has the focus
@@ -131,46 +159,42 @@ if [ -n "${ZANTO_E2E_MAKE:-}" ]; then
   key space # the action page's Edit button
   next_page "$shown"
   editor=$shown
-  windows=$(as_daemon_user xdotool search --onlyvisible --name . 2> /dev/null | grep -c .)
+  count=$(windows)
   key space # browse: the picture dialog, in its file name field
-  wait_for '[ "$(as_daemon_user xdotool search --onlyvisible --name . 2> /dev/null | grep -c .)" -gt "$windows" ]' ||
-    exit 1
-  sleep 0.5
+  next_window "$count"
   type_text "$ZANTO_E2E_MAKE/"
   key Return
   key alt+n
   type_text "$(cd "$ZANTO_E2E_MAKE" && printf '"%s" ' *.bmp)"
   key Return
-  wait_for '[ -n "$(ls "$root/Colours/ZANTO/"*.bmp 2> /dev/null)" ]' || exit 1
-  before=$(notices)
-  key Tab Tab Tab Tab space # past speed, method and Back to Save; the Done box answers itself
-  wait_for '[ "$(notices)" -gt "$before" ]' || exit 1
+  wait_for '[ -n "$(ls "$root/Colours/ZANTO/"*.bmp 2> /dev/null)" ]' || step_failed
+  wait_for '[ "$(windows)" -le "$count" ]' || step_failed
+  key Tab Tab Tab Tab space # past speed, method and Back to Save: the Done box
+  next_window "$count"
+  key Return
   key shift+Tab space # Back to the definition page
   next_page "$editor"
-  as_daemon_user xdotool mousemove 332 542 click 1 # Back to the new saver page
+  click 332 542 # Back to the new saver page
   next_page "$shown"
-  as_daemon_user xdotool mousemove 332 542 click 1 # Back to the start page
+  click 332 542 # Back to the start page
   next_page "$shown"
+  quit_wizard
 fi
+
+# The wizard installs the saver, answering its notices itself.
+start_wizard log
 before=$(notices)
 start=$shown
-as_daemon_user xdotool mousemove 332 428 click 1 # start page: Install
+click 332 428 # start page: Install
 next_page "$start"
-as_daemon_user xdotool mousemove 332 380 click 1 # install page: Install
+click 332 380 # install page: Install
 wait_for '[ "$(notices)" -gt "$before" ]'
 echo "--- The wizard's notices:"
 cat "$home/dialogs.log"
 sleep 0.5
-as_daemon_user xdotool mousemove 332 542 click 1 # install page: Back
-sleep 1
-as_daemon_user xdotool mousemove 332 542 click 1 # start page: Quit
-for _ in $(seq 50); do
-  kill -0 "$wizard_pid" 2> /dev/null || break
-  sleep 0.2
-done
-kill "$wizard_pid" 2> /dev/null || true
-wait "$wizard_pid" 2> /dev/null || true
-wizard_pid=
+click 332 542 # install page: Back
+next_page "$shown"
+quit_wizard
 echo "--- The daemon's settings after the install (mode, selected):"
 grep -E '^(mode|selected):' "$home/.xscreensaver" || true
 echo "--- The daemon after the install:"

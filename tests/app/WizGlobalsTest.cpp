@@ -414,3 +414,36 @@ TEST_F(ProgramFolderTest, TheCatalogueAndHelpFollowTheDesktopsLanguageUnlessTheU
     InitPaths(g, ProgramPath(), {});
     EXPECT_EQ(g.HelpFilePath(), config + QStringLiteral("ZANTOWiz/ZANTO.HLP"));
 }
+
+TEST_F(ProgramFolderTest, TheNoticeAfterAnInstallTellsWhatEachScreenSaverHostDoes) {
+    g.MsgDone = QStringLiteral("Done!");
+    g.MsgHostShows = QStringLiteral("%s shows it.");
+    g.MsgHostStarted = QStringLiteral("%s started.");
+    g.MsgHostLeftAlone = QStringLiteral("%s left alone.");
+    g.MsgHostNeedsPackage = QStringLiteral("%s needs the package.");
+    g.MsgHostMissing = QStringLiteral("%s is missing.");
+    g.MsgCantRegister = QStringLiteral("Not entered in %s.");
+    g.MsgNoSaverHost = QStringLiteral("No host.");
+    g.SaverHosts.settingsFile = QStringLiteral("/home/u/.xscreensaver");
+    using O = HostOutcome;
+    const struct {
+        O xscreensaver, mate;
+        QString text;
+        bool isError;
+    } cases[] = {
+        {O::Started, O::NotFound, "Done!\nxscreensaver started.\nmate-screensaver is missing.", false},
+        {O::Shows, O::Shows, "Done!\nxscreensaver shows it.\nmate-screensaver shows it.", false},
+        {O::LeftUntouched, O::Shows,
+         "Done!\nmate-screensaver shows it.\nNot entered in /home/u/.xscreensaver.", false},
+        {O::Shows, O::NeedsPackage, "Done!\nxscreensaver shows it.\nmate-screensaver needs the package.",
+         false},
+        {O::LeftUntouched, O::NotFound, "Not entered in /home/u/.xscreensaver.", true},
+        {O::NotFound, O::LeftUntouched, "mate-screensaver left alone.", true},
+        {O::NotFound, O::NotFound, "No host.", false},
+    };
+    for (const auto &c : cases) {
+        const SaverHostsNotice notice = SaverHostsNoticeFor(g, {c.xscreensaver, c.mate});
+        EXPECT_EQ(notice.text, c.text);
+        EXPECT_EQ(notice.isError, c.isError) << c.text.toStdString();
+    }
+}

@@ -94,7 +94,8 @@ TEST(SaverCommand, WithoutARunnableSaverItShowsHowToMakeOneAndEndsAtOnce) {
         EXPECT_TRUE(output.contains(QStringLiteral("ended 0 after "))) << output.toStdString();
         const int ms = output.section(QStringLiteral("after "), 1).section(QLatin1Char(' '), 0, 0).toInt();
         EXPECT_LT(ms, 1000) << "SIGTERM did not end it at once";
-        EXPECT_TRUE(ReadBytes(home.Path() + QStringLiteral("/err")).contains(NoSaverLine));
+        const QByteArray said = ReadBytes(home.Path() + QStringLiteral("/err"));
+        EXPECT_TRUE(said.contains(NoSaverLine)) << said.toStdString();
         const QImage screen(home.Path() + QStringLiteral("/screen.png"));
         ASSERT_FALSE(screen.isNull());
         int black = 0, light = 0;

@@ -148,7 +148,8 @@ TEST_F(HostChoiceTest, ADaemonThatRunsOrStartsWithTheSessionIsLeftAsItIs) {
          },
          HostOutcome::Shows},
         {"xscreensaver's file cannot be read with certainty",
-         [&] { WriteBytes(files.settingsFile, "this is no settings file\n"); }, HostOutcome::LeftUntouched},
+         [&] { WriteBytes(files.settingsFile, "programs: \\\n  maze --root \\n\\"); },
+         HostOutcome::LeftUntouched},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -64,8 +64,10 @@ SaverTarget SaverTargetOf(const QStringList &arguments, const QString &xscreensa
 
 QSize HostWindowSize(const SaverTarget &target, QString &error) {
     int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    // Held open to the end: a server whose last client leaves resets itself, and one that resets
+    // just then would refuse Qt's own connection.
+    static std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(nullptr, &xcb_disconnect);
+    connection.reset(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(connection.get())) {
         error = QStringLiteral("zanto-saver: cannot open the X display \"%1\"")
                     .arg(qEnvironmentVariable("DISPLAY"));

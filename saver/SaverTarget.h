@@ -18,8 +18,8 @@ struct SaverTarget {
 // `arguments` without the program name; `xscreensaverWindow` the value of XSCREENSAVER_WINDOW.
 SaverTarget SaverTargetOf(const QStringList &arguments, const QString &xscreensaverWindow);
 
-// The size of the window, looked up on a connection of our own; empty when there is no display or no
-// such window (the reason in `error`).
+// The size of the window, looked up on a connection of our own that stays open; empty when there is
+// no display or no such window (the reason in `error`).
 QSize HostWindowSize(const SaverTarget &target, QString &error);
 
 } // namespace zanto

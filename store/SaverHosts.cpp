@@ -205,14 +205,9 @@ bool RegisterWithXScreenSaver(const SaverHostFiles &hosts, const QByteArray &com
 SaverHostRegistration RegisterWithSaverHosts(const SaverHostFiles &hosts, const QString &enginePath) {
     if (!XScreenSaverPresent(hosts))
         return SaverHostRegistration::NoHost;
-    return RegisterCommandWithSaverHosts(hosts, SaverCommand(hosts, enginePath));
-}
-
-SaverHostRegistration RegisterCommandWithSaverHosts(const SaverHostFiles &hosts, const QByteArray &command) {
-    if (!XScreenSaverPresent(hosts))
-        return SaverHostRegistration::NoHost;
-    return RegisterWithXScreenSaver(hosts, command) ? SaverHostRegistration::Registered
-                                                    : SaverHostRegistration::NotRegistered;
+    return RegisterWithXScreenSaver(hosts, SaverCommand(hosts, enginePath))
+               ? SaverHostRegistration::Registered
+               : SaverHostRegistration::NotRegistered;
 }
 
 SaverHostPrograms FindSaverHostPrograms() {
@@ -235,21 +230,18 @@ SaverHostOutcomes ChooseSaverInHosts(const SaverHostFiles &hosts, const SaverHos
         outcomes.mate = programs.systemSaver.isEmpty() ? HostOutcome::NeedsPackage
                         : SelectInMate(programs)       ? HostOutcome::Shows
                                                        : HostOutcome::LeftUntouched;
+    if (!XScreenSaverPresent(hosts))
+        return outcomes;
     const QByteArray command = programs.systemSaver.isEmpty() ? SaverCommand(hosts, enginePath)
                                                               : QByteArray(SystemSaverName) + " --root";
-    switch (RegisterCommandWithSaverHosts(hosts, command)) {
-    case SaverHostRegistration::NoHost:
-        break;
-    case SaverHostRegistration::NotRegistered:
+    if (!RegisterWithXScreenSaver(hosts, command)) {
         outcomes.xscreensaver = HostOutcome::LeftUntouched;
-        break;
-    case SaverHostRegistration::Registered:
-        outcomes.xscreensaver = HostOutcome::Shows;
-        // Another host that runs shows the saver; two would fight over the screen.
-        if (!ProgramOfUserRuns(QStringLiteral("mate-screensave")) && MakeDaemonRun(programs))
-            outcomes.xscreensaver = HostOutcome::Started;
-        break;
+        return outcomes;
     }
+    // Another host that runs shows the saver; two would fight over the screen.
+    outcomes.xscreensaver = !ProgramOfUserRuns(QStringLiteral("mate-screensave")) && MakeDaemonRun(programs)
+                                ? HostOutcome::Started
+                                : HostOutcome::Shows;
     return outcomes;
 }
 

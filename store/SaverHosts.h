@@ -50,7 +50,7 @@ struct SaverHostOutcomes {
 
 // Makes the installed engine `enginePath` the saver of every host present: xscreensaver runs
 // "zanto-saver --root" when the package is installed, else the engine itself; mate-screensaver only
-// the packaged command. When xscreensaver is the one host and neither runs nor starts with the
+// the packaged command. When no other host runs and xscreensaver neither runs nor starts with the
 // session, it is started and its autostart entry is written. Errors: "Unable to write to <file>".
 SaverHostOutcomes ChooseSaverInHosts(const SaverHostFiles &hosts, const SaverHostPrograms &programs,
                                      const QString &enginePath);
@@ -59,7 +59,5 @@ SaverHostOutcomes ChooseSaverInHosts(const SaverHostFiles &hosts, const SaverHos
 // old one and renamed over it (a link is followed to the file it names); without a file it is written
 // from the daemon's defaults. Errors: "Unable to write to <file>" when a file cannot be saved.
 SaverHostRegistration RegisterWithSaverHosts(const SaverHostFiles &hosts, const QString &enginePath);
-// The same with the daemon's entry running `command` (as DaemonCommandFor writes it).
-SaverHostRegistration RegisterCommandWithSaverHosts(const SaverHostFiles &hosts, const QByteArray &command);
 
 } // namespace zanto

@@ -1,7 +1,9 @@
 #include "WizGlobals.h"
 
+#include "Catalogues.h"
 #include "Dialogs.h"
 #include "FileSystem.h"
+#include "Folders.h"
 #include "Instance.h"
 #include "Process.h"
 #include "ProfileFile.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 namespace zanto {
 
@@ -61,6 +65,11 @@ const CommonMessage CommonMessages[] = {
     {"NoSaverHost", &WizGlobals::MsgNoSaverHost},
     {"SaverNameTooLong", &WizGlobals::MsgSaverNameTooLong},
     {"InstanceFolder", &WizGlobals::MsgInstanceFolder},
+    {"HostShows", &WizGlobals::MsgHostShows},
+    {"HostStarted", &WizGlobals::MsgHostStarted},
+    {"HostLeftAlone", &WizGlobals::MsgHostLeftAlone},
+    {"HostNeedsPackage", &WizGlobals::MsgHostNeedsPackage},
+    {"HostMissing", &WizGlobals::MsgHostMissing},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -90,6 +99,17 @@ int PixelHeight(int points, int pixelsPerInch) {
 
 } // namespace
 
+QString SaverRootFor(const QString &appDir) {
+    // A folder of the user's own: a per-user install or a build. A package's folder belongs to root.
+    if (QFileInfo(appDir).ownerId() == ::geteuid() &&
+        ::access(QFile::encodeName(appDir).constData(), W_OK) == 0)
+        return appDir;
+    // A fresh account has none yet; the new saver page makes only the project's own folder.
+    const QString root = UserProgramFolder();
+    ForceDirectories(root);
+    return root;
+}
+
 bool WizGlobals::AskYesNo(const QString &caption, const QString &question) const {
     return dialogs.ShowBox(YesNoQuestion(caption, question)) == BoxYes;
 }
@@ -108,6 +128,43 @@ void WizGlobals::ShowDone() const {
     request.icon = BoxIcon::None;
     dialogs.ShowBox(request);
     ProcessMessages();
+}
+
+SaverHostsNotice SaverHostsNoticeFor(const WizGlobals &state, const SaverHostOutcomes &outcomes) {
+    const struct {
+        const char *name;
+        HostOutcome outcome;
+    } hosts[] = {{"xscreensaver", outcomes.xscreensaver}, {"mate-screensaver", outcomes.mate}};
+    QStringList shown, untouched, missing;
+    for (const auto &[name, outcome] : hosts) {
+        const QString host = QString::fromLatin1(name);
+        switch (outcome) {
+        case HostOutcome::Shows:
+            shown.append(FillPlaceholders(state.MsgHostShows, {host}));
+            break;
+        case HostOutcome::Started:
+            shown.append(FillPlaceholders(state.MsgHostStarted, {host}));
+            break;
+        case HostOutcome::LeftUntouched:
+            // xscreensaver's file is named: the user may want to look at it.
+            untouched.append(host == QLatin1String("xscreensaver")
+                                 ? FillPlaceholders(state.MsgCantRegister, {state.SaverHosts.settingsFile})
+                                 : FillPlaceholders(state.MsgHostLeftAlone, {host}));
+            break;
+        case HostOutcome::NeedsPackage:
+            untouched.append(FillPlaceholders(state.MsgHostNeedsPackage, {host}));
+            break;
+        case HostOutcome::NotFound:
+            missing.append(FillPlaceholders(state.MsgHostMissing, {host}));
+            break;
+        }
+    }
+    const QString lineBreak(LineBreakChar);
+    if (!shown.isEmpty())
+        return {(QStringList{state.MsgDone} + shown + untouched + missing).join(lineBreak), false};
+    if (!untouched.isEmpty())
+        return {untouched.join(lineBreak), true};
+    return {state.MsgNoSaverHost, false};
 }
 
 QStringList ArgumentsAsGiven(int argc, const char *const *argv) {
@@ -130,8 +187,12 @@ void InitPaths(WizGlobals &state, const QString &programFile, const QStringList 
     state.DebugMode = !arguments.isEmpty() && arguments.front() == QLatin1String("DEBUG");
     state.AppDir = WithTrailingSeparator(QFileInfo(state.ProgramFile).absolutePath());
     state.WinDir = state.DebugMode ? DebugWindowsFolder() : WindowsFolder();
-    state.SaverRoot = state.AppDir;
+    state.SaverRoot = SaverRootFor(state.AppDir);
+    const CatalogueChoice catalogue = ChooseCatalogue(state.AppDir, UserConfigFolder(), DesktopLanguages());
+    state.CatalogFile = catalogue.catalogue;
+    state.HelpFile = catalogue.help;
     state.SaverHosts = FindSaverHosts();
+    state.SaverPrograms = FindSaverHostPrograms();
 }
 
 void LoadAppearance(WizGlobals &state, int pixelsPerInch) {

@@ -4,6 +4,7 @@
 // change afterwards. It also carries the services the pages use: the dialogs and the drive table.
 // User-interface thread only.
 #include "FileFormat.h"
+#include "SaverHosts.h"
 #include "SystemFolders.h"
 
 #include <QString>
@@ -47,8 +48,10 @@ public:
     QString AppDir;
     QString SaverRoot;
     QString WinDir;
+    QString CatalogFile, HelpFile;
     // The desktop's screen saver hosts, with which an activated install is registered too.
     SaverHostFiles SaverHosts;
+    SaverHostPrograms SaverPrograms;
     bool DebugMode = false;
     bool ActualizeOnInstall = false;
     FontDescription TitleFont, LabelFont, ButtonFont, DefaultFont;
@@ -58,7 +61,8 @@ public:
         MsgCopyAnyHow, MsgReadOnly, MsgDirNotExists, MsgError, MsgInsert, MsgCantCopy, MsgTooBig,
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
-        MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder, MsgLinkedFolder;
+        MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder, MsgHostShows,
+        MsgHostStarted, MsgHostLeftAlone, MsgHostNeedsPackage, MsgHostMissing, MsgLinkedFolder;
     // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
     // that of the help window.
     QString Language, MsgTitle, MsgHelpTitle;
@@ -67,10 +71,11 @@ public:
     DriveTable &drives;
 
     // The program file's path with an extension: ".MSG", ".INI", ".BMP".
-    QString CatalogPath() const { return ProgramFile + QStringLiteral(".MSG"); }
+    // The catalogue and help file chosen at start-up for the user's language (InitPaths).
+    QString CatalogPath() const { return CatalogFile; }
     QString AppearancePath() const { return ProgramFile + QStringLiteral(".INI"); }
     QString LogoPath() const { return ProgramFile + QStringLiteral(".BMP"); }
-    QString HelpFilePath() const { return AppDir + QStringLiteral("ZANTO.HLP"); }
+    QString HelpFilePath() const { return HelpFile; }
 
     // The system-modal yes/no question; true for Yes.
     bool AskYesNo(const QString &caption, const QString &question) const;
@@ -80,6 +85,15 @@ public:
     void ShowDone() const;
 };
 
+// What an activated install tells of the screen saver hosts: a notice (`isError` false) that starts
+// with the Done text when a host shows the saver; otherwise the error of the hosts left untouched,
+// or the notice that the desktop has no host.
+struct SaverHostsNotice {
+    QString text;
+    bool isError = false;
+};
+SaverHostsNotice SaverHostsNoticeFor(const WizGlobals &state, const SaverHostOutcomes &outcomes);
+
 // The command-line arguments as the user gave them, without the program name. Read from argv
 // before the application object exists: Qt takes its own options (-reverse, -style...) out of it.
 QStringList ArgumentsAsGiven(int argc, const char *const *argv);
@@ -88,6 +102,10 @@ QStringList ArgumentsAsGiven(int argc, const char *const *argv);
 // command-line arguments as the user gave them, without the program name.
 void WizGlobalsInit(WizGlobals &state, const QString &programFile, const QStringList &arguments,
                     int pixelsPerInch);
+// The saver root: the program folder when it is the user's own and writable (a per-user install, a
+// build), else the program folder of the per-user install, made when missing (the savers of an
+// installed package, where savers made with a per-user install are found again).
+QString SaverRootFor(const QString &appDir);
 void InitPaths(WizGlobals &state, const QString &programFile, const QStringList &arguments);
 void LoadAppearance(WizGlobals &state, int pixelsPerInch);
 void LoadFontSetting(const QString &kind, FontDescription &font, const ProfileFile &settings,

@@ -125,18 +125,11 @@ void TFormInstall::SpeedButtonWindowsClick() {
     const CopyPageShown shown(*this, navigator_, true);
     if (!CopyProject(name, globals_.WinDir, globals_.WinDir + PictureFolderName + QLatin1Char('/')))
         return;
-    if (globals_.ActualizeOnInstall && !ActivateInWindows()) {
-        // Installed and active, but nothing on this desktop will show it yet.
-        ProcessMessages();
-        BoxRequest request;
-        request.text = globals_.MsgNoSaverHost;
-        request.buttons = BoxOk;
-        request.icon = BoxIcon::None;
-        globals_.dialogs.ShowBox(request);
-        ProcessMessages();
+    if (!globals_.ActualizeOnInstall) {
+        globals_.ShowDone();
         return;
     }
-    globals_.ShowDone();
+    ActivateInWindows();
 }
 
 void TFormInstall::SpeedButtonDiskClick() {
@@ -155,14 +148,21 @@ void TFormInstall::SpeedButtonDiskClick() {
     globals_.ShowDone();
 }
 
-bool TFormInstall::ActivateInWindows() {
+void TFormInstall::ActivateInWindows() {
     ActivateSaverInWindows(globals_.WinDir, RegistryFile());
-    // On a Linux desktop the screen saver hosts run the installed engine too.
-    const SaverHostRegistration registered =
-        RegisterWithSaverHosts(globals_.SaverHosts, globals_.WinDir + EngineFileName);
-    if (registered == SaverHostRegistration::NotRegistered)
-        throw WizError(FillPlaceholders(globals_.MsgCantRegister, {globals_.SaverHosts.settingsFile}));
-    return registered == SaverHostRegistration::Registered;
+    // On a Linux desktop the screen saver hosts show the installed saver too.
+    const SaverHostsNotice notice =
+        SaverHostsNoticeFor(globals_, ChooseSaverInHosts(globals_.SaverHosts, globals_.SaverPrograms,
+                                                         globals_.WinDir + EngineFileName));
+    if (notice.isError)
+        throw WizError(notice.text);
+    ProcessMessages();
+    BoxRequest request;
+    request.text = notice.text;
+    request.buttons = BoxOk;
+    request.icon = BoxIcon::None;
+    globals_.dialogs.ShowBox(request);
+    ProcessMessages();
 }
 
 } // namespace zanto

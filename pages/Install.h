@@ -24,9 +24,9 @@ public:
     void SpeedButtonWindowsClick();
     // Copies the chosen project into a folder picked on the target folder page.
     void SpeedButtonDiskClick();
-    // Makes the installed saver the system's screen saver; false when no screen saver host of the
-    // desktop was found.
-    bool ActivateInWindows();
+    // Makes the installed saver the system's screen saver and the one the desktop's screen saver
+    // hosts show, and tells which do.
+    void ActivateInWindows();
 
 private:
     // Copies the project's two parts into `target` and `pictureTarget` as one transaction; false

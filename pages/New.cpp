@@ -126,7 +126,7 @@ void TFormNew::SpeedButtonDefineClick() {
     const QString pictureFolder = PictureFolderIn(projectFolder);
     if (!MakeProjectFolder(pictureFolder))
         return;
-    CopyEngineIntoProject(globals_.SaverRoot, projectFolder);
+    CopyEngineIntoProject(globals_.AppDir, projectFolder);
     const QString settingsFile = projectFolder + SaverSettingsFileName;
     CreateSaverSettingsWhenAbsent(settingsFile);
     WriteSaverComment(settingsFile, EditComment->text());

@@ -24,6 +24,14 @@ QString UserDataFolder() {
     return XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share/")) + QStringLiteral("ZANTOWiz/");
 }
 
+QString UserProgramFolder() {
+    return XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share/")) + QStringLiteral("zantowiz-program/");
+}
+
+QString UserConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/")) + QStringLiteral("ZANTOWiz/");
+}
+
 QString WindowsFolder() {
     return UserDataFolder() + QStringLiteral("Windows/");
 }
@@ -66,7 +74,7 @@ SaverHostFiles FindSaverHosts() {
 }
 
 QString RegistryFile() {
-    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/")) + QStringLiteral("ZANTOWiz/registry.ini");
+    return UserConfigFolder() + QStringLiteral("registry.ini");
 }
 
 } // namespace zanto

@@ -6,6 +6,11 @@ namespace zanto {
 
 // $XDG_DATA_HOME/ZANTOWiz/ (default ~/.local/share/ZANTOWiz/).
 QString UserDataFolder();
+// The program folder of the per-user install, and the saver root of an installed program whose own
+// folder the user cannot write: $XDG_DATA_HOME/zantowiz-program/.
+QString UserProgramFolder();
+// The user's settings of the wizard: $XDG_CONFIG_HOME/ZANTOWiz/.
+QString UserConfigFolder();
 // The per-user Windows folder: UserDataFolder() + "Windows/".
 QString WindowsFolder();
 // The fixed folder that "DEBUG" selects: UserDataFolder() + "DEBUG/WINDOWS/".

@@ -8,12 +8,14 @@ program_packages=(
   qt6-image-formats-plugins libheif-dev libjpeg-dev qt6-translations-l10n
   fonts-liberation fontconfig libfontconfig-dev
   libxcb1-dev desktop-file-utils
+  dpkg-dev qt6-qpa-plugins libheif1
 )
 packages=(
   "${program_packages[@]}" clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
   xvfb xauth xdotool x11-utils
-  xscreensaver
+  xscreensaver mate-screensaver dbus-daemon
+  lintian appstream
 )
 [ "${1:-}" = --program ] && packages=("${program_packages[@]}")
 missing=()

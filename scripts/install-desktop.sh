@@ -12,15 +12,21 @@
 # The build folder holds the staged program folder ZANTOWiz/ and icons/ (default: build/desktop,
 # which is built first when --from is not given).
 #
-# --uninstall removes the program's own files, the menu entry, the icon, and what installing a saver
-# made that is the wizard's own: the registry stand-in and System.ini. Your savers stay: when the
-# program folder still holds saver folders it is kept with them; installing again finds them. The
-# savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's settings and the
+# Updating keeps a translation that you put in place of ZANTOWiz.MSG and ZANTO.HLP; the wizard takes
+# the shipped translation of the desktop's language by itself.
+#
+# --uninstall removes the program's own files, the menu entry, the icon (and the icon folders it
+# leaves empty), Qt's file dialog settings (~/.config/QtProject.conf, when they hold nothing else),
+# and what installing a saver made that is the wizard's own: the registry stand-in and System.ini.
+# Your savers stay: when the program folder still holds saver folders it is kept with them;
+# installing again finds them. The savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's settings and the
 # link ~/.local/bin/zanto-wizard-saver that they may name are kept.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-program_files=(ZANTOWiz ZANTO.SCR ZANTOWiz.MSG ZANTOWiz.INI ZANTOWiz.BMP ZANTO.HLP)
+program_files=(ZANTOWiz ZANTO.SCR ZANTOWiz.MSG ZANTOWiz.INI ZANTOWiz.BMP ZANTO.HLP ZANTOWiz.de.MSG ZANTO.de.HLP)
+# The English catalogue and help, which a translation that the user put in their place replaces.
+catalogue_files=(ZANTOWiz.MSG ZANTO.HLP)
 executables=(ZANTOWiz ZANTO.SCR)
 
 fail() {
@@ -57,7 +63,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       exit 0
       ;;
     *) fail "unknown option '$1' (try --help)." ;;
@@ -118,6 +124,25 @@ refresh_menus() {
   fi
 }
 
+# Whether the catalogue is a translation put in place of the English one: it names a language other
+# than "en" (the shipped English one names "en"; one without a language is an old English one).
+user_translation() {
+  local file=$1 language
+  [ -f "$file" ] || return 1
+  language=$(sed -n 's/^Language=\([A-Za-z_]*\).*/\1/p' "$file" | head -n1)
+  [ -n "$language" ] && [ "$language" != en ]
+}
+
+# Qt's file dialog settings, when they are all that the file holds (the picture dialog writes them).
+remove_qt_dialog_settings() {
+  local file=$config_home/QtProject.conf
+  [ -f "$file" ] || return 0
+  if ! grep -v -E '^\[FileDialog\]|^[^[].*=|^[[:space:]]*$' "$file" | grep -q .; then
+    rm -f "$file"
+    echo "Removed $file"
+  fi
+}
+
 # The saver folders in the program folder: every subfolder.
 saver_folders() {
   [ -d "$program_dir" ] || return 0
@@ -150,7 +175,13 @@ install_program() {
   esac
 
   mkdir -p "$program_dir" "$(dirname "$entry_file")" || fail "cannot make $program_dir"
+  local keep_catalogue=
+  if user_translation "$program_dir/ZANTOWiz.MSG"; then
+    keep_catalogue=1
+    echo "Kept your translation: $program_dir/ZANTOWiz.MSG and ZANTO.HLP"
+  fi
   for name in "${program_files[@]}"; do
+    [ -n "$keep_catalogue" ] && [[ " ${catalogue_files[*]} " == *" $name "* ]] && continue
     local file_mode=644
     [[ " ${executables[*]} " == *" $name "* ]] && file_mode=755
     put_file "$stage/$name" "$program_dir/$name" "$file_mode"
@@ -214,8 +245,15 @@ uninstall_program() {
   rmdir "$config_home/ZANTOWiz" 2> /dev/null || true
   local icon
   for icon in "$icon_theme"/*/apps/zantowiz.png; do
-    [ -e "$icon" ] && rm -f "$icon" && removed=1
+    if [ -e "$icon" ]; then
+      rm -f "$icon"
+      removed=1
+      # The icon folders go too when nothing else is in them.
+      rmdir "$(dirname "$icon")" "$(dirname "$(dirname "$icon")")" 2> /dev/null || true
+    fi
   done
+  rmdir "$icon_theme" "$(dirname "$icon_theme")" 2> /dev/null || true
+  remove_qt_dialog_settings
   refresh_menus
 
   if [ -d "$program_dir" ]; then

@@ -16,3 +16,8 @@ if [ "${ZANTO_TEST_ASAN:-1}" != 0 ]; then
   cmake --build --preset asan --parallel "$jobs"
   ctest --preset asan -j"$jobs"
 fi
+# The Debian package, installed and run by the screen saver hosts (needs root; leaves the machine as
+# it was). ZANTO_TEST_PACKAGE=0 leaves it out.
+if [ "${ZANTO_TEST_PACKAGE:-1}" != 0 ] && [ "$(id -u)" = 0 ]; then
+  scripts/package-test.sh
+fi

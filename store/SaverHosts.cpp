@@ -5,8 +5,14 @@
 #include "WizError.h"
 #include "XScreenSaverSettings.h"
 
+#include "Folders.h"
+#include "Process.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <optional>
 #include <unistd.h>
 
@@ -48,6 +54,127 @@ QByteArray SaverCommand(const SaverHostFiles &hosts, const QString &enginePath) 
     return QByteArray(SaverLinkName) + " --root";
 }
 
+bool XScreenSaverPresent(const SaverHostFiles &hosts) {
+    const QFileInfo settings(hosts.settingsFile);
+    return settings.exists() || settings.isSymLink() || !hosts.defaultsFile.isEmpty();
+}
+
+QString AutostartFolder() {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = !config.isEmpty() && QDir::isAbsolutePath(config)
+                             ? QDir::cleanPath(config)
+                             : QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart/");
+}
+
+// Whether a process of this user with the command name `name` (as the kernel shortens it to 15
+// characters) runs.
+bool ProgramOfUserRuns(const QString &name) {
+    const QByteArray wanted = name.toLocal8Bit();
+    const QString uid = QString::number(::getuid());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.isEmpty() || !pid.front().isDigit())
+            continue;
+        const QFileInfo info(QStringLiteral("/proc/") + pid);
+        if (QString::number(info.ownerId()) != uid)
+            continue;
+        const std::optional<QByteArray> comm = ReadRegularFile(QStringLiteral("/proc/%1/comm").arg(pid), 64);
+        if (comm && comm->trimmed() == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Runs `program` with `arguments`, no shell, for at most a few seconds; its standard output, or
+// nullopt when it could not run, did not end in time or failed.
+std::optional<QByteArray> RunBriefly(const QString &program, const QStringList &arguments) {
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+// An autostart entry of that name that the session starts (not one hidden by the user's own).
+bool StartsWithSession(const SaverHostPrograms &programs, const QString &entryName) {
+    for (const QString &folder : {programs.autostartFolder, programs.systemAutostartFolder}) {
+        if (folder.isEmpty())
+            continue;
+        const std::optional<QByteArray> entry = ReadRegularFile(folder + entryName, SettingsFileLimit);
+        if (!entry)
+            continue;
+        // The user's own entry decides, a hidden one too.
+        return !entry->contains("\nHidden=true") && !entry->contains("X-GNOME-Autostart-enabled=false");
+    }
+    return false;
+}
+
+// xscreensaver started for this session and written into the user's autostart entries, when it
+// neither runs nor starts with the session; false when nothing had to be done or it failed.
+bool MakeDaemonRun(const SaverHostPrograms &programs) {
+    if (programs.xscreensaver.isEmpty() || programs.autostartFolder.isEmpty())
+        return false;
+    const bool runs = RunBriefly(programs.daemonCommand, {QStringLiteral("-version")}).has_value();
+    const QString entryName = QStringLiteral("xscreensaver.desktop");
+    if (runs || StartsWithSession(programs, entryName))
+        return false;
+    const QByteArray entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=XScreenSaver\n"
+        "Comment=The screen saver daemon, started at login to show the ZANTO Wizard saver\n"
+        "Exec=xscreensaver --no-splash\n"
+        "TryExec=xscreensaver\n"
+        "NoDisplay=true\n";
+    ForceDirectories(programs.autostartFolder);
+    if (!WriteFileAtomically(programs.autostartFolder + entryName, entry))
+        throw WizError(UnableToWriteText(programs.autostartFolder + entryName));
+    return StartProgram(programs.xscreensaver, {QStringLiteral("--no-splash")}, QDir::homePath());
+}
+
+// The value of a mate-screensaver key as gsettings prints it; nullopt when it cannot be read.
+std::optional<QByteArray> MateKey(const SaverHostPrograms &programs, const QString &key) {
+    const std::optional<QByteArray> value =
+        RunBriefly(programs.gsettings, {QStringLiteral("get"), QStringLiteral("org.mate.screensaver"), key});
+    if (!value)
+        return std::nullopt;
+    return value->trimmed();
+}
+
+bool SetMateKey(const SaverHostPrograms &programs, const QString &key, const QByteArray &value) {
+    return RunBriefly(programs.gsettings, {QStringLiteral("set"), QStringLiteral("org.mate.screensaver"), key,
+                                           QString::fromUtf8(value)})
+               .has_value() &&
+           MateKey(programs, key) == value;
+}
+
+// mate-screensaver's keys set to show the packaged saver alone; false, with the keys as they were,
+// when they cannot be read and written back with certainty.
+bool SelectInMate(const SaverHostPrograms &programs) {
+    const QString mode = QStringLiteral("mode"), themes = QStringLiteral("themes");
+    const std::optional<QByteArray> oldMode = MateKey(programs, mode);
+    const std::optional<QByteArray> oldThemes = MateKey(programs, themes);
+    if (!oldMode || !oldThemes)
+        return false;
+    const QByteArray wantedThemes = "['screensavers-" + QByteArray(SystemSaverName) + "']";
+    if (!SetMateKey(programs, themes, wantedThemes))
+        return false;
+    if (SetMateKey(programs, mode, "'single'"))
+        return true;
+    SetMateKey(programs, themes, *oldThemes);
+    return false;
+}
+
 // Registers the command in xscreensaver's file; false when the file cannot be read with certainty.
 bool RegisterWithXScreenSaver(const SaverHostFiles &hosts, const QByteArray &command) {
     const QFileInfo info(hosts.settingsFile);
@@ -76,12 +203,46 @@ bool RegisterWithXScreenSaver(const SaverHostFiles &hosts, const QByteArray &com
 } // namespace
 
 SaverHostRegistration RegisterWithSaverHosts(const SaverHostFiles &hosts, const QString &enginePath) {
-    const QFileInfo settings(hosts.settingsFile);
-    if (!settings.exists() && !settings.isSymLink() && hosts.defaultsFile.isEmpty())
+    if (!XScreenSaverPresent(hosts))
         return SaverHostRegistration::NoHost;
     return RegisterWithXScreenSaver(hosts, SaverCommand(hosts, enginePath))
                ? SaverHostRegistration::Registered
                : SaverHostRegistration::NotRegistered;
+}
+
+SaverHostPrograms FindSaverHostPrograms() {
+    SaverHostPrograms programs;
+    const QString systemSaver = QStringLiteral("/usr/libexec/xscreensaver/") + QLatin1String(SystemSaverName);
+    if (::access(QFile::encodeName(systemSaver).constData(), X_OK) == 0 && RegularFileExists(systemSaver))
+        programs.systemSaver = systemSaver;
+    programs.xscreensaver = QStandardPaths::findExecutable(QStringLiteral("xscreensaver"));
+    programs.daemonCommand = QStandardPaths::findExecutable(QStringLiteral("xscreensaver-command"));
+    programs.gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    programs.mateInstalled = !QStandardPaths::findExecutable(QStringLiteral("mate-screensaver")).isEmpty();
+    programs.autostartFolder = AutostartFolder();
+    return programs;
+}
+
+SaverHostOutcomes ChooseSaverInHosts(const SaverHostFiles &hosts, const SaverHostPrograms &programs,
+                                     const QString &enginePath) {
+    SaverHostOutcomes outcomes;
+    if (programs.mateInstalled)
+        outcomes.mate = programs.systemSaver.isEmpty() ? HostOutcome::NeedsPackage
+                        : SelectInMate(programs)       ? HostOutcome::Shows
+                                                       : HostOutcome::LeftUntouched;
+    if (!XScreenSaverPresent(hosts))
+        return outcomes;
+    const QByteArray command = programs.systemSaver.isEmpty() ? SaverCommand(hosts, enginePath)
+                                                              : QByteArray(SystemSaverName) + " --root";
+    if (!RegisterWithXScreenSaver(hosts, command)) {
+        outcomes.xscreensaver = HostOutcome::LeftUntouched;
+        return outcomes;
+    }
+    // Another host that runs shows the saver; two would fight over the screen.
+    outcomes.xscreensaver = !ProgramOfUserRuns(QStringLiteral("mate-screensave")) && MakeDaemonRun(programs)
+                                ? HostOutcome::Started
+                                : HostOutcome::Shows;
+    return outcomes;
 }
 
 } // namespace zanto

@@ -2,9 +2,13 @@
 
 #include "Folders.h"
 #include "ProfileFile.h"
+#include "ReadOnlyFile.h"
 #include "WizError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace zanto {
 
@@ -35,6 +39,16 @@ void ActivateSaverInWindows(const QString &winDir, const QString &registryFile) 
     } catch (const WizError &) {
         throw WizError(FillPlaceholders(QStringLiteral("Failed to set data for '%s'"), {ScreenSaveActive}));
     }
+}
+
+QString InstalledSaverEngine(const QString &winDir) {
+    const QString named = ProfileFile(SystemIniFile(winDir))
+                              .ReadString(QStringLiteral("boot"), QStringLiteral("SCRNSAVE.EXE"), {})
+                              .trimmed();
+    if (named.isEmpty() || !QDir::isAbsolutePath(named) || !RegularFileExists(named) ||
+        ::access(QFile::encodeName(named).constData(), X_OK) != 0)
+        return {};
+    return named;
 }
 
 } // namespace zanto

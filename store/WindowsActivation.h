@@ -13,4 +13,9 @@ QString SystemIniFile(const QString &winDir);
 // Errors: "Unable to write to <System.ini>"; "Failed to set data for 'ScreenSaveActive'".
 void ActivateSaverInWindows(const QString &winDir, const QString &registryFile);
 
+// The saver engine that the system settings of `winDir` name ("SCRNSAVE.EXE" in section "boot" of
+// System.ini), as a full path; empty when none is named or what is named is no executable regular
+// file. Reads only; never throws.
+QString InstalledSaverEngine(const QString &winDir);
+
 } // namespace zanto

@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace zanto;
 using zanto::test::ScopedEnv;
@@ -336,4 +339,111 @@ TEST_F(RunningInstanceTest, PropertyInspectorStopsTheLookup) {
     EXPECT_EQ(FindRunningInstance(starting), -1);
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
+}
+
+// ---- Saver root and language ----
+
+TEST_F(ProgramFolderTest, AProgramFolderNotTheUsersOwnKeepsTheSaversInTheUsersProgramFolder) {
+    EXPECT_EQ(SaverRootFor(program.Path()), program.Path()) << "a per-user install or a build";
+    // A package's folder: another user's (as root) or not writable (as a user).
+    if (geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(program.Path()).constData(), 65534, 65534), 0);
+    else
+        ASSERT_TRUE(QFile::setPermissions(program.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString userPrograms = userData / QStringLiteral("zantowiz-program/");
+    InitPaths(g, ProgramPath(), {});
+    EXPECT_EQ(g.SaverRoot, userPrograms);
+    EXPECT_TRUE(QFileInfo(userPrograms).isDir()) << "made for a fresh account";
+    EXPECT_EQ(g.AppDir, program.Path()) << "the program's own files are still read beside it";
+    QFile::setPermissions(program.Path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(ProgramFolderTest, TheCatalogueAndHelpFollowTheDesktopsLanguageUnlessTheUserPutOneInPlace) {
+    const QString config = userData / QStringLiteral("config/");
+    const ScopedEnv configHome{"XDG_CONFIG_HOME", QFile::encodeName(config)};
+    WriteBytes(program / QStringLiteral("ZANTOWiz.MSG"), "[COMMON]\r\nLanguage=en\r\n");
+    WriteBytes(program / QStringLiteral("ZANTOWiz.de.MSG"), "[COMMON]\r\nLanguage=de\r\n");
+    WriteBytes(program / QStringLiteral("ZANTOWiz.pt_BR.MSG"), "[COMMON]\r\nLanguage=pt_BR\r\n");
+    const QString english = program / QStringLiteral("ZANTOWiz.MSG");
+    const QString german = program / QStringLiteral("ZANTOWiz.de.MSG");
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang;
+        QString catalogue;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, english},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", german},
+        {nullptr, nullptr, "de_AT.UTF-8@euro", "en_GB.UTF-8", german},
+        {nullptr, "en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", english},
+        {"fr:de", nullptr, nullptr, "fr_FR.UTF-8", german},
+        {"en:de", nullptr, nullptr, "de_DE.UTF-8", english},
+        {"de", "C", nullptr, nullptr, english}, // glibc passes LANGUAGE over in the C locale
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", program / QStringLiteral("ZANTOWiz.pt_BR.MSG")},
+        {nullptr, nullptr, nullptr, "fr_FR.UTF-8", english},
+        {nullptr, nullptr, nullptr, "../de", english},
+    };
+    for (const Case &c : cases) {
+        const ScopedEnv language{"LANGUAGE",
+                                 c.language ? std::optional<QByteArray>(c.language) : std::nullopt};
+        const ScopedEnv lcAll{"LC_ALL", c.lcAll ? std::optional<QByteArray>(c.lcAll) : std::nullopt};
+        const ScopedEnv lcMessages{"LC_MESSAGES",
+                                   c.lcMessages ? std::optional<QByteArray>(c.lcMessages) : std::nullopt};
+        const ScopedEnv lang{"LANG", c.lang ? std::optional<QByteArray>(c.lang) : std::nullopt};
+        InitPaths(g, ProgramPath(), {});
+        EXPECT_EQ(g.CatalogPath(), c.catalogue)
+            << (c.lang ? c.lang : "") << " " << (c.language ? c.language : "");
+        QString help = c.catalogue;
+        help.replace(QStringLiteral("ZANTOWiz"), QStringLiteral("ZANTO"))
+            .replace(QStringLiteral(".MSG"), QStringLiteral(".HLP"));
+        EXPECT_EQ(g.HelpFilePath(), help);
+    }
+
+    const ScopedEnv lang{"LANG", QByteArray("de_DE.UTF-8")};
+    // A translation the user copied over the English catalogue wins over the shipped one.
+    WriteBytes(english, "[COMMON]\r\nLanguage=fr\r\n");
+    InitPaths(g, ProgramPath(), {});
+    EXPECT_EQ(g.CatalogPath(), english);
+    EXPECT_EQ(g.HelpFilePath(), program / QStringLiteral("ZANTO.HLP"));
+    // So does one in the user's own settings folder, with its help beside it when there is one.
+    WriteBytes(config + QStringLiteral("ZANTOWiz/ZANTOWiz.MSG"), "[COMMON]\r\nLanguage=nl\r\n");
+    InitPaths(g, ProgramPath(), {});
+    EXPECT_EQ(g.CatalogPath(), config + QStringLiteral("ZANTOWiz/ZANTOWiz.MSG"));
+    EXPECT_EQ(g.HelpFilePath(), program / QStringLiteral("ZANTO.HLP"));
+    WriteBytes(config + QStringLiteral("ZANTOWiz/ZANTO.HLP"), "<html></html>");
+    InitPaths(g, ProgramPath(), {});
+    EXPECT_EQ(g.HelpFilePath(), config + QStringLiteral("ZANTOWiz/ZANTO.HLP"));
+}
+
+TEST_F(ProgramFolderTest, TheNoticeAfterAnInstallTellsWhatEachScreenSaverHostDoes) {
+    g.MsgDone = QStringLiteral("Done!");
+    g.MsgHostShows = QStringLiteral("%s shows it.");
+    g.MsgHostStarted = QStringLiteral("%s started.");
+    g.MsgHostLeftAlone = QStringLiteral("%s left alone.");
+    g.MsgHostNeedsPackage = QStringLiteral("%s needs the package.");
+    g.MsgHostMissing = QStringLiteral("%s is missing.");
+    g.MsgCantRegister = QStringLiteral("Not entered in %s.");
+    g.MsgNoSaverHost = QStringLiteral("No host.");
+    g.SaverHosts.settingsFile = QStringLiteral("/home/u/.xscreensaver");
+    using O = HostOutcome;
+    const struct {
+        O xscreensaver, mate;
+        QString text;
+        bool isError;
+    } cases[] = {
+        {O::Started, O::NotFound, "Done!\nxscreensaver started.\nmate-screensaver is missing.", false},
+        {O::Shows, O::Shows, "Done!\nxscreensaver shows it.\nmate-screensaver shows it.", false},
+        {O::LeftUntouched, O::Shows,
+         "Done!\nmate-screensaver shows it.\nNot entered in /home/u/.xscreensaver.", false},
+        {O::Shows, O::NeedsPackage, "Done!\nxscreensaver shows it.\nmate-screensaver needs the package.",
+         false},
+        {O::LeftUntouched, O::NotFound, "Not entered in /home/u/.xscreensaver.", true},
+        {O::NotFound, O::LeftUntouched, "mate-screensaver left alone.", true},
+        {O::NotFound, O::NotFound, "No host.", false},
+    };
+    for (const auto &c : cases) {
+        const SaverHostsNotice notice = SaverHostsNoticeFor(g, {c.xscreensaver, c.mate});
+        EXPECT_EQ(notice.text, c.text);
+        EXPECT_EQ(notice.isError, c.isError) << c.text.toStdString();
+    }
 }

@@ -51,6 +51,7 @@ protected:
                                 userData_ / QStringLiteral("XScreenSaver.defaults"),
                                 {}};
         WriteBytes(Globals().SaverHosts.defaultsFile, "*programs: maze --root\n");
+        Globals().SaverPrograms = {}; // no other host, nothing started
     }
 
     QString WinDir() const { return Globals().WinDir; }
@@ -81,7 +82,7 @@ protected:
     int DoneBoxes() const {
         int count = 0;
         for (const BoxRequest &box : dialogs_.boxes)
-            count += box.text == QStringLiteral("Done");
+            count += box.text.section(QLatin1Char('\n'), 0, 0) == QStringLiteral("Done");
         return count;
     }
     // Runs `onTarget` once the target folder page is shown (the install page waits for it then).

@@ -17,8 +17,8 @@
 namespace zanto::test {
 namespace {
 
-const QStringList ProgramFiles = {"ZANTOWiz",     "ZANTO.SCR",    "ZANTOWiz.MSG",
-                                  "ZANTOWiz.INI", "ZANTOWiz.BMP", "ZANTO.HLP"};
+const QStringList ProgramFiles = {"ZANTOWiz",     "ZANTO.SCR", "ZANTOWiz.MSG",    "ZANTOWiz.INI",
+                                  "ZANTOWiz.BMP", "ZANTO.HLP", "ZANTOWiz.de.MSG", "ZANTO.de.HLP"};
 
 struct ScriptRun {
     int code = -1;
@@ -168,6 +168,17 @@ TEST_F(DesktopInstallTest, InstallsUpdatesAndUninstallsKeepingTheSavers) {
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_EQ(ReadBytes(program + "ZANTOWiz.MSG"), ReadBytes(stage + "ZANTOWiz.MSG"));
     EXPECT_EQ(ReadBytes(program + "Birds/ZANTO.INI"), "[Comment]\r\nText=my birds\r\n");
+    // A translation put in place of the English catalogue and help stays through an update.
+    const QByteArray translation = "[COMMON]\r\nLanguage=fr\r\nDone=Fini !\r\n";
+    WriteBytes(program + "ZANTOWiz.MSG", translation);
+    WriteBytes(program + "ZANTO.HLP", "<html>Aide</html>");
+    run = RunScript(home, {QStringLiteral("--from"), build});
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(ReadBytes(program + "ZANTOWiz.MSG"), translation);
+    EXPECT_EQ(ReadBytes(program + "ZANTO.HLP"), "<html>Aide</html>");
+    EXPECT_EQ(ReadBytes(program + "ZANTOWiz.de.MSG"), ReadBytes(stage + "ZANTOWiz.de.MSG"));
+    // Qt's file dialog settings, which the picture dialog writes, go with the program.
+    WriteBytes(home + ".config/QtProject.conf", "[FileDialog]\nhistory=@Invalid()\nlastVisited=file:///x\n");
 
     run = RunScript(home, {QStringLiteral("--uninstall")});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
@@ -176,6 +187,8 @@ TEST_F(DesktopInstallTest, InstallsUpdatesAndUninstallsKeepingTheSavers) {
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_FALSE(QFileInfo::exists(icons + "256x256/apps/zantowiz.png"));
     EXPECT_FALSE(QFileInfo::exists(icons + "48x48/apps/zantowiz.png"));
+    EXPECT_FALSE(QFileInfo::exists(icons)) << "icon folders left behind";
+    EXPECT_FALSE(QFileInfo::exists(home + ".config/QtProject.conf"));
     EXPECT_EQ(ReadBytes(program + "Birds/ZANTO.INI"), "[Comment]\r\nText=my birds\r\n");
     EXPECT_TRUE(run.output.contains("Birds")) << run.output.toStdString();
 

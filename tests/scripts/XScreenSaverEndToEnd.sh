@@ -5,7 +5,12 @@
 # tool runs for a few seconds, and the saver processes it started are listed.
 #
 # Usage: XScreenSaverEndToEnd.sh <home folder> <picture.png> <ScreenGrab program> <wizard> [seconds]
+#   ZANTO_E2E_LANG    the wizard's LANG (default C.UTF-8)
+#   ZANTO_E2E_MATE=<ScreenColour program> <R> <G> <B>: afterwards mate-screensaver, activated, must show
+#                     that colour on most of the screen
 #
+# The wizard finds the daemon neither running nor starting with the session, so it starts it and adds
+# its autostart entry; the script says whether it did, then runs the daemon itself with a log.
 # xscreensaver runs no saver for root: run as root, the script makes a throwaway user for the run, who
 # gets the home folder (its parents must be open to others), and removes the user at the end. Run as
 # an ordinary user, the daemon runs as that user.
@@ -40,11 +45,15 @@ wizard_pid=
 
 cleanup() {
   [ -z "$wizard_pid" ] || kill "$wizard_pid" 2> /dev/null || true
+  # Also a daemon that the wizard started.
+  as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
   if [ -n "$daemon" ]; then
-    as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || kill "$daemon" 2> /dev/null || true
+    kill "$daemon" 2> /dev/null || true
     wait "$daemon" 2> /dev/null || true
   fi
   if [ -n "$user" ]; then
+    # What is left of the throwaway user's programs (a wizard that hung) ends with it.
+    pkill -KILL -u "$user" 2> /dev/null || true
     # The daemon's savers end a moment after it.
     for _ in $(seq 50); do
       userdel "$user" 2> /dev/null && return
@@ -77,10 +86,6 @@ as_daemon_user() {
   fi
 }
 
-# The wizard installs the saver, answering its notices itself; the screen positions are those of a
-# 1024 x 768 screen.
-as_daemon_user env ZANTOWIZ_DIALOG_LOG="$home/dialogs.log" "$wizard" > "$home/wizard.log" 2>&1 &
-wizard_pid=$!
 wait_for() {
   for _ in $(seq 100); do
     eval "$1" && return 0
@@ -89,27 +94,120 @@ wait_for() {
   echo "Timed out waiting for: $1" >&2
   return 1
 }
-wait_for 'as_daemon_user xdotool search --onlyvisible --name "^ZANTO Wizard$" > /dev/null 2>&1'
-sleep 0.5
-as_daemon_user xdotool mousemove 332 428 click 1 # start page: Install
-sleep 1.5
-as_daemon_user xdotool mousemove 332 380 click 1 # install page: Install
-wait_for '[ -s "$home/dialogs.log" ]'
+
+# The page in front: the wizard's one visible window of its title (English or German).
+page() { as_daemon_user xdotool search --onlyvisible --name '^ZANTO[ -]' 2> /dev/null | tail -n1; }
+# A step that did not come: the screen as it was, for a person to look at.
+step_failed() {
+  QT_QPA_PLATFORM=xcb "$grab" "$home/failed-step.png" || true
+  echo "The screen at the failed step: $home/failed-step.png" >&2
+  exit 1
+}
+# Waits until another page than the one given is in front.
+next_page() {
+  wait_for 'shown=$(page) && [ -n "$shown" ] && [ "$shown" != "'"$1"'" ]' || step_failed
+  sleep 0.3
+  shown=$(page)
+}
+windows() { as_daemon_user xdotool search --onlyvisible --class . 2> /dev/null | grep -c . || true; }
+# Waits until a window more than `count` is shown (a dialog or a box).
+next_window() { wait_for '[ "$(windows)" -gt '"$1"' ]' || step_failed; sleep 0.5; }
+notices() { if [ -f "$home/dialogs.log" ]; then grep -c . "$home/dialogs.log" || true; else echo 0; fi; }
+key() { as_daemon_user xdotool key --delay 100 "$@"; }
+type_text() { as_daemon_user xdotool type --delay 20 "$1"; }
+click() { as_daemon_user xdotool mousemove "$1" "$2" click 1; }
+# Starts the wizard; with "log" it answers its boxes itself and writes them to dialogs.log. The
+# screen positions are those of a 1024 x 768 screen.
+start_wizard() {
+  local log=()
+  [ "${1:-}" = log ] && log=(ZANTOWIZ_DIALOG_LOG="$home/dialogs.log")
+  as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" "${log[@]}" "$wizard" >> "$home/wizard.log" 2>&1 &
+  wizard_pid=$!
+  next_page none
+}
+# The start page's Quit, and the wizard's end.
+quit_wizard() {
+  click 332 542
+  for _ in $(seq 50); do
+    kill -0 "$wizard_pid" 2> /dev/null || break
+    sleep 0.2
+  done
+  kill "$wizard_pid" 2> /dev/null || true
+  wait "$wizard_pid" 2> /dev/null || true
+  wizard_pid=
+}
+
+if [ -n "${ZANTO_E2E_MAKE:-}" ]; then
+  # The wizard makes the saver "Colours" of the pictures in that folder, through its pages and the
+  # picture dialog, as a person does by keyboard (the saver root is the package's: the user's own).
+  root=${ZANTO_E2E_ROOT:-$home/.local/share/zantowiz-program}
+  start_wizard
+  start=$shown
+  click 332 314 # start page: New
+  next_page "$start"
+  new=$shown
+  type_text 'Pictures of known colours' # the comment field has the focus
+  key Tab
+  type_text Colours
+  key Return
+  wait_for '[ -e "$root/Colours/ZANTO/ZANTO.SEQ" ]' || step_failed
+  next_page "$new"
+  define=$shown
+  type_text Show # the sequence name has the focus
+  key Tab Tab space
+  next_page "$define"
+  key space # the action page's Edit button
+  next_page "$shown"
+  editor=$shown
+  count=$(windows)
+  key space # browse: the picture dialog, in its file name field
+  next_window "$count"
+  type_text "$ZANTO_E2E_MAKE/"
+  key Return
+  key alt+n
+  type_text "$(cd "$ZANTO_E2E_MAKE" && printf '"%s" ' *.bmp)"
+  key Return
+  wait_for '[ -n "$(ls "$root/Colours/ZANTO/"*.bmp 2> /dev/null)" ]' || step_failed
+  wait_for '[ "$(windows)" -le "$count" ]' || step_failed
+  key Tab Tab Tab Tab space # past speed, method and Back to Save: the Done box
+  next_window "$count"
+  key Return
+  key shift+Tab space # Back to the definition page
+  next_page "$editor"
+  click 332 542 # Back to the new saver page
+  next_page "$shown"
+  click 332 542 # Back to the start page
+  next_page "$shown"
+  quit_wizard
+fi
+
+# The wizard installs the saver, answering its notices itself.
+start_wizard log
+before=$(notices)
+start=$shown
+click 332 428 # start page: Install
+next_page "$start"
+click 332 380 # install page: Install
+wait_for '[ "$(notices)" -gt "$before" ]'
 echo "--- The wizard's notices:"
 cat "$home/dialogs.log"
 sleep 0.5
-as_daemon_user xdotool mousemove 332 542 click 1 # install page: Back
-sleep 1
-as_daemon_user xdotool mousemove 332 542 click 1 # start page: Quit
-for _ in $(seq 50); do
-  kill -0 "$wizard_pid" 2> /dev/null || break
-  sleep 0.2
-done
-kill "$wizard_pid" 2> /dev/null || true
-wait "$wizard_pid" 2> /dev/null || true
-wizard_pid=
+click 332 542 # install page: Back
+next_page "$shown"
+quit_wizard
 echo "--- The daemon's settings after the install (mode, selected):"
 grep -E '^(mode|selected):' "$home/.xscreensaver" || true
+echo "--- The daemon after the install:"
+if wait_for 'as_daemon_user xscreensaver-command -version > /dev/null 2>&1'; then
+  echo "the daemon runs"
+fi
+autostart=$home/.config/autostart/xscreensaver.desktop
+if [ -f "$autostart" ] && desktop-file-validate "$autostart"; then
+  echo "its autostart entry is valid: $(grep '^Exec=' "$autostart")"
+fi
+# The daemon the wizard started is ended: the script runs one with a log.
+as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
+wait_for '! as_daemon_user xscreensaver-command -version > /dev/null 2>&1' || true
 
 # Now and then a freshly started daemon never answers (its log stops after "running in process"):
 # such a daemon is ended and started again.
@@ -151,7 +249,31 @@ as_daemon_user timeout 10 xscreensaver-settings --debug > "$home/settings.log" 2
 settings=$!
 sleep 7
 echo "--- The saver processes while the settings tool runs:"
-pgrep -a -u "${user:-$(id -u)}" -f 'ZANTO\.SCR' || true
+pgrep -a -u "${user:-$(id -u)}" -f 'ZANTO\.SCR|zanto-saver' || true
 wait "$settings" 2> /dev/null || true
 echo "--- What the settings tool said about the saver:"
 grep -E 'ZANTO|zanto|unknown switch' "$home/settings.log" || true
+
+# mate-screensaver, on a session bus of its own, activated: what it shows.
+if [ -n "${ZANTO_E2E_MATE:-}" ]; then
+  as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
+  kill "$daemon" 2> /dev/null || true
+  wait "$daemon" 2> /dev/null || true
+  daemon=
+  read -r colour_tool red green blue <<< "$ZANTO_E2E_MATE"
+  echo "--- mate-screensaver's settings (mode, themes):"
+  as_daemon_user sh -c 'gsettings get org.mate.screensaver mode; gsettings get org.mate.screensaver themes'
+  as_daemon_user sh -c 'mate-screensaver --no-daemon > "$HOME/mate.log" 2>&1 &
+    saver=$!
+    for _ in $(seq 50); do mate-screensaver-command --query > /dev/null 2>&1 && break; sleep 0.2; done
+    mate-screensaver-command --activate && touch "$HOME/mate-activated"
+    for _ in $(seq 150); do [ -e "$HOME/mate-done" ] && break; sleep 0.2; done
+    kill "$saver"' &
+  mate_session=$!
+  if wait_for '[ -e "$home/mate-activated" ]' &&
+    QT_QPA_PLATFORM=xcb "$colour_tool" "$red" "$green" "$blue" 20 "$home/mate-screen.png"; then
+    echo "mate-screensaver shows the saver"
+  fi
+  touch "$home/mate-done"
+  wait "$mate_session" 2> /dev/null || true
+fi

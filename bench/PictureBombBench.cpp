@@ -2,6 +2,7 @@
 // refused by the wizard's conversion and preview and by the engine's decoder: the time each
 // refusal takes and the memory it adds (goal: well under 2 s and 200 MB).
 #include "PictureBombs.h"
+#include "PictureChild.h"
 #include "PictureConversion.h"
 #include "PictureDecoder.h"
 #include "ProcessStatus.h"
@@ -43,7 +44,7 @@ void RefuseBomb(benchmark::State &state, size_t bomb, Reader reader) {
             refused = refused && !StorePictureFile(path);
             break;
         case Preview:
-            refused = refused && ReadPicturePreview(path, {212, 172}, DecodeStop()).isNull();
+            refused = refused && ReadPicturePreview(path, {212, 172}, DecodeStop()).image.isNull();
             break;
         case Engine:
             refused = refused && DecodeFittedPicture(path, {3840, 2160}).isNull();
@@ -72,6 +73,8 @@ void RegisterBombs() {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const std::optional<int> code = ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     QGuiApplication app(argc, argv);
     ApplyPictureBudget();
     RegisterBombs();

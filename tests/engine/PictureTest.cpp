@@ -233,7 +233,7 @@ TEST_P(JpegOrientation, IsShownUprightAtItsFittedSize) {
         QByteArray jpeg = WithOrientation(stored, GetParam().orientation, intel);
         QBuffer device(&jpeg);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        const QImage picture = DecodeFittedPicture(device, {400, 400});
+        const QImage picture = DecodeFittedPicture(device, PictureFormat::Jpeg, {400, 400});
         ASSERT_EQ(picture.size(), GetParam().shown);
         EXPECT_EQ(QuarterColours(picture).join(QLatin1Char(' ')), QString::fromLatin1(GetParam().quarters));
     }
@@ -291,7 +291,7 @@ TEST(JpegPhoto, IsReadAtItsFittedSize) {
         QByteArray jpeg = c.jpeg;
         QBuffer device(&jpeg);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        const QImage picture = DecodeFittedPicture(device, c.screen);
+        const QImage picture = DecodeFittedPicture(device, PictureFormat::Jpeg, c.screen);
         ASSERT_EQ(picture.size(), c.shown);
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
         if (c.quarters) {
@@ -318,7 +318,7 @@ TEST(JpegPhoto, DamagedOnesGiveNothing) {
     auto decode = [](QByteArray bytes) {
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);
-        return DecodeFittedPicture(device, {320, 240});
+        return DecodeFittedPicture(device, PictureFormat::Jpeg, {320, 240});
     };
     ASSERT_EQ(decode(whole).size(), QSize(320, 240));
     QByteArray noEnd = whole;

@@ -36,7 +36,7 @@ TEST(PicturePreviewTest, DecodesOffTheWindowThreadWithAPlaceholderMeanwhile) {
     std::atomic<bool> onWindowThread{true};
     PicturePreview preview(nullptr, [&](const QString &path, QSize box, const DecodeStop &stop) {
         onWindowThread = QThread::currentThread() == qApp->thread();
-        return ReadPicturePreview(path, box, stop);
+        return ReadPicturePreview(path, box, stop).image;
     });
     preview.ShowFile(folder / QStringLiteral("wide.jpg"));
     EXPECT_TRUE(preview.IsDecoding());

@@ -144,6 +144,27 @@ QByteArray EncodedHeic(const QImage &picture) {
     return bytes;
 }
 
+// A TIFF of the picture whose orientation tag (numbered as EXIF numbers it) is `orientation`.
+QByteArray TiffWithOrientation(const QImage &image, int orientation) {
+    static const QImageIOHandler::Transformations turns[] = {
+        QImageIOHandler::TransformationNone,
+        QImageIOHandler::TransformationMirror,
+        QImageIOHandler::TransformationRotate180,
+        QImageIOHandler::TransformationFlip,
+        QImageIOHandler::TransformationFlipAndRotate90,
+        QImageIOHandler::TransformationRotate90,
+        QImageIOHandler::TransformationMirrorAndRotate90,
+        QImageIOHandler::TransformationRotate270,
+    };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(turns[orientation - 1]);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
 // The HEIC file with every size box changed to declare `side` x `side` pixels, as a grid of one
 // tile used again and again declares them.
 QByteArray HeicDeclaring(QByteArray heic, quint32 side) {
@@ -267,8 +288,19 @@ TEST_F(PictureConversionTest, EachKindOfPictureIsKeptCompressedUnderItsName) {
          StoredKind::Jpeg,
          QStringLiteral("large.JPG"),
          {2880, 2160}},
-        // A JPEG under another extension is no JPEG file to the saver: written again.
-        {QStringLiteral("odd.png"), smallJpeg, StoredKind::Jpeg, QStringLiteral("odd.JPG"), {48, 30}},
+        // A picture is what its content is, whatever its name says: a JPEG under another extension
+        // is kept byte for byte as a JPEG, a PNG named as a bitmap is written as a PNG.
+        {QStringLiteral("odd.png"), smallJpeg, StoredKind::AsItIs, QStringLiteral("odd.JPG"), {48, 30}},
+        {QStringLiteral("photo-named.bmp"),
+         smallJpeg,
+         StoredKind::AsItIs,
+         QStringLiteral("photo-named.JPG"),
+         {48, 30}},
+        {QStringLiteral("drawing-named.bmp"),
+         Encoded(CornerPicture(48, 30), "png"),
+         StoredKind::Png,
+         QStringLiteral("drawing-named.PNG"),
+         {48, 30}},
         // Photos of other kinds.
         {QStringLiteral("web.WebP"),
          Encoded(ShadedCornerPicture(48, 30), "webp", 100),
@@ -383,8 +415,8 @@ TEST_F(PictureConversionTest, ExifOrientationTurnsAndMirrorsThePicture) {
     for (const Case &c : cases) {
         kept.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation),
                            WithExifOrientation(jpeg, c.orientation)));
-        written.append(Picked(QStringLiteral("turned%1.webp").arg(c.orientation),
-                              WithExifOrientation(jpeg, c.orientation)));
+        written.append(Picked(QStringLiteral("turned%1.tif").arg(c.orientation),
+                              TiffWithOrientation(ShadedCornerPicture(60, 30), c.orientation)));
     }
     const auto result = CopyPicturesInto(pictures, kept + written);
     ASSERT_EQ(result.size(), 2 * std::size(cases));
@@ -460,7 +492,7 @@ TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsFi
     const QString webp =
         Picked(QStringLiteral("sea.webp"), Encoded(ShadedCornerPicture(40, 30), "webp", 100));
     const QString sea = Picked(QStringLiteral("sea.jpg"), Encoded(ShadedCornerPicture(30, 40), "jpeg"));
-    const QString bitmap = Picked(QStringLiteral("dune.bmp"), "bitmap bytes");
+    const QString bitmap = Picked(QStringLiteral("dune.bmp"), "BM bitmap bytes");
 
     const auto first = CopyPicturesInto(pictures, {jpeg, png, gif, webp, sea, bitmap});
     struct Expected {
@@ -570,7 +602,7 @@ TEST_F(PictureConversionTest, PictureBombsAreRefusedFromTheirHeadersByConversion
             StoppableBuffer device(bomb.bytes, never);
             EXPECT_FALSE(CheckPictureBudget(device));
         }
-        EXPECT_TRUE(ReadPicturePreview(sources.last(), QSize(200, 150), DecodeStop()).isNull());
+        EXPECT_TRUE(ReadPicturePreview(sources.last(), QSize(200, 150), DecodeStop()).image.isNull());
     }
     const QString good = Picked(QStringLiteral("good.jpg"), Encoded(CornerPicture(40, 30), "jpeg"));
     const auto result = CopyPicturesInto(pictures, sources + QStringList{good});

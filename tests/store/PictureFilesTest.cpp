@@ -21,11 +21,11 @@ namespace {
 class PictureFilesTest : public PickFixture {};
 
 TEST_F(PictureFilesTest, EachPickEndsInTheFolderOrSaysWhyNot) {
-    WriteBytes(pictures + QStringLiteral("old.bmp"), "old, already there");
-    WriteBytes(pictures + QStringLiteral("same.bmp"), "previous same");
-    const QString ok = Picked(QStringLiteral("a.BMP"), "picture a");
-    const QString replacing = Picked(QStringLiteral("same.bmp"), "new same");
-    const QString badName = Picked(QStringLiteral(" blank.bmp"), "leading blank");
+    WriteBytes(pictures + QStringLiteral("old.bmp"), "BM old, already there");
+    WriteBytes(pictures + QStringLiteral("same.bmp"), "BM previous same");
+    const QString ok = Picked(QStringLiteral("a.BMP"), "BM picture a");
+    const QString replacing = Picked(QStringLiteral("same.bmp"), "BM new same");
+    const QString badName = Picked(QStringLiteral(" blank.bmp"), "BM leading blank");
     const QString missing = picks / QStringLiteral("missing.bmp");
     const QString inFolder = pictures + QStringLiteral("old.bmp");
     // The picture folder reached another way still is the picture folder.
@@ -60,19 +60,19 @@ TEST_F(PictureFilesTest, EachPickEndsInTheFolderOrSaysWhyNot) {
     EXPECT_EQ(result[0].source, ok);
     EXPECT_TRUE(result[1].InPictureFolder());
     EXPECT_FALSE(result[3].InPictureFolder());
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.BMP")), "picture a");
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("same.bmp")), "new same");
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("old.bmp")), "old, already there");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.BMP")), "BM picture a");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("same.bmp")), "BM new same");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("old.bmp")), "BM old, already there");
     EXPECT_EQ(Entries(pictures), QStringList({"a.BMP", "old.bmp", "same.bmp"}));
     // Two paths asked for each of the three copies tried (a, same, missing): none for the others.
     EXPECT_EQ(copies.size(), 6u);
 }
 
 TEST_F(PictureFilesTest, RefusedCopyKeepsTheFileThereAndTheNextGoesOn) {
-    WriteBytes(pictures + QStringLiteral("b.bmp"), "previous b");
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
-    const QString b = Picked(QStringLiteral("b.bmp"), "new b");
-    const QString c = Picked(QStringLiteral("c.bmp"), "c");
+    WriteBytes(pictures + QStringLiteral("b.bmp"), "BM previous b");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM new b");
+    const QString c = Picked(QStringLiteral("c.bmp"), "BM c");
     ScopedFileFault fault([](FileOp op, const QString &path) {
         return op == FileOp::Copy && path.endsWith(QStringLiteral("/b.bmp"));
     });
@@ -81,19 +81,19 @@ TEST_F(PictureFilesTest, RefusedCopyKeepsTheFileThereAndTheNextGoesOn) {
     EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::Failed);
     EXPECT_EQ(result[2].outcome, PictureCopyOutcome::Copied);
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("b.bmp")), "previous b");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("b.bmp")), "BM previous b");
 }
 
 TEST_F(PictureFilesTest, MissingPictureFolderFailsEveryCopy) {
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
     const auto result = CopyPicturesInto(root / QStringLiteral("Nowhere/ZANTO/"), {a});
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Failed);
 }
 
 TEST_F(PictureFilesTest, ProgressNamesEachPictureInOrderBeforeItsCopy) {
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
-    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM b");
     std::vector<std::pair<qsizetype, QString>> calls;
     CopyPicturesInto(pictures, {a, b}, [&](qsizetype position, const QString &name) {
         // Before the first call for a picture, its file is not there yet.
@@ -110,9 +110,9 @@ TEST_F(PictureFilesTest, ProgressNamesEachPictureInOrderBeforeItsCopy) {
 }
 
 TEST_F(PictureFilesTest, StopBeforeACopyLeavesItAndTheRestUntouched) {
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
-    const QString b = Picked(QStringLiteral("b.bmp"), "b");
-    const QString c = Picked(QStringLiteral("c.bmp"), "c");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM b");
+    const QString c = Picked(QStringLiteral("c.bmp"), "BM c");
     const auto result = CopyPicturesInto(pictures, {a, b, c},
                                          [](qsizetype position, const QString &) { return position < 1; });
     ASSERT_EQ(result.size(), 3u);
@@ -123,9 +123,9 @@ TEST_F(PictureFilesTest, StopBeforeACopyLeavesItAndTheRestUntouched) {
 }
 
 TEST_F(PictureFilesTest, StopDuringACopyCutsItShortAndReachesNoOther) {
-    WriteBytes(pictures + QStringLiteral("a.bmp"), "previous a");
-    const QString a = Picked(QStringLiteral("a.bmp"), QByteArray(3 * 1024 * 1024, 'x'));
-    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    WriteBytes(pictures + QStringLiteral("a.bmp"), "BM previous a");
+    const QString a = Picked(QStringLiteral("a.bmp"), QByteArray("BM") + QByteArray(3 * 1024 * 1024, 'x'));
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM b");
     // The copy of a waits before its first chunk until the caller has been asked while it runs.
     std::mutex lock;
     bool askedWhileCopying = false;
@@ -156,7 +156,7 @@ TEST_F(PictureFilesTest, StopDuringACopyCutsItShortAndReachesNoOther) {
     EXPECT_GE(callsForA, 2);
     EXPECT_EQ(result[0].outcome, PictureCopyOutcome::NotReached);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), "previous a");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), "BM previous a");
     EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"})) << "no half file left";
 }
 
@@ -168,7 +168,7 @@ TEST_F(PictureFilesTest, PipesDevicesAndEmptyFilesAreRefusedAtOnce) {
     const QString zero = picks / QStringLiteral("z.bmp");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     const QString empty = Picked(QStringLiteral("empty.bmp"), QByteArray());
-    const QString ok = Picked(QStringLiteral("ok.bmp"), "ok");
+    const QString ok = Picked(QStringLiteral("ok.bmp"), "BM ok");
 
     QElapsedTimer clock;
     clock.start();

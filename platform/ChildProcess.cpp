@@ -108,7 +108,8 @@ ChildRun RunChild(const QString &program, const QStringList &arguments, qint64 t
         ::kill(pid, SIGKILL);
     };
     bool open = true;
-    for (;;) {
+    bool ended = false;
+    while (!ended) {
         if (stopped && stopped()) {
             kill(ChildRun::End::Stopped);
             break;
@@ -119,9 +120,9 @@ ChildRun RunChild(const QString &program, const QStringList &arguments, qint64 t
         }
         if (!open) {
             // Its output is closed: it is ending, or keeps running without anything more to say.
-            if (Reap(pid, false, run))
-                return run;
-            ::usleep(PollIntervalMs * 1000);
+            ended = Reap(pid, false, run);
+            if (!ended)
+                ::usleep(PollIntervalMs * 1000);
             continue;
         }
         pollfd watched{readEnd.Get(), POLLIN, 0};
@@ -146,7 +147,9 @@ ChildRun RunChild(const QString &program, const QStringList &arguments, qint64 t
         }
         run.output.append(chunk, got);
     }
-    Reap(pid, true, run);
+    if (!ended)
+        Reap(pid, true, run);
+    // Only a child that ended by itself has said anything.
     if (run.end != ChildRun::End::Exited)
         run.output.clear();
     return run;

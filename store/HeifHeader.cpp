@@ -281,11 +281,14 @@ std::optional<QSize> HeifPrimarySize(const QByteArray &bytes) {
         return *declared;
     if (type != "grid")
         return std::nullopt;
+    // The grid is decoded at the size its description gives, whatever its "ispe" says; where the two
+    // disagree, the larger counts.
     const std::optional<QByteArray> description = ItemData(bytes, meta, meta.primary);
     const std::optional<QSize> grid = description ? GridSize(*description) : std::nullopt;
-    if (!grid || *grid != *declared)
+    if (!grid)
         return std::nullopt;
-    return grid;
+    const auto pixels = [](QSize size) { return qint64(size.width()) * size.height(); };
+    return pixels(*grid) >= pixels(*declared) ? *grid : *declared;
 }
 
 } // namespace zanto

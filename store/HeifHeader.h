@@ -10,9 +10,9 @@
 
 namespace zanto {
 
-// The primary picture's size, when the file says it plainly: a coded picture ("hvc1") with its
-// "ispe", or a grid whose description and "ispe" agree. Nothing for any other kind of primary
-// picture, for a grid whose sizes disagree, or for boxes that reach beyond the file.
+// The size the primary picture decodes at: a coded picture's ("hvc1") from its "ispe", a grid's
+// from its grid description (or its "ispe", when that declares more). Nothing for any other kind of primary
+// picture, or for boxes that reach beyond the file.
 std::optional<QSize> HeifPrimarySize(const QByteArray &bytes);
 
 } // namespace zanto

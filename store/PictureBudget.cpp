@@ -165,7 +165,7 @@ bool FitsPictureBudget(QSize size, qint64 maxPixels) {
 
 bool DecodeStop::IsPastTimeLimit() const {
     const qint64 deadline = deadlineMs_;
-    return deadline >= 0 && clock_() >= deadline;
+    return (deadline >= 0 && clock_() >= deadline) || (outer_ && outer_->IsPastTimeLimit());
 }
 
 namespace {

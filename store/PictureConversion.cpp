@@ -117,8 +117,9 @@ DecodedPicture DecodeWithQt(const QByteArray &bytes, PictureFormat format, const
                             const DecodeStop &stop, Qt::AspectRatioMode mode) {
     StoppableBuffer buffer(bytes, stop);
     DecodeFailure failure = DecodeFailure::None;
+    // The content began as this format: a header that cannot be read is damage.
     if (!CheckPictureBudget(buffer, format, &failure))
-        return {{}, failure};
+        return {{}, failure == DecodeFailure::NotAPicture ? DecodeFailure::Damaged : failure};
     QImageReader reader(&buffer, QtFormatName(format));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);

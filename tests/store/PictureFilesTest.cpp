@@ -3,13 +3,16 @@
 #include "PictureFiles.h"
 
 #include "FileSystem.h"
+#include "PictureBombs.h"
 #include "StoreFixture.h"
 #include "TestDoubles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QThread>
 #include <iterator>
 #include <mutex>
@@ -203,6 +206,84 @@ TEST_F(PictureFilesTest, ALinkInThePictureFolderIsReplacedNeverWrittenThrough) {
     EXPECT_FALSE(QFileInfo(pictures + QStringLiteral("photo.bmp")).isSymLink());
     EXPECT_EQ(ReadBytes(pictures + QStringLiteral("photo.bmp")), "BM photo");
     EXPECT_EQ(ReadBytes(pictures + QStringLiteral("dangling.bmp")), "BM dangling");
+}
+
+// A picture folder, or the project folder above it, that is a link to another folder: nothing is
+// written through it, and every picture says why.
+TEST_F(PictureFilesTest, APickIntoALinkedPictureFolderWritesNothing) {
+    TempFolder outside;
+    WriteBytes(outside / QStringLiteral("a.BMP"), "BM precious");
+    const QString linkedPictures = root / QStringLiteral("Linked/ZANTO");
+    MakeFolder(root / QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(outside.Path(), linkedPictures));
+    const QString linkedProject = root / QStringLiteral("Elsewhere");
+    ASSERT_TRUE(QFile::link(root / QStringLiteral("Birds"), linkedProject));
+    const QString a = Picked(QStringLiteral("a.BMP"), "BM new a");
+    const QString photo = Picked(QStringLiteral("photo.jpg"), "\xFF\xD8\xFF not read");
+
+    for (const QString &folder :
+         {linkedPictures + QLatin1Char('/'), linkedProject + QStringLiteral("/ZANTO/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        const auto result = CopyPicturesInto(folder, {a, photo});
+        ASSERT_EQ(result.size(), 2u);
+        for (const PickedPicture &picture : result)
+            EXPECT_EQ(picture.outcome, PictureCopyOutcome::LinkedFolder);
+    }
+    EXPECT_EQ(ReadBytes(outside / QStringLiteral("a.BMP")), "BM precious");
+    EXPECT_EQ(Entries(outside.Path()), QStringList({"a.BMP"}));
+    EXPECT_TRUE(Entries(pictures).isEmpty());
+}
+
+// What a picked file is comes from its content, and a file that cannot be read says why.
+TEST_F(PictureFilesTest, EachPictureIsTakenForWhatItHoldsAndAnUnreadableOneSaysWhy) {
+    const QByteArray jpeg = [] {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        PictureCopyOutcome outcome;
+        DecodeFailure failure;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"photo-as.bmp", jpeg, PictureCopyOutcome::Stored, DecodeFailure::None, "photo-as.JPG"},
+        {"bitmap.bmp", "BM a bitmap", PictureCopyOutcome::Copied, DecodeFailure::None, "bitmap.bmp"},
+        {"letter.jpg", "Dear reader, this is no photo.", PictureCopyOutcome::Unreadable,
+         DecodeFailure::NotAPicture, nullptr},
+        {"cut.jpg", jpeg.left(jpeg.size() / 2), PictureCopyOutcome::Unreadable, DecodeFailure::Damaged,
+         nullptr},
+        {"no-header.jpg", "\xFF\xD8\xFF\xE0 rest", PictureCopyOutcome::Unreadable, DecodeFailure::Damaged,
+         nullptr},
+        {"huge.png", PngDeclaring(60000, 17000), PictureCopyOutcome::Unreadable, DecodeFailure::OverBudget,
+         nullptr},
+        {"icon.bmp", IconWrapping(PngTextChunkBomb()), PictureCopyOutcome::Unreadable,
+         DecodeFailure::NotAPicture, nullptr},
+    };
+    QStringList sources;
+    for (const Case &c : cases)
+        sources.append(Picked(QString::fromLatin1(c.name), c.bytes));
+    const auto result = CopyPicturesInto(pictures, sources);
+    ASSERT_EQ(result.size(), std::size(cases));
+    QStringList stored;
+    for (size_t i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(result[i].outcome, cases[i].outcome);
+        EXPECT_EQ(result[i].failure, cases[i].failure);
+        if (cases[i].stored) {
+            EXPECT_EQ(result[i].name, QString::fromLatin1(cases[i].stored));
+            stored.append(QString::fromLatin1(cases[i].stored));
+        }
+    }
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("photo-as.JPG")), jpeg) << "a JPEG is kept as it is";
+    stored.sort();
+    EXPECT_EQ(Entries(pictures), stored);
 }
 
 } // namespace

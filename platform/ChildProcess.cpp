@@ -3,6 +3,7 @@
 #include "Descriptor.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <cerrno>
 #include <chrono>
@@ -11,8 +12,8 @@
 #include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,8 +24,9 @@ namespace zanto {
 
 namespace {
 
-// How often a running child's caller is asked whether to stop it.
+// How often a waiting caller is asked whether to stop.
 constexpr int PollIntervalMs = 5;
+constexpr int LengthBytes = 4;
 
 qint64 SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -32,7 +34,7 @@ qint64 SteadyMs() {
         .count();
 }
 
-pid_t Spawn(const QByteArray &program, const std::vector<QByteArray> &arguments, int outputFd) {
+pid_t Spawn(const QByteArray &program, const std::vector<QByteArray> &arguments, int socket) {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.constData()));
     for (const QByteArray &argument : arguments)
@@ -43,8 +45,8 @@ pid_t Spawn(const QByteArray &program, const std::vector<QByteArray> &arguments,
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, socket, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, socket, STDOUT_FILENO);
     // Nothing of the parent's but the standard streams reaches the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     sigset_t none;
@@ -61,98 +63,149 @@ pid_t Spawn(const QByteArray &program, const std::vector<QByteArray> &arguments,
     return failed == 0 ? pid : -1;
 }
 
-// Waits for the child to end; with `now` false only looks. True once it has ended.
-bool Reap(pid_t pid, bool now, ChildRun &run) {
-    int status = 0;
-    rusage usage{};
-    for (;;) {
-        const pid_t got = ::wait4(pid, &status, now ? 0 : WNOHANG, &usage);
-        if (got < 0 && errno == EINTR)
+bool SendAll(int fd, const char *data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
             continue;
-        if (got == 0)
+        if (n <= 0)
             return false;
-        if (got == pid) {
-            run.peakMemoryKb = usage.ru_maxrss;
-            if (WIFEXITED(status) && run.end == ChildRun::End::NotStarted) {
-                run.end = ChildRun::End::Exited;
-                run.exitCode = WEXITSTATUS(status);
-            } else if (run.end == ChildRun::End::NotStarted) {
-                run.end = ChildRun::End::Signalled;
-            }
-        }
-        return true;
+        data += n;
+        size -= n;
     }
+    return true;
+}
+
+QByteArray Framed(const QByteArray &message) {
+    QByteArray framed(LengthBytes, '\0');
+    qToBigEndian<quint32>(quint32(message.size()), framed.data());
+    return framed + message;
 }
 
 } // namespace
 
-ChildRun RunChild(const QString &program, const QStringList &arguments, qint64 timeLimitMs,
-                  qint64 maxOutputBytes, const std::function<bool()> &stopped) {
-    ChildRun run;
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return run;
-    Descriptor readEnd(pipeFds[0]);
-    Descriptor writeEnd(pipeFds[1]);
+std::unique_ptr<ChildProcess> ChildProcess::Start(const QString &program, const QStringList &arguments) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return nullptr;
+    Descriptor parentEnd(ends[0]);
+    const Descriptor childEnd(ends[1]);
     std::vector<QByteArray> encoded;
     for (const QString &argument : arguments)
         encoded.push_back(QFile::encodeName(argument));
-    const pid_t pid = Spawn(QFile::encodeName(program), encoded, writeEnd.Get());
-    ::close(writeEnd.Release());
+    const pid_t pid = Spawn(QFile::encodeName(program), encoded, childEnd.Get());
     if (pid < 0)
-        return run;
+        return nullptr;
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, parentEnd.Release()));
+}
 
-    const qint64 deadline = SteadyMs() + timeLimitMs;
-    const auto kill = [&](ChildRun::End why) {
-        run.end = why;
-        ::kill(pid, SIGKILL);
+ChildProcess::~ChildProcess() {
+    Kill();
+    ::close(socket_);
+}
+
+void ChildProcess::Kill() {
+    if (ended_)
+        return;
+    ::kill(pid_t(pid_), SIGKILL);
+    while (::waitpid(pid_t(pid_), nullptr, 0) < 0 && errno == EINTR) {
+    }
+    ended_ = true;
+}
+
+bool ChildProcess::HasEnded() {
+    if (!ended_) {
+        pid_t got = -1;
+        while ((got = ::waitpid(pid_t(pid_), nullptr, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        ended_ = got != 0;
+    }
+    return ended_;
+}
+
+ChildProcess::End ChildProcess::Ask(const QByteArray &request, qint64 timeLimitMs, qint64 maxReplyBytes,
+                                    const std::function<bool()> &stopped, QByteArray &reply) {
+    reply.clear();
+    const auto fail = [this, &reply](End why) {
+        Kill();
+        reply.clear();
+        return why;
     };
-    bool open = true;
-    bool ended = false;
-    while (!ended) {
-        if (stopped && stopped()) {
-            kill(ChildRun::End::Stopped);
-            break;
-        }
-        if (SteadyMs() >= deadline) {
-            kill(ChildRun::End::TimedOut);
-            break;
-        }
-        if (!open) {
-            // Its output is closed: it is ending, or keeps running without anything more to say.
-            ended = Reap(pid, false, run);
-            if (!ended)
-                ::usleep(PollIntervalMs * 1000);
-            continue;
-        }
-        pollfd watched{readEnd.Get(), POLLIN, 0};
+    if (ended_ || !SendAll(socket_, Framed(request).constData(), request.size() + LengthBytes))
+        return fail(End::Died);
+    const qint64 deadline = SteadyMs() + timeLimitMs;
+    QByteArray received;
+    qint64 length = -1;
+    for (;;) {
+        if (stopped && stopped())
+            return fail(End::Stopped);
+        if (SteadyMs() >= deadline)
+            return fail(End::TimedOut);
+        pollfd watched{socket_, POLLIN, 0};
         const int ready = ::poll(&watched, 1, PollIntervalMs);
-        if (ready < 0 && errno != EINTR) {
-            kill(ChildRun::End::Signalled);
-            break;
-        }
+        if (ready < 0 && errno != EINTR)
+            return fail(End::Died);
         if (ready <= 0)
             continue;
         char chunk[65536];
-        const ssize_t got = ::read(readEnd.Get(), chunk, sizeof chunk);
+        const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (got <= 0) {
-            open = false;
-            continue;
+        if (got <= 0)
+            return fail(End::Died);
+        received.append(chunk, got);
+        if (length < 0 && received.size() >= LengthBytes) {
+            length = qFromBigEndian<quint32>(received.constData());
+            if (length > maxReplyBytes)
+                return fail(End::ReplyTooLong);
         }
-        if (run.output.size() + got > maxOutputBytes) {
-            kill(ChildRun::End::OutputTooLong);
-            break;
+        if (length >= 0 && received.size() > LengthBytes + length)
+            return fail(End::Died); // more than one reply: it speaks out of turn
+        if (length >= 0 && received.size() == LengthBytes + length) {
+            reply = received.mid(LengthBytes);
+            return End::Replied;
         }
-        run.output.append(chunk, got);
     }
-    if (!ended)
-        Reap(pid, true, run);
-    // Only a child that ended by itself has said anything.
-    if (run.end != ChildRun::End::Exited)
-        run.output.clear();
-    return run;
+}
+
+bool AwaitRequest(qint64 ms) {
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    int ready = -1;
+    while ((ready = ::poll(&watched, 1, int(ms))) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
+std::optional<QByteArray> ReadRequest(qint64 idleMs, qint64 maxBytes) {
+    if (!AwaitRequest(idleMs))
+        return std::nullopt;
+    const auto readExactly = [](char *into, qint64 count) {
+        while (count > 0) {
+            const ssize_t n = ::read(STDIN_FILENO, into, size_t(count));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            into += n;
+            count -= n;
+        }
+        return true;
+    };
+    char head[LengthBytes];
+    if (!readExactly(head, LengthBytes))
+        return std::nullopt;
+    const qint64 length = qFromBigEndian<quint32>(head);
+    if (length > maxBytes)
+        return std::nullopt;
+    QByteArray request(length, '\0');
+    if (!readExactly(request.data(), length))
+        return std::nullopt;
+    return request;
+}
+
+bool WriteReply(const QByteArray &reply) {
+    const QByteArray framed = Framed(reply);
+    return SendAll(STDOUT_FILENO, framed.constData(), framed.size());
 }
 
 qint64 OwnAddressSpace() {
@@ -166,7 +219,6 @@ qint64 OwnAddressSpace() {
 }
 
 bool LimitOwnMemory(qint64 bytes) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Writing past the file limit (a redirected standard error) fails rather than kills.
     ::signal(SIGXFSZ, SIG_IGN);
     // Threads share one arena rather than each reserving its own 64 MB of address space.

@@ -8,29 +8,39 @@
 #include <QtEndian>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <malloc.h>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <unistd.h>
+#include <vector>
 
 namespace zanto {
 
 namespace {
 
-const char ServeSwitch[] = "--decode-picture";
+const char ServeSwitch[] = "--decode-pictures";
 const QByteArray ResultMark("ZPIC", 4);
 // The mark, the failure and the kind of picture, or the mark, the failure and the preview's size.
 constexpr int StoredHead = 6;
 constexpr int PreviewHead = 14;
+// A request: what is asked (store or preview), the format's number, the box's width and height,
+// then the file's path.
+constexpr int RequestHead = 10;
+constexpr qint64 MaxRequestBytes = 64 * 1024;
+enum class Ask : char { Store, Preview };
 // What a child gets beyond the decoding's own time limit to start and to send its result.
 constexpr qint64 ChildStartMs = 2000;
+// A child that has been asked nothing for this long gives its memory back, and after this much
+// longer, ends.
+constexpr qint64 KeepMemoryMs = 500;
+constexpr qint64 ChildIdleMs = 10'000;
+// Children kept waiting for the next decoding, at most.
+constexpr size_t MaxIdleChildren = 4;
 // The largest preview a child is asked for.
 constexpr int MaxPreviewSide = 4096;
-// Exit code of a child whose memory ran out where it could tell.
-constexpr int OutOfMemoryExit = 3;
 
 std::atomic<bool> servesDecodes{false};
 
@@ -69,20 +79,48 @@ DecodeSlots &Slots() {
     return room;
 }
 
-QByteArray Head(DecodeFailure failure) {
-    return ResultMark + char(failure);
+// A child of this program's own executable, serving decodes.
+std::unique_ptr<ChildProcess> NewChild() {
+    return ChildProcess::Start(QStringLiteral("/proc/self/exe"), {QString::fromLatin1(ServeSwitch)});
 }
 
-void WriteAll(const QByteArray &bytes) {
-    qint64 at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        at += n;
+// Children waiting for their next decoding, each ready to be asked again.
+class IdleChildren {
+public:
+    // A child waiting (`waited` set), or a new one; nothing when none can be started.
+    std::unique_ptr<ChildProcess> Take(bool &waited) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            while (!idle_.empty()) {
+                std::unique_ptr<ChildProcess> child = std::move(idle_.back());
+                idle_.pop_back();
+                if (!child->HasEnded()) {
+                    waited = true;
+                    return child;
+                }
+            }
+        }
+        waited = false;
+        return NewChild();
     }
+    void Give(std::unique_ptr<ChildProcess> child) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.size() < MaxIdleChildren)
+            idle_.push_back(std::move(child));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ChildProcess>> idle_;
+};
+
+IdleChildren &Children() {
+    static IdleChildren children;
+    return children;
+}
+
+QByteArray Head(DecodeFailure failure) {
+    return ResultMark + char(failure);
 }
 
 QByteArray StoredResult(const QString &path, PictureFormat format) {
@@ -107,36 +145,51 @@ QByteArray PreviewResult(const QString &path, QSize box) {
     return result;
 }
 
-// The child's work: arguments "store", the format's number, the path; or "preview", the box's width
-// and height, the path.
+QByteArray Answer(const QByteArray &request) {
+    if (request.size() <= RequestHead)
+        return {};
+    const auto ask = Ask(request[0]);
+    const int format = quint8(request[1]);
+    const QSize box(int(qFromBigEndian<quint32>(request.constData() + 2)),
+                    int(qFromBigEndian<quint32>(request.constData() + 6)));
+    const QString path = QString::fromUtf8(request.mid(RequestHead));
+    if (ask == Ask::Store && format <= int(PictureFormat::Heif))
+        return StoredResult(path, PictureFormat(format));
+    if (ask == Ask::Preview && !box.isEmpty() && box.width() <= MaxPreviewSide &&
+        box.height() <= MaxPreviewSide)
+        return PreviewResult(path, box);
+    return {};
+}
+
+// The child's work: one decoding after another as its parent asks, until the parent goes or asks
+// nothing for a while.
 int Serve(int argc, char **argv) {
     if (!LimitOwnMemory(DecodeMemoryBudget))
         return 1;
-    std::set_new_handler([] { ::_exit(OutOfMemoryExit); });
-    if (argc != 6)
-        return 1;
+    // Memory that runs out where Qt or libheif cannot tell ends the child: an unreadable picture.
+    std::set_new_handler([] { ::_exit(1); });
     int appArgc = 1;
     QCoreApplication app(appArgc, argv);
-    const QString mode = QString::fromLatin1(argv[2]);
-    const QString path = QFile::decodeName(argv[5]);
-    if (mode == QLatin1String("store")) {
-        const int format = QByteArray(argv[3]).toInt();
-        if (format < int(PictureFormat::Bitmap) || format > int(PictureFormat::Heif))
+    Q_UNUSED(argc);
+    for (;;) {
+        // Its memory is kept while one decoding follows another, and given back once none follows.
+        if (!AwaitRequest(KeepMemoryMs)) {
+            malloc_trim(0);
+            if (!AwaitRequest(ChildIdleMs))
+                return 0;
+        }
+        const std::optional<QByteArray> request = ReadRequest(0, MaxRequestBytes);
+        if (!request)
+            return 0;
+        const QByteArray answer = Answer(*request);
+        if (answer.isEmpty() || !WriteReply(answer))
             return 1;
-        WriteAll(StoredResult(path, PictureFormat(format)));
-        return 0;
     }
-    const QSize box(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
-    if (mode != QLatin1String("preview") || box.isEmpty() || box.width() > MaxPreviewSide ||
-        box.height() > MaxPreviewSide)
-        return 1;
-    WriteAll(PreviewResult(path, box));
-    return 0;
 }
 
-// Runs a child with `arguments` after the switch; the failure it reports, or the one its end
-// stands for. `output` keeps what it sent when it ended by itself.
-DecodeFailure RunDecoder(const QStringList &arguments, qint64 maxOutput, const DecodeStop &stop,
+// Asks a child for `request`; the failure it reports, or the one its end stands for. `output` keeps
+// its answer when it gave one.
+DecodeFailure RunDecoder(const QByteArray &request, qint64 maxOutput, const DecodeStop &stop,
                          QByteArray &output) {
     if (!servesDecodes) {
         qWarning("pictures are decoded only by a program that serves decodes");
@@ -144,38 +197,55 @@ DecodeFailure RunDecoder(const QStringList &arguments, qint64 maxOutput, const D
     }
     if (!Slots().Take(stop))
         return DecodeFailure::Stopped;
-    const ChildRun run =
-        RunChild(QStringLiteral("/proc/self/exe"), QStringList{QString::fromLatin1(ServeSwitch)} + arguments,
-                 PictureTimeLimitMs + ChildStartMs, maxOutput, [&stop] { return stop.IsStopped(); });
+    const auto ask = [&](std::unique_ptr<ChildProcess> child) {
+        if (!child)
+            return ChildProcess::End::Died;
+        const ChildProcess::End end = child->Ask(
+            request, PictureTimeLimitMs + ChildStartMs, maxOutput, [&stop] { return stop.IsStopped(); },
+            output);
+        if (end == ChildProcess::End::Replied)
+            Children().Give(std::move(child));
+        return end;
+    };
+    bool waited = false;
+    ChildProcess::End end = ask(Children().Take(waited));
+    // A child that waited may end of idleness just as it is asked: then a new one is asked once.
+    if (end == ChildProcess::End::Died && waited)
+        end = ask(NewChild());
     Slots().Give();
-    switch (run.end) {
-    case ChildRun::End::Exited:
+    switch (end) {
+    case ChildProcess::End::Replied:
         break;
-    case ChildRun::End::TimedOut:
+    case ChildProcess::End::TimedOut:
         return DecodeFailure::TooSlow;
-    case ChildRun::End::Stopped:
+    case ChildProcess::End::Stopped:
         return stop.IsPastTimeLimit() ? DecodeFailure::TooSlow : DecodeFailure::Stopped;
-    case ChildRun::End::OutputTooLong:
+    case ChildProcess::End::ReplyTooLong:
         return DecodeFailure::OverBudget;
-    case ChildRun::End::Signalled:
-    case ChildRun::End::NotStarted:
+    case ChildProcess::End::Died:
         return DecodeFailure::Damaged;
     }
-    if (run.exitCode == OutOfMemoryExit)
-        return DecodeFailure::OverBudget;
-    if (run.exitCode != 0 || !run.output.startsWith(ResultMark) || run.output.size() < StoredHead)
+    if (!output.startsWith(ResultMark) || output.size() < StoredHead)
         return DecodeFailure::Damaged;
-    const int failure = quint8(run.output[4]);
+    const int failure = quint8(output[4]);
     if (failure > int(DecodeFailure::Stopped))
         return DecodeFailure::Damaged;
-    output = run.output;
     return DecodeFailure(failure);
+}
+
+QByteArray Request(Ask ask, PictureFormat format, QSize box, const QString &path) {
+    QByteArray request(RequestHead, '\0');
+    request[0] = char(ask);
+    request[1] = char(format);
+    qToBigEndian<quint32>(quint32(box.width()), request.data() + 2);
+    qToBigEndian<quint32>(quint32(box.height()), request.data() + 6);
+    return request + path.toUtf8();
 }
 
 } // namespace
 
 std::optional<int> ServePictureDecodeIfAsked(int argc, char **argv) {
-    if (argc >= 2 && std::strcmp(argv[1], ServeSwitch) == 0)
+    if (argc == 2 && std::strcmp(argv[1], ServeSwitch) == 0)
         return Serve(argc, argv);
     servesDecodes = true;
     return std::nullopt;
@@ -185,8 +255,7 @@ std::optional<StoredPicture> StorePictureApart(const QString &path, PictureForma
                                                const DecodeStop &stop, DecodeFailure *failure) {
     QByteArray output;
     DecodeFailure found =
-        RunDecoder({QStringLiteral("store"), QString::number(int(format)), QStringLiteral("-"), path},
-                   StoredHead + MaxStoredPictureBytes, stop, output);
+        RunDecoder(Request(Ask::Store, format, {}, path), StoredHead + MaxStoredPictureBytes, stop, output);
     StoredPicture stored;
     if (found == DecodeFailure::None) {
         const int kind = quint8(output[5]);
@@ -209,9 +278,8 @@ DecodedPicture ReadPicturePreviewApart(const QString &path, const QSize &box, co
         return {{}, DecodeFailure::NotAPicture};
     QByteArray output;
     const qint64 maxOutput = PreviewHead + qint64(box.width()) * box.height() * 4;
-    const DecodeFailure found = RunDecoder(
-        {QStringLiteral("preview"), QString::number(box.width()), QString::number(box.height()), path},
-        maxOutput, stop, output);
+    const DecodeFailure found =
+        RunDecoder(Request(Ask::Preview, PictureFormat::Bitmap, box, path), maxOutput, stop, output);
     if (found != DecodeFailure::None)
         return {{}, found};
     if (output.size() < PreviewHead)

@@ -3,8 +3,9 @@
 // program's own executable started again in a hidden mode, whose address space is limited to one
 // decoding budget and which is killed at its time limit or as soon as it is no longer wanted. A
 // child that dies leaves an unreadable picture behind, nothing more; what a child sends back is
-// checked against the budget before it is used. At most as many children run at once as the machine
-// has processor cores.
+// checked against the budget before it is used. At most as many decode at once as the machine has
+// processor cores; a few children that answered wait for the next decoding (their memory given
+// back) and end after ten idle seconds, or when the program ends.
 //
 // A program that decodes this way calls ServePictureDecodeIfAsked first thing in main(); in any
 // other program these routines decode nothing. Blocking: call them from worker threads. Nothing

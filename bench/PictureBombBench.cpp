@@ -28,6 +28,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zanto;
 
@@ -48,11 +49,26 @@ QString Written(const QString &name, const QByteArray &bytes) {
     return path;
 }
 
-// The largest resident size any child of this process has reached, in kilobytes.
+// The largest resident size any child of this process has reached, in kilobytes: those that ended
+// and those that wait for the next decoding.
 long ChildPeakKb() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
+    long peak = usage.ru_maxrss;
+    const QString parent = QStringLiteral("PPid:\t%1").arg(::getpid());
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromLatin1(status.readAll()).split(QLatin1Char('\n'));
+        if (!lines.contains(parent))
+            continue;
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("VmHWM:")))
+                peak = std::max(peak, line.mid(6).trimmed().split(QLatin1Char(' ')).value(0).toLong());
+        }
+    }
+    return peak;
 }
 
 QByteArray Encoded(const QImage &image, const char *format, bool progressive = false) {

@@ -2,8 +2,10 @@
 // Pictures of the common kinds (JPEG, PNG, WebP, TIFF, GIF, HEIC...) made into the compressed files a
 // saver shows: a JPEG that fits the largest screen a saver is shown on is kept as it is; any other
 // picture is decoded with its stored orientation applied, made to fit that screen, and written as a
-// JPEG of high quality, or losslessly as a PNG when it has transparency or few colours. Every
-// decoding keeps to the picture budget (PictureBudget.h): a picture over it is not readable. Safe to
+// JPEG of high quality, or losslessly as a PNG when it has transparency or few colours. A picture is
+// read only as one format (PictureFormat.h), by that format's own reader, and every decoding keeps
+// to the picture budget (PictureBudget.h): a picture over it is not readable. These routines decode
+// in the calling process; the wizard runs them in its decoding children (PictureChild.h). Safe to
 // call from worker threads. The older way, into uncompressed 24-bit bitmaps, stays for comparisons.
 #include "PictureBudget.h"
 

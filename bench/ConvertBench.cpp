@@ -6,6 +6,7 @@
 // time_vs_convert2 (against two at a time) at most 1.
 #include "BenchFolder.h"
 #include "CameraPhoto.h"
+#include "PictureChild.h"
 #include "PictureFiles.h"
 
 #include <QCoreApplication>
@@ -121,5 +122,7 @@ BENCHMARK(HundredPhotos)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const std::optional<int> code = zanto::ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     return zanto::bench::RunFileBenchmarks(argc, argv, Work());
 }

@@ -11,6 +11,7 @@
 #include "Drives.h"
 #include "FileFormat.h"
 #include "FileSystem.h"
+#include "PictureChild.h"
 #include "PictureConversion.h"
 #include "PictureFiles.h"
 #include "QuietPage.h"
@@ -248,5 +249,7 @@ BENCHMARK(QualityChoice)
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const std::optional<int> code = zanto::ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     return zanto::bench::RunFileBenchmarks(argc, argv, Work());
 }

@@ -4,6 +4,7 @@
 #include "JpegReader.h"
 #include "ReadOnlyFile.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
 #include <QPainter>
@@ -59,34 +60,41 @@ QSize FittedSize(QSize picture, QSize screen) {
 
 namespace {
 
-QImage DecodeFitted(QIODevice &device, QSize screen, const DecodeStop &stop) {
-    // Uncompressed bitmaps are read row by row: reduced on the way when larger than the screen, and
-    // refused when the file is shorter than its header says or its rows would pass the limit.
+// A bitmap read row by row: reduced on the way when larger than the screen, and refused when the
+// file is shorter than its header says or its rows would pass the limit. Kinds of bitmap that
+// cannot be streamed (compressed ones) go to Qt's bitmap reader.
+std::optional<QImage> ReadStreamedBitmap(QIODevice &device, QSize screen) {
     BitmapStreamReader stream(device);
     if (stream.IsRefused())
-        return {};
-    if (stream.CanStream()) {
-        const QSize full = stream.Size();
-        const QSize target = FittedSize(full, screen);
-        QImage image = stream.ReadReduced(target.boundedTo(full));
-        if (image.isNull() || image.size() == target)
-            return image;
-        return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+        return QImage();
+    if (!stream.CanStream())
+        return std::nullopt;
+    const QSize full = stream.Size();
+    const QSize target = FittedSize(full, screen);
+    QImage image = stream.ReadReduced(target.boundedTo(full));
+    if (image.isNull() || image.size() == target)
+        return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
-    // Other kinds are decoded at the shown size once their header shows them within the picture
-    // budget: JPEG photos by libjpeg directly, the rest (and JPEGs in CMYK) through Qt.
+// The picture read as `format` alone, by that format's own reader: our bitmap and JPEG readers, Qt's
+// readers of that one format for the rest, each once its header shows the picture within the budget.
+QImage DecodeFitted(QIODevice &device, PictureFormat format, QSize screen, const DecodeStop &stop) {
+    if (format == PictureFormat::Bitmap) {
+        if (std::optional<QImage> bitmap = ReadStreamedBitmap(device, screen))
+            return *bitmap;
+    }
     if (device.size() > MaxPictureBytes)
         return {};
-    const std::optional<PictureHeader> header = CheckPictureBudget(device);
+    const std::optional<PictureHeader> header = CheckPictureBudget(device, format);
     if (!header)
         return {};
-    if (device.peek(2) == QByteArrayLiteral("\xFF\xD8")) {
+    if (format == PictureFormat::Jpeg) {
         if (std::optional<QImage> photo = ReadFittedJpeg(device, screen, stop))
             return *photo;
     }
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&device, QtFormatName(format));
+    reader.setAutoDetectImageFormat(false);
     // Turned upright as the file says; the reader scales before it turns.
     reader.setAutoTransform(true);
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
@@ -110,27 +118,29 @@ QImage DecodeFitted(QIODevice &device, QSize screen, const DecodeStop &stop) {
 
 } // namespace
 
-QImage DecodeFittedPicture(QIODevice &device, QSize screen) {
+QImage DecodeFittedPicture(QIODevice &device, PictureFormat format, QSize screen) {
     const DecodeStop never;
-    return DecodeFitted(device, screen, never);
+    return DecodeFitted(device, format, screen, never);
 }
 
 QImage DecodeFittedPicture(const QString &path, QSize screen) {
-    ReadOnlyFile opened = ReadOnlyFile::Open(path);
+    const std::optional<PictureFormat> format = FormatOfStoredName(QFileInfo(path).fileName());
+    ReadOnlyFile opened = format ? ReadOnlyFile::Open(path) : ReadOnlyFile();
     if (!opened.IsOpen())
         return {};
     const DecodeStop never;
     PictureFile file(std::move(opened), never);
-    return DecodeFitted(file, screen, never);
+    return DecodeFitted(file, *format, screen, never);
 }
 
 QImage DecodePictureInside(const QString &realFolder, const QString &name, QSize screen,
                            const DecodeStop &stop) {
-    ReadOnlyFile opened = ReadOnlyFile::OpenInside(realFolder, name);
+    const std::optional<PictureFormat> format = FormatOfStoredName(name);
+    ReadOnlyFile opened = format ? ReadOnlyFile::OpenInside(realFolder, name) : ReadOnlyFile();
     if (!opened.IsOpen() || stop.IsStopped())
         return {};
     PictureFile file(std::move(opened), stop);
-    return DecodeFitted(file, screen, stop);
+    return DecodeFitted(file, *format, screen, stop);
 }
 
 } // namespace zanto

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             fuzz::Require(image.isNull() || image.size() == target);
         }
     }
-    const QImage picture = DecodeFittedPicture(buffer, screen);
+    const QImage picture = DecodeFittedPicture(buffer, PictureFormat::Bitmap, screen);
     fuzz::Require(picture.isNull() ||
                   (picture.width() <= screen.width() && picture.height() <= screen.height() &&
                    picture.format() == QImage::Format_RGB32));

@@ -1,5 +1,7 @@
-// Any bytes as a picked picture: decoded within the picture budget, fitted and encoded as a bitmap,
-// which must be a whole uncompressed 24-bit BMP of the fitted size that reads back the same.
+// Any bytes as a picked picture, as the decoding child takes it: read as the format its content
+// begins as, within the picture budget, fitted and encoded as a bitmap, which must be a whole
+// uncompressed 24-bit BMP of the fitted size that reads back the same. A picture that decodes must
+// have passed its format's header check; one that does not must say why.
 #include "FuzzFile.h"
 #include "PictureConversion.h"
 
@@ -41,10 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     DecodeStop stop(PictureTimeLimitMs);
     stop.Start();
-    const QImage image = DecodePicture(bytes, LargestBitmapSize, stop);
-    if (image.isNull())
+    const std::optional<PictureFormat> format = FormatOfContent(bytes.left(FormatSignatureBytes));
+    if (!format)
         return 0;
-    fuzz::Require(FitsPictureBudget(image.size(), MaxHeifPixels));
+    const DecodedPicture decoded = DecodePictureAs(bytes, *format, LargestBitmapSize, stop);
+    const QImage &image = decoded.image;
+    if (image.isNull()) {
+        fuzz::Require(decoded.failure != DecodeFailure::None);
+        return 0;
+    }
+    const DecodeStop never;
+    StoppableBuffer device(bytes, never);
+    const std::optional<PictureHeader> header = CheckPictureBudget(device, *format);
+    fuzz::Require(header.has_value() && FitsPictureBudget(image.size(), MaxHeifPixels));
     const QSize fitted = FittedSize(image.size());
     fuzz::Require(fitted.width() <= LargestBitmapSize.width() &&
                   fitted.height() <= LargestBitmapSize.height());

@@ -4,6 +4,7 @@
 #include "FontUtil.h"
 #include "PictureConversion.h"
 #include "PictureDate.h"
+#include "PictureFailureText.h"
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
@@ -286,7 +287,10 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
         } else if (picture.outcome == PictureCopyOutcome::Failed) {
             failed.append(QDir::toNativeSeparators(picture.source));
         } else if (picture.outcome == PictureCopyOutcome::Unreadable) {
-            unreadable.append(QDir::toNativeSeparators(picture.source));
+            unreadable.append(QDir::toNativeSeparators(picture.source) + QStringLiteral(": ") +
+                              PictureFailureText(globals_.CatalogPath(), picture.failure));
+        } else if (picture.outcome == PictureCopyOutcome::LinkedFolder) {
+            throw WizError(LinkedPictureFolderText(globals_.CatalogPath(), PictureDir));
         }
     }
     if (appended) {

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "FontUtil.h"
 #include "PictureConversion.h"
+#include "PictureFailureText.h"
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
@@ -47,12 +48,11 @@ QIcon ArrowGlyph(bool up, const QColor &color, int size) {
 }
 
 // The picture of a file, or an error naming the file and why it cannot be loaded.
-QPixmap LoadPicture(const QString &path, const QSize &box) {
-    const QImage image = ReadPictureStretched(path, box);
-    if (image.isNull())
-        throw WizError(QStringLiteral("Cannot load the picture \"%1\": Not a readable picture file")
-                           .arg(QDir::toNativeSeparators(path)));
-    return QPixmap::fromImage(image);
+QPixmap LoadPicture(const QString &path, const QSize &box, const QString &catalogPath) {
+    const DecodedPicture picture = ReadPictureStretched(path, box);
+    if (picture.image.isNull())
+        throw WizError(CantLoadPictureText(catalogPath, path, picture.failure));
+    return QPixmap::fromImage(picture.image);
 }
 } // namespace
 
@@ -219,7 +219,7 @@ void TFormOrderBMP::ListBoxBitmapsClick() {
     const QString file = PictureFolderIn(SaverDir) + ListBoxBitmaps->item(row)->text();
     if (!FileExists(file))
         return; // the preview stays as it was
-    ImageFrame->setPixmap(LoadPicture(file, ImageFrame->size()));
+    ImageFrame->setPixmap(LoadPicture(file, ImageFrame->size(), globals_.CatalogPath()));
     ImageFrame->show();
 }
 

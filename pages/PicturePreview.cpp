@@ -1,6 +1,6 @@
 #include "PicturePreview.h"
 
-#include "PictureConversion.h"
+#include "PictureChild.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -14,10 +14,14 @@ namespace {
 constexpr QSize PreviewSize(220, 180);
 constexpr int FrameMargin = 8;
 
+QImage DecodeApart(const QString &path, QSize box, const DecodeStop &stop) {
+    return ReadPicturePreviewApart(path, box, stop).image;
+}
+
 } // namespace
 
 PicturePreview::PicturePreview(QWidget *parent, Decoder decoder)
-    : QLabel(parent), decoder_(decoder ? std::move(decoder) : Decoder(ReadPicturePreview)) {
+    : QLabel(parent), decoder_(decoder ? std::move(decoder) : Decoder(DecodeApart)) {
     setObjectName("PicturePreview");
     setFixedSize(PreviewSize);
     setAlignment(Qt::AlignCenter);

@@ -1,9 +1,9 @@
 #pragma once
 // The preview pane of the picture-open dialog: shows the picture under the dialog's cursor, scaled
-// into a fixed box. The picture is decoded on a worker thread within the picture budget, so even a
-// huge or hostile file never holds up the dialog; a placeholder shows meanwhile, and a decoding
-// that is no longer wanted (another file chosen, the dialog closed) is stopped and its result
-// dropped. User-interface thread.
+// into a fixed box. The picture is decoded in a child process (PictureChild.h), waited for on a
+// worker thread, so even a huge or hostile file never holds up the dialog nor takes its memory; a placeholder
+// shows meanwhile, and a decoding that is no longer wanted (another file chosen, the dialog closed) is
+// stopped and its result dropped, its child killed at once. User-interface thread.
 #include "PictureBudget.h"
 
 #include <QFutureWatcher>

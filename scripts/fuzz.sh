@@ -16,19 +16,22 @@ cmake --build build/fuzz -j2 --target $harnesses
 
 status=0
 for harness in $harnesses; do
+    extra=
     case $harness in
     fuzz_profile_file) seeds=fuzz/seeds/profile ;;
     fuzz_bitmap) seeds=fuzz/seeds/bitmap ;;
     fuzz_sequence) seeds=fuzz/seeds/sequence ;;
-    fuzz_conversion) seeds=fuzz/seeds/conversion ;;
+    # The conversion's allocations stay within the budget of a HEIC photo decoded whole.
+    fuzz_conversion) seeds=fuzz/seeds/conversion extra=-malloc_limit_mb=512 ;;
     *) echo "unknown harness: $harness" >&2; exit 2 ;;
     esac
     corpus=build/fuzz/corpus/$harness
     findings=build/fuzz/findings/$harness
     mkdir -p "$corpus" "$findings"
     echo "== $harness: $seconds s"
+    # shellcheck disable=SC2086 # $extra is one option or none
     if ! QT_QPA_PLATFORM=offscreen nice -n 10 "build/fuzz/fuzz/$harness" -max_total_time="$seconds" \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds" \
+        -rss_limit_mb=2048 $extra -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds" \
         >"build/fuzz/$harness.log" 2>&1; then
         status=1
     fi

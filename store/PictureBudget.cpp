@@ -3,10 +3,13 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include "HeifHeader.h"
 #include "HeifLibrary.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace zanto {
 
@@ -54,7 +57,7 @@ bool PngChunksFit(QIODevice &device) {
 // The frame header of a JPEG: its size, and whether it is read scaled while it is decoded. Only a
 // sequential JPEG whose first scan holds every colour is; a progressive one, or one whose colours
 // come in separate scans, is held whole in the decoder until its last scan.
-std::optional<PictureHeader> JpegHeader(QIODevice &device) {
+std::optional<PictureHeader> JpegHeader(QIODevice &device, bool &overBudget) {
     qint64 at = 2;
     std::optional<PictureHeader> header;
     int frameKind = -1;
@@ -93,8 +96,10 @@ std::optional<PictureHeader> JpegHeader(QIODevice &device) {
                 return std::nullopt;
             header->scaledWhileDecoding = (frameKind == 0xC0 || frameKind == 0xC1) && colours == frameColours;
             if (header->scaledWhileDecoding &&
-                qint64(header->size.width()) * header->size.height() > device.size() * MaxJpegPixelsPerByte)
+                qint64(header->size.width()) * header->size.height() > device.size() * MaxJpegPixelsPerByte) {
+                overBudget = true;
                 return std::nullopt;
+            }
             return header;
         }
         at += length;
@@ -158,42 +163,139 @@ bool FitsPictureBudget(QSize size, qint64 maxPixels) {
     return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= maxPixels;
 }
 
+bool DecodeStop::IsPastTimeLimit() const {
+    const qint64 deadline = deadlineMs_;
+    return (deadline >= 0 && clock_() >= deadline) || (outer_ && outer_->IsPastTimeLimit());
+}
+
 namespace {
 
-std::optional<PictureHeader> ReadPictureHeader(QIODevice &device) {
-    const QByteArray start = device.peek(8);
-    if (start.startsWith("\xFF\xD8"))
-        return JpegHeader(device);
-    if (start.startsWith(QByteArray("\x89PNG\r\n\x1A\n")) && !PngChunksFit(device))
+// The size a bitmap's own header declares: the Windows one (40 bytes or more) or the older OS/2 one.
+std::optional<QSize> BitmapSize(QIODevice &device) {
+    uchar head[26];
+    if (!device.seek(0) || !ReadExactly(device, head, 26) || head[0] != 'B' || head[1] != 'M')
         return std::nullopt;
+    const quint32 infoSize = qFromLittleEndian<quint32>(head + 14);
+    if (infoSize == 12)
+        return QSize(qFromLittleEndian<quint16>(head + 18), qFromLittleEndian<quint16>(head + 20));
+    if (infoSize < 40)
+        return std::nullopt;
+    const qint64 width = qFromLittleEndian<qint32>(head + 18);
+    const qint64 height = qFromLittleEndian<qint32>(head + 22);
+    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min())
+        return std::nullopt;
+    return QSize(int(width), int(std::abs(height)));
+}
+
+// The size a PNG's own header declares, once every chunk is found whole within the file.
+std::optional<QSize> PngSize(QIODevice &device) {
+    uchar head[24];
+    if (!device.seek(0) || !ReadExactly(device, head, 24) || std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const quint32 width = qFromBigEndian<quint32>(head + 16);
+    const quint32 height = qFromBigEndian<quint32>(head + 20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+// The size Qt's reader of that format names, that reader alone asked.
+std::optional<QSize> QtReaderSize(QIODevice &device, PictureFormat format) {
     if (!device.seek(0))
         return std::nullopt;
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
+    QImageReader reader(&device, QtFormatName(format));
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
     if (!size.isValid())
         return std::nullopt;
-    // A GIF is drawn on its whole screen, which can be far larger than the first frame Qt names.
-    if (start.startsWith("GIF8")) {
-        const std::optional<QSize> extent = GifExtent(device);
+    return size;
+}
+
+std::optional<PictureHeader> ReadPictureHeader(QIODevice &device, PictureFormat format, bool &overBudget) {
+    switch (format) {
+    case PictureFormat::Jpeg: {
+        if (device.peek(2) != QByteArrayLiteral("\xFF\xD8"))
+            return std::nullopt;
+        return JpegHeader(device, overBudget);
+    }
+    case PictureFormat::Png: {
+        const std::optional<QSize> size = PngSize(device);
+        if (!size)
+            return std::nullopt;
+        if (!PngChunksFit(device)) {
+            overBudget = true;
+            return std::nullopt;
+        }
+        return PictureHeader{*size, false};
+    }
+    case PictureFormat::Bitmap: {
+        const std::optional<QSize> size = BitmapSize(device);
+        return size ? std::optional<PictureHeader>(PictureHeader{*size, false}) : std::nullopt;
+    }
+    case PictureFormat::Gif: {
+        // A GIF is drawn on its whole screen, which can be far larger than the first frame Qt names.
+        const std::optional<QSize> size = QtReaderSize(device, format);
+        const std::optional<QSize> extent = size ? GifExtent(device) : std::nullopt;
         if (!extent)
             return std::nullopt;
-        size = size.expandedTo(*extent);
+        return PictureHeader{size->expandedTo(*extent), false};
     }
-    return PictureHeader{size, false};
+    case PictureFormat::Webp:
+    case PictureFormat::Tiff: {
+        const std::optional<QSize> size = QtReaderSize(device, format);
+        return size ? std::optional<PictureHeader>(PictureHeader{*size, false}) : std::nullopt;
+    }
+    case PictureFormat::Heif: {
+        if (!device.seek(0))
+            return std::nullopt;
+        const std::optional<QSize> size = HeifPrimarySize(device.readAll());
+        return size ? std::optional<PictureHeader>(PictureHeader{*size, false}) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+qint64 MaxPixelsOf(PictureFormat format, const PictureHeader &header) {
+    if (format == PictureFormat::Heif)
+        return MaxHeifPixels;
+    return header.scaledWhileDecoding ? MaxScaledPicturePixels : MaxPicturePixels;
 }
 
 } // namespace
 
-std::optional<PictureHeader> CheckPictureBudget(QIODevice &device) {
-    if (!device.isReadable() || device.isSequential() || !device.seek(0))
-        return std::nullopt;
-    const std::optional<PictureHeader> header = ReadPictureHeader(device);
-    if (!device.seek(0) || !header ||
-        !FitsPictureBudget(header->size,
-                           header->scaledWhileDecoding ? MaxScaledPicturePixels : MaxPicturePixels))
-        return std::nullopt;
+std::optional<PictureHeader> CheckPictureBudget(QIODevice &device, PictureFormat format,
+                                                DecodeFailure *failure) {
+    DecodeFailure found = DecodeFailure::NotAPicture;
+    std::optional<PictureHeader> header;
+    if (device.isReadable() && !device.isSequential() && device.seek(0)) {
+        bool overBudget = false;
+        header = ReadPictureHeader(device, format, overBudget);
+        if (!device.seek(0))
+            header.reset();
+        if (header && !FitsPictureBudget(header->size, MaxPixelsOf(format, *header))) {
+            header.reset();
+            overBudget = true;
+        }
+        if (!header && overBudget)
+            found = DecodeFailure::OverBudget;
+    }
+    if (failure != nullptr)
+        *failure = header ? DecodeFailure::None : found;
     return header;
+}
+
+std::optional<PictureHeader> CheckPictureBudget(QIODevice &device, DecodeFailure *failure) {
+    const std::optional<PictureFormat> format =
+        device.isReadable() && !device.isSequential() && device.seek(0)
+            ? FormatOfContent(device.peek(FormatSignatureBytes))
+            : std::nullopt;
+    if (!format) {
+        if (failure != nullptr)
+            *failure = DecodeFailure::NotAPicture;
+        return std::nullopt;
+    }
+    return CheckPictureBudget(device, *format, failure);
 }
 
 void LimitHeifContext(const HeifLibrary &heif, heif_context *context) {

@@ -4,6 +4,8 @@
 // decoded, so a small file that declares a huge picture (a "picture bomb") is refused at once; a
 // decoding that runs past the time limit, or that its caller no longer wants, ends at its next read.
 // Nothing here throws; the checks are safe on any thread.
+#include "PictureFormat.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QSize>
@@ -37,6 +39,16 @@ inline constexpr int PictureAllocationLimitMb = int((MaxPicturePixels * 4) >> 20
 // A picture that takes longer to decode is passed over as unreadable.
 inline constexpr qint64 PictureTimeLimitMs = 10'000;
 
+// Why a picture was not decoded.
+enum class DecodeFailure {
+    None,        // it was decoded
+    OverBudget,  // it declares more pixels or metadata than the budget, or its decoder ran out of memory
+    TooSlow,     // its decoding ran past the time limit
+    Damaged,     // it is of a kind this program reads, but its content cannot be read (or is missing)
+    NotAPicture, // it is no picture of any kind this program reads
+    Stopped,     // its decoding was no longer wanted
+};
+
 // Sets the budget where it is program-wide (Qt's allocation limit for image readers). Called once
 // at the start of each program, before any picture is read.
 void ApplyPictureBudget();
@@ -51,6 +63,8 @@ public:
     void Start();
     void Stop() { stopped_ = true; }
     bool IsStopped() const;
+    // Whether the time limit, not a stop, has ended it.
+    bool IsPastTimeLimit() const;
 
 private:
     qint64 limitMs_;
@@ -66,11 +80,15 @@ struct PictureHeader {
     bool scaledWhileDecoding = false;
 };
 
-// Reads the header of the picture on `device` (seekable, open for reading) and tells whether the
-// picture fits the budget: its size in pixels, and for a PNG every chunk whole within the file and
-// no metadata chunk larger than allowed. The device is left at its start. Nothing when the picture
-// is out of budget or its size cannot be told.
-std::optional<PictureHeader> CheckPictureBudget(QIODevice &device);
+// Reads the header of the picture on `device` (seekable, open for reading) as a picture of `format`
+// and tells whether the picture fits the budget: its size in pixels, and for a PNG every chunk
+// whole within the file and no metadata chunk larger than allowed. The device is left at its start.
+// Nothing when the picture is out of budget, is not of that format or its size cannot be told
+// (`failure`, when given, says which: OverBudget, or NotAPicture).
+std::optional<PictureHeader> CheckPictureBudget(QIODevice &device, PictureFormat format,
+                                                DecodeFailure *failure = nullptr);
+// The same for the format that the device's content begins as.
+std::optional<PictureHeader> CheckPictureBudget(QIODevice &device, DecodeFailure *failure = nullptr);
 
 // Whether a picture of `size` fits the budget, when decoded by a decoder that holds at most
 // `maxPixels` of it whole.

@@ -12,8 +12,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace zanto {
 
@@ -40,49 +42,58 @@ bool HeifCanDecode() {
     return heif != nullptr && heif->have_decoder_for_format(heif_compression_HEVC) != 0;
 }
 
-bool LooksLikeHeif(const QByteArray &bytes) {
-    const HeifLibrary *heif = Heif();
-    if (bytes.size() < 12 || heif == nullptr)
-        return false;
-    const heif_filetype_result kind = heif->check_filetype(
-        reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<int>(bytes.size()));
-    return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
+void ReleaseHeifImage(void *image) {
+    Heif()->image_release(static_cast<const heif_image *>(image));
 }
 
 // The primary picture of a HEIF file (HEIC photos), its rotation and mirroring applied by libheif.
-// libheif decodes it whole, so its declared size is checked against the budget first.
-QImage DecodeHeif(const HeifLibrary &heif, const QByteArray &bytes, const DecodeStop &stop) {
+// libheif decodes it whole, so the size it decodes at is checked against the budget from the file's
+// own boxes first, and the picture it gives must have that size.
+DecodedPicture DecodeHeif(const HeifLibrary &heif, const QByteArray &bytes, const DecodeStop &stop) {
+    StoppableBuffer buffer(bytes, stop);
+    DecodeFailure failure = DecodeFailure::None;
+    const std::optional<PictureHeader> header = CheckPictureBudget(buffer, PictureFormat::Heif, &failure);
+    if (!header)
+        return {{}, failure == DecodeFailure::NotAPicture ? DecodeFailure::Damaged : failure};
     std::unique_ptr<heif_context, decltype(heif.context_free)> context(heif.context_alloc(),
                                                                        heif.context_free);
     if (!context)
-        return {};
+        return {{}, DecodeFailure::OverBudget};
     LimitHeifContext(heif, context.get());
     if (heif.context_read_from_memory_without_copy(context.get(), bytes.constData(),
                                                    static_cast<size_t>(bytes.size()), nullptr)
             .code != heif_error_Ok)
-        return {};
+        return {{}, DecodeFailure::Damaged};
     heif_image_handle *rawHandle = nullptr;
     if (heif.context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        return {};
+        return {{}, DecodeFailure::Damaged};
     std::unique_ptr<heif_image_handle, decltype(heif.image_handle_release)> handle(rawHandle,
                                                                                    heif.image_handle_release);
     const QSize declared(heif.image_handle_get_width(handle.get()),
                          heif.image_handle_get_height(handle.get()));
-    if (!FitsPictureBudget(declared, MaxHeifPixels) || stop.IsStopped())
-        return {};
+    if (!FitsPictureBudget(declared, MaxHeifPixels))
+        return {{}, DecodeFailure::OverBudget};
+    if (stop.IsStopped())
+        return {{}, DecodeFailure::Stopped};
     heif_image *rawImage = nullptr;
-    if (heif.decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
-            .code != heif_error_Ok)
-        return {};
+    const heif_error decoded =
+        heif.decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr);
+    if (decoded.code != heif_error_Ok)
+        return {{},
+                decoded.code == heif_error_Memory_allocation_error ? DecodeFailure::OverBudget
+                                                                   : DecodeFailure::Damaged};
     std::unique_ptr<heif_image, decltype(heif.image_release)> image(rawImage, heif.image_release);
     int stride = 0;
     const uint8_t *pixels = heif.image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     const int width = heif.image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif.image_get_height(image.get(), heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0 || stride < width * 3)
-        return {};
-    // The planes belong to libheif: the picture is copied out before they go.
-    return QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
+    const QSize size(width, height);
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 3 ||
+        (size != header->size && size.transposed() != header->size))
+        return {{}, DecodeFailure::Damaged};
+    // The planes belong to libheif: the picture keeps them until it goes.
+    return {QImage(pixels, width, height, stride, QImage::Format_RGB888, ReleaseHeifImage, image.release()),
+            DecodeFailure::None};
 }
 
 // `size` scaled down to fit `box`, keeping its proportions, never up.
@@ -99,18 +110,21 @@ QSize ShownSize(const QImageReader &reader) {
     return turned ? stored.transposed() : stored;
 }
 
-// Read through Qt's image plugins, once the header has shown the picture within the budget. A large
-// picture is scaled to fit `box` while it is read (smoothly; JPEG even decodes at a fraction of its
-// size), so a photo of many megapixels needs no full-size copy.
-QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop &stop,
-                    Qt::AspectRatioMode mode) {
+// Read through the Qt image plugin of `format` alone, once the header has shown the picture within
+// the budget. A large picture is scaled to fit `box` while it is read (smoothly; JPEG even decodes
+// at a fraction of its size), so a photo of many megapixels needs no full-size copy.
+DecodedPicture DecodeWithQt(const QByteArray &bytes, PictureFormat format, const QSize &box,
+                            const DecodeStop &stop, Qt::AspectRatioMode mode) {
     StoppableBuffer buffer(bytes, stop);
-    if (!CheckPictureBudget(buffer))
-        return {};
-    QImageReader reader(&buffer);
+    DecodeFailure failure = DecodeFailure::None;
+    // The content began as this format: a header that cannot be read is damage.
+    if (!CheckPictureBudget(buffer, format, &failure))
+        return {{}, failure == DecodeFailure::NotAPicture ? DecodeFailure::Damaged : failure};
+    QImageReader reader(&buffer, QtFormatName(format));
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     if (!reader.size().isValid())
-        return {};
+        return {{}, DecodeFailure::Damaged};
     // The reader scales before it turns the picture upright: the size is given as stored.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize shown = ShownSize(reader);
@@ -118,20 +132,21 @@ QImage DecodeWithQt(const QByteArray &bytes, const QSize &box, const DecodeStop 
     if (fitted != shown)
         reader.setScaledSize(turned ? fitted.transposed() : fitted);
     QImage image = reader.read();
-    return stop.IsStopped() ? QImage() : image;
-}
-
-bool StartsLikeJpeg(const QByteArray &bytes) {
-    return bytes.startsWith("\xFF\xD8\xFF");
+    if (stop.IsStopped())
+        return {{}, stop.IsPastTimeLimit() ? DecodeFailure::TooSlow : DecodeFailure::Stopped};
+    if (image.isNull())
+        return {{}, DecodeFailure::Damaged};
+    return {image, DecodeFailure::None};
 }
 
 // Whether a JPEG can be kept byte for byte: within the budget, shown within the largest screen, and
 // readable to its end (decoded once at an eighth of its size, which reads every byte of it).
 bool KeepsAsItIs(const QByteArray &bytes, const DecodeStop &stop) {
     StoppableBuffer buffer(bytes, stop);
-    if (!StartsLikeJpeg(bytes) || !CheckPictureBudget(buffer))
+    if (bytes.size() > MaxStoredPictureBytes || !CheckPictureBudget(buffer, PictureFormat::Jpeg))
         return false;
     QImageReader reader(&buffer, "jpeg");
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     const QSize shown = ShownSize(reader);
@@ -143,8 +158,8 @@ bool KeepsAsItIs(const QByteArray &bytes, const DecodeStop &stop) {
 
 // Whether the picture is kept losslessly: it has transparency, a palette, or at most 256 colours.
 // A JPEG is a photo and is never among them.
-bool KeepsLosslessly(const QImage &image, const QByteArray &bytes) {
-    if (StartsLikeJpeg(bytes))
+bool KeepsLosslessly(const QImage &image, PictureFormat format) {
+    if (format == PictureFormat::Jpeg)
         return false;
     if (image.hasAlphaChannel() || image.colorCount() > 0)
         return true;
@@ -162,7 +177,10 @@ bool KeepsLosslessly(const QImage &image, const QByteArray &bytes) {
     return true;
 }
 
-QByteArray Encoded(const QImage &image, const char *format, int quality) {
+QByteArray Encoded(QImage image, const char *format, int quality) {
+    // The same resolution whichever program writes it, so the same picture gives the same bytes.
+    image.setDotsPerMeterX(PixelsPerMetre);
+    image.setDotsPerMeterY(PixelsPerMetre);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -171,16 +189,40 @@ QByteArray Encoded(const QImage &image, const char *format, int quality) {
     return writer.write(image) ? bytes : QByteArray();
 }
 
+// Why a decoding that `timed` ended gave nothing.
+DecodeFailure EndedBy(const DecodeStop &timed) {
+    return timed.IsPastTimeLimit() ? DecodeFailure::TooSlow : DecodeFailure::Stopped;
+}
+
 // The picture's bytes read, decoded with its orientation applied and fitted into the largest screen;
 // null when any of it fails or `timed` ends it.
-QImage ReadFitted(const QByteArray &bytes, const DecodeStop &timed) {
-    QImage image = DecodePicture(bytes, LargestBitmapSize, timed);
-    if (image.isNull() || timed.IsStopped())
-        return {};
-    const QSize fitted = FittedSize(image.size());
-    if (fitted != image.size())
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+DecodedPicture ReadFitted(const QByteArray &bytes, PictureFormat format, const DecodeStop &timed) {
+    DecodedPicture decoded = DecodePictureAs(bytes, format, LargestBitmapSize, timed);
+    if (timed.IsStopped())
+        return {{}, EndedBy(timed)};
+    if (decoded.image.isNull())
+        return decoded;
+    const QSize fitted = FittedSize(decoded.image.size());
+    if (fitted != decoded.image.size())
+        decoded.image = decoded.image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (decoded.image.isNull())
+        return {{}, DecodeFailure::OverBudget};
+    return decoded;
+}
+
+// The file's bytes, when it is a regular file of a sensible size.
+std::optional<QByteArray> ReadPictureBytes(const QString &path, DecodeFailure &failure) {
+    std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
+    if (!bytes)
+        failure = RegularFileExists(path) ? DecodeFailure::OverBudget : DecodeFailure::NotAPicture;
+    else if (bytes->isEmpty())
+        failure = DecodeFailure::NotAPicture;
+    return bytes && !bytes->isEmpty() ? bytes : std::nullopt;
+}
+
+void Report(DecodeFailure *into, DecodeFailure failure) {
+    if (into != nullptr)
+        *into = failure;
 }
 
 void PutLittleEndian(char *at, quint32 value, int bytes) {
@@ -227,14 +269,19 @@ QStringList ReadablePicturePatterns() {
     return patterns;
 }
 
+DecodedPicture DecodePictureAs(const QByteArray &bytes, PictureFormat format, const QSize &box,
+                               const DecodeStop &stop, Qt::AspectRatioMode mode) {
+    if (format != PictureFormat::Heif)
+        return DecodeWithQt(bytes, format, box, stop, mode);
+    if (!HeifCanDecode())
+        return {{}, DecodeFailure::NotAPicture};
+    return DecodeHeif(*Heif(), bytes, stop);
+}
+
 QImage DecodePicture(const QByteArray &bytes, const QSize &box, const DecodeStop &stop,
                      Qt::AspectRatioMode mode) {
-    if (LooksLikeHeif(bytes) && HeifCanDecode()) {
-        QImage image = DecodeHeif(*Heif(), bytes, stop);
-        if (!image.isNull())
-            return image;
-    }
-    return DecodeWithQt(bytes, box, stop, mode);
+    const std::optional<PictureFormat> format = FormatOfContent(bytes.left(FormatSignatureBytes));
+    return format ? DecodePictureAs(bytes, *format, box, stop, mode).image : QImage();
 }
 
 QSize FittedSize(const QSize &size) {
@@ -282,37 +329,91 @@ QByteArray EncodeBitmap(const QImage &image) {
     return bmp;
 }
 
-std::optional<StoredPicture> StorePictureFile(const QString &path, const DecodeStop &stop) {
+QString StoredNameOf(StoredKind kind, const QString &name) {
+    switch (kind) {
+    case StoredKind::AsItIs:
+        return IsJpegFileName(name) ? name : StoredNameFor(name, WrittenExtension("jpeg"));
+    case StoredKind::Jpeg:
+        return StoredNameFor(name, WrittenExtension("jpeg"));
+    case StoredKind::Png:
+        break;
+    }
+    return StoredNameFor(name, WrittenExtension("png"));
+}
+
+bool IsPlausibleStoredPicture(const StoredPicture &stored) {
+    if (stored.bytes.isEmpty() || stored.bytes.size() > MaxStoredPictureBytes)
+        return false;
+    const DecodeStop never;
+    StoppableBuffer buffer(stored.bytes, never);
+    const PictureFormat format = stored.kind == StoredKind::Png ? PictureFormat::Png : PictureFormat::Jpeg;
+    const std::optional<PictureHeader> header = CheckPictureBudget(buffer, format);
+    if (!header)
+        return false;
+    const QSize size = header->size;
+    const bool turnable = stored.kind == StoredKind::AsItIs;
+    return FittedSize(size) == size || (turnable && FittedSize(size.transposed()) == size.transposed());
+}
+
+std::optional<StoredPicture> StorePictureFile(const QString &path, PictureFormat format,
+                                              const DecodeStop &stop, DecodeFailure *failure) {
     DecodeStop timed(PictureTimeLimitMs, &stop);
     timed.Start();
-    const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
-    if (!bytes || timed.IsStopped())
+    DecodeFailure found = DecodeFailure::None;
+    const std::optional<QByteArray> bytes = ReadPictureBytes(path, found);
+    if (bytes && timed.IsStopped())
+        found = EndedBy(timed);
+    if (found != DecodeFailure::None) {
+        Report(failure, found);
         return std::nullopt;
-    const QString name = QFileInfo(path).fileName();
-    if (IsJpegFileName(name) && KeepsAsItIs(*bytes, timed))
-        return StoredPicture{StoredKind::AsItIs, name, *bytes};
-    const QImage image = ReadFitted(*bytes, timed);
-    if (image.isNull())
-        return std::nullopt;
-    StoredPicture stored;
-    if (KeepsLosslessly(image, *bytes)) {
-        stored = {StoredKind::Png, StoredNameFor(name, WrittenExtension("png")), Encoded(image, "png", -1)};
-    } else {
-        stored = {StoredKind::Jpeg, StoredNameFor(name, WrittenExtension("jpeg")),
-                  Encoded(image.convertToFormat(QImage::Format_RGB32), "jpeg", StoredJpegQuality)};
     }
-    if (stored.bytes.isEmpty() || timed.IsStopped())
+    const QString name = QFileInfo(path).fileName();
+    if (format == PictureFormat::Jpeg && KeepsAsItIs(*bytes, timed))
+        return StoredPicture{StoredKind::AsItIs, StoredNameOf(StoredKind::AsItIs, name), *bytes};
+    const DecodedPicture decoded = ReadFitted(*bytes, format, timed);
+    if (decoded.image.isNull()) {
+        Report(failure, decoded.failure);
         return std::nullopt;
+    }
+    StoredPicture stored;
+    if (KeepsLosslessly(decoded.image, format)) {
+        stored = {StoredKind::Png, StoredNameOf(StoredKind::Png, name), Encoded(decoded.image, "png", -1)};
+    } else {
+        stored = {StoredKind::Jpeg, StoredNameOf(StoredKind::Jpeg, name),
+                  Encoded(decoded.image.convertToFormat(QImage::Format_RGB32), "jpeg", StoredJpegQuality)};
+    }
+    if (timed.IsStopped()) {
+        Report(failure, EndedBy(timed));
+        return std::nullopt;
+    }
+    if (stored.bytes.isEmpty() || stored.bytes.size() > MaxStoredPictureBytes) {
+        Report(failure, DecodeFailure::OverBudget);
+        return std::nullopt;
+    }
     return stored;
+}
+
+std::optional<StoredPicture> StorePictureFile(const QString &path, const DecodeStop &stop,
+                                              DecodeFailure *failure) {
+    DecodeFailure found = DecodeFailure::None;
+    const std::optional<PictureFormat> format = FormatOfFile(path, found);
+    if (!format) {
+        Report(failure, found);
+        return std::nullopt;
+    }
+    return StorePictureFile(path, *format, stop, failure);
 }
 
 std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeStop &stop) {
     DecodeStop timed(PictureTimeLimitMs, &stop);
     timed.Start();
-    const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
-    if (!bytes || timed.IsStopped())
+    DecodeFailure failure = DecodeFailure::None;
+    const std::optional<QByteArray> bytes = ReadPictureBytes(path, failure);
+    const std::optional<PictureFormat> format =
+        bytes ? FormatOfContent(bytes->left(FormatSignatureBytes)) : std::nullopt;
+    if (!format || timed.IsStopped())
         return std::nullopt;
-    const QImage image = ReadFitted(*bytes, timed);
+    const QImage image = ReadFitted(*bytes, *format, timed).image;
     if (image.isNull())
         return std::nullopt;
     QByteArray bmp = EncodeBitmap(image);
@@ -321,29 +422,62 @@ std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeS
     return bmp;
 }
 
+std::optional<PictureFormat> FormatOfFile(const QString &path, DecodeFailure &failure) {
+    ReadOnlyFile file = ReadOnlyFile::Open(path);
+    if (!file.IsOpen()) {
+        failure = DecodeFailure::Damaged;
+        return std::nullopt;
+    }
+    QByteArray start(FormatSignatureBytes, '\0');
+    qint64 got = 0;
+    while (got < start.size()) {
+        const ssize_t n = ::pread(file.Handle(), start.data() + got, size_t(start.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    const std::optional<PictureFormat> format = FormatOfContent(start.left(got));
+    if (!format)
+        failure = DecodeFailure::NotAPicture;
+    return format;
+}
+
 namespace {
 
-QImage ReadPictureInto(const QString &path, const QSize &box, const DecodeStop &stop,
-                       Qt::AspectRatioMode mode) {
+DecodedPicture ReadPictureInto(const QString &path, std::optional<PictureFormat> format, const QSize &box,
+                               const DecodeStop &stop, Qt::AspectRatioMode mode) {
     DecodeStop timed(PictureTimeLimitMs, &stop);
     timed.Start();
-    const std::optional<QByteArray> bytes = ReadRegularFile(path, PictureFileLimit);
-    if (!bytes || box.isEmpty() || timed.IsStopped())
-        return {};
-    const QImage image = DecodePicture(*bytes, box, timed, mode);
-    if (image.isNull() || timed.IsStopped())
-        return {};
-    return image.scaled(box, mode, Qt::SmoothTransformation);
+    DecodeFailure failure = DecodeFailure::None;
+    const std::optional<QByteArray> bytes = ReadPictureBytes(path, failure);
+    if (!bytes)
+        return {{}, failure};
+    if (!format)
+        format = FormatOfContent(bytes->left(FormatSignatureBytes));
+    if (!format || box.isEmpty())
+        return {{}, DecodeFailure::NotAPicture};
+    DecodedPicture decoded = DecodePictureAs(*bytes, *format, box, timed, mode);
+    if (timed.IsStopped())
+        return {{}, EndedBy(timed)};
+    if (decoded.image.isNull())
+        return decoded;
+    decoded.image = decoded.image.scaled(box, mode, Qt::SmoothTransformation);
+    return decoded;
 }
 
 } // namespace
 
-QImage ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop) {
-    return ReadPictureInto(path, box, stop, Qt::KeepAspectRatio);
+DecodedPicture ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop) {
+    return ReadPictureInto(path, std::nullopt, box, stop, Qt::KeepAspectRatio);
 }
 
-QImage ReadPictureStretched(const QString &path, const QSize &box, const DecodeStop &stop) {
-    return ReadPictureInto(path, box, stop, Qt::IgnoreAspectRatio);
+DecodedPicture ReadPictureStretched(const QString &path, const QSize &box, const DecodeStop &stop) {
+    const std::optional<PictureFormat> format = FormatOfStoredName(QFileInfo(path).fileName());
+    if (!format)
+        return {{}, DecodeFailure::NotAPicture};
+    return ReadPictureInto(path, format, box, stop, Qt::IgnoreAspectRatio);
 }
 
 } // namespace zanto

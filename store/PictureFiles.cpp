@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 
 #include "FileSystem.h"
+#include "PictureChild.h"
 #include "PictureConversion.h"
 #include "ReadOnlyFile.h"
 #include "SequenceFile.h"
@@ -48,6 +49,17 @@ public:
 private:
     QHash<QString, QString> names_;
 };
+
+// Whether the folder (or the project folder that holds it) is a symbolic link: a link is never
+// written through.
+bool IsLinkedFolder(const QString &folder) {
+    const auto isLink = [](const QString &path) {
+        const unsigned attrs = FileAttributes(path);
+        return attrs != 0xFFFFFFFFu && (attrs & FileAttrSymLink) != 0;
+    };
+    const QString picture = QDir::cleanPath(folder);
+    return isLink(picture) || isLink(QFileInfo(picture).path());
+}
 
 // A pipe, a device, a folder or an empty file is no picture: turned away before anything is opened.
 // A missing file is left to the copy, which fails.
@@ -112,9 +124,20 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
 
     std::vector<PickedPicture> picked;
     picked.reserve(static_cast<size_t>(sources.size()));
+    const bool linked = IsLinkedFolder(target);
     for (const QString &source : sources)
-        picked.push_back({source, QFileInfo(source).fileName(), PictureCopyOutcome::NotReached});
+        picked.push_back({source, QFileInfo(source).fileName(),
+                          linked ? PictureCopyOutcome::LinkedFolder : PictureCopyOutcome::NotReached});
+    if (linked)
+        return picked;
     FolderNames folderNames(target);
+    // What each picture is, from its content: a bitmap under a bitmap's name is copied, any other
+    // picture converted, anything else turned away.
+    std::vector<std::optional<PictureFormat>> formats(picked.size());
+    const auto copiedAsItIs = [&](qsizetype position) {
+        const auto at = static_cast<size_t>(position);
+        return formats[at] == PictureFormat::Bitmap && IsBitmapFileName(picked[at].name);
+    };
 
     // Conversions run ahead of the picture being written, at most `workers` of them at a time; a
     // stop ends the ones under way at their next read.
@@ -123,9 +146,17 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
     qsizetype launched = 0;
     const auto launchUpTo = [&](qsizetype end) {
         for (end = std::min<qsizetype>(end, sources.size()); launched < end; ++launched) {
-            if (!IsBitmapFileName(picked[static_cast<size_t>(launched)].name))
-                conversions[static_cast<size_t>(launched)] = std::async(
-                    std::launch::async, StorePictureFile, sources[launched], std::cref(conversionStop));
+            const auto at = static_cast<size_t>(launched);
+            if (IsNoPicture(sources[launched])) {
+                picked[at].failure = DecodeFailure::NotAPicture;
+                continue;
+            }
+            formats[at] = FormatOfFile(sources[launched], picked[at].failure);
+            if (formats[at] && !copiedAsItIs(launched))
+                conversions[at] = std::async(std::launch::async, [&, at, format = *formats[at]] {
+                    return StorePictureApart(sources[qsizetype(at)], format, conversionStop,
+                                             &picked[at].failure);
+                });
         }
     };
     bool stopped = false;
@@ -148,10 +179,17 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
         PickedPicture &picture = picked[static_cast<size_t>(position)];
         if (!goOn(position, picture.name))
             break;
-        if (!IsBitmapFileName(picture.name)) {
-            launchUpTo(position + workers);
-            const std::optional<StoredPicture> stored =
-                await(conversions[static_cast<size_t>(position)], position, picture.name);
+        launchUpTo(position + workers);
+        auto &conversion = conversions[static_cast<size_t>(position)];
+        // A missing bitmap is left to its copy, which fails.
+        const bool missingBitmap =
+            IsBitmapFileName(picture.name) && FileAttributes(picture.source) == 0xFFFFFFFFu;
+        if (!conversion.valid() && !copiedAsItIs(position) && !missingBitmap) {
+            picture.outcome = PictureCopyOutcome::Unreadable;
+            continue;
+        }
+        if (conversion.valid()) {
+            const std::optional<StoredPicture> stored = await(conversion, position, picture.name);
             if (!stored) {
                 picture.outcome = stopped ? PictureCopyOutcome::NotReached : PictureCopyOutcome::Unreadable;
                 continue;
@@ -166,10 +204,6 @@ std::vector<PickedPicture> CopyPicturesInto(const QString &pictureFolder, const 
         }
         if (!IsValidPictureName(picture.name)) {
             picture.outcome = PictureCopyOutcome::BadName;
-            continue;
-        }
-        if (IsNoPicture(picture.source)) {
-            picture.outcome = PictureCopyOutcome::Unreadable;
             continue;
         }
         if (FolderIdentity(QFileInfo(picture.source).absolutePath()) == targetIdentity) {

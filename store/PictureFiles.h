@@ -1,10 +1,13 @@
 #pragma once
-// Picked pictures copied into a project's picture folder. A bitmap is copied as it is; any other
-// picture is kept compressed (see PictureConversion.h): a JPEG that fits as it is, any other as a
-// JPEG or PNG file named after it. Copies and conversions
+// Picked pictures copied into a project's picture folder. What a picture is, is decided once, from
+// its content, as it is picked: a bitmap under a bitmap's name is copied as it is; any other picture
+// is kept compressed (see PictureConversion.h), decoded in a child process (PictureChild.h): a JPEG
+// that fits as it is, any other as a JPEG or PNG file named after it. Copies and conversions
 // run on worker threads while the caller's progress routine is called, so the caller can keep its
 // window answering and offer a way to stop; every file is written beside its place and renamed into
 // it, so none is ever left half written.
+#include "PictureBudget.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +21,7 @@ enum class PictureCopyOutcome {
     AlreadyThere, // a bitmap that lies in the picture folder itself: nothing copied
     BadName,      // its file name cannot stand in the sequence file: not copied
     Unreadable,   // not a picture this program can read (a pipe, a device, an empty file...): nothing written
+    LinkedFolder, // the picture folder is a symbolic link: nothing is written through it
     Failed,       // the copy or the writing failed: the picture folder keeps what it held
     NotReached,   // the copying was stopped before this picture, or cut its copy short: nothing written
 };
@@ -28,6 +32,8 @@ struct PickedPicture {
     PictureCopyOutcome outcome = PictureCopyOutcome::NotReached;
     // Stored under a numbered name ("beach-2.JPG") because its first name was taken.
     bool renamed = false;
+    // Why an unreadable picture could not be read.
+    DecodeFailure failure = DecodeFailure::None;
 
     // Whether the picture now lies whole in the picture folder, so a sequence can name it.
     bool InPictureFolder() const {
@@ -42,11 +48,13 @@ struct PickedPicture {
 // left nothing), and the pictures after it are not reached.
 using PictureCopyProgress = std::function<bool(qsizetype position, const QString &name)>;
 
-// Copies the picked files, in order, into `pictureFolder`. A bitmap that is no regular file with
-// content (a pipe, a device, an empty file) is not copied; one that already lies in that folder
-// (the same folder on disk) is not copied; a file whose name IsValidPictureName refuses is not
-// copied. Every other picture is made into the file it is kept as (StorePictureFile), several at once
-// on `workers` threads (0: one for each processor core): a JPEG that fits under its own name, any
+// Copies the picked files, in order, into `pictureFolder`. When that folder is a symbolic link,
+// nothing is copied and every picture's outcome is LinkedFolder. A file that is no regular file
+// with content (a pipe, a device, an empty file) or no picture of a kind this program reads is not
+// copied; a bitmap under a bitmap's name is copied as it is, but not when it already lies in that
+// folder (the same folder on disk); a file whose name IsValidPictureName refuses is not copied.
+// Every other picture is made into the file it is kept as (StorePictureApart), several at once on
+// `workers` threads (0: one for each processor core, at most four): a JPEG that fits under its own name, any
 // other named after its file with ".JPG" or ".PNG". That name is numbered ("beach-2.JPG") when the
 // folder holds a file of that name (in any letter case) with other content, one written earlier in
 // the same pick included: a picture stored again from the same unchanged file comes out byte for

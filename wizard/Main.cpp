@@ -6,6 +6,7 @@
 #include "Instance.h"
 #include "LoggingDialogs.h"
 #include "PictureBudget.h"
+#include "PictureChild.h"
 #include "QtDialogs.h"
 #include "SaverStore.h"
 #include "Template.h"
@@ -39,6 +40,9 @@ QString ProgramFileBeforeTheApplication() {
 
 int main(int argc, char **argv) {
     using namespace zanto;
+    // Started again as a picture decoder: nothing of the wizard runs.
+    if (const std::optional<int> code = ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     const QStringList arguments = ArgumentsAsGiven(argc, argv);
     // The font configuration and the logo are read while the application connects to the display.
     // (No Qt object before the application: the thread that makes the first one counts as the main

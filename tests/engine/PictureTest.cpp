@@ -22,15 +22,52 @@ namespace {
 
 TEST(PictureBombs, ArePassedOverFromTheirHeaders) {
     TempFolder temp;
-    for (const PictureBomb &bomb : PictureBombs()) {
+    std::vector<PictureBomb> bombs = PictureBombs();
+    const std::vector<PictureBomb> icons = IconBombs();
+    bombs.insert(bombs.end(), icons.begin(), icons.end());
+    for (const PictureBomb &bomb : bombs) {
         SCOPED_TRACE(bomb.name.toStdString());
-        // Named as the pictures of a saver are: the engine goes by the content.
-        const QString path = temp / (bomb.name + QStringLiteral(".BMP"));
-        WriteBytes(path, bomb.bytes);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(CheckPictureBudget(file));
-        EXPECT_TRUE(DecodeFittedPicture(path, {1920, 1080}).isNull());
+        // Under its own name, as a stored picture, and under a bitmap's name: refused each way.
+        for (const QString &name : {bomb.name, bomb.name + QStringLiteral(".BMP")}) {
+            const QString path = temp / name;
+            WriteBytes(path, bomb.bytes);
+            EXPECT_TRUE(DecodeFittedPicture(path, {1920, 1080}).isNull()) << name.toStdString();
+        }
+    }
+}
+
+TEST(StoredPictures, AreReadOnlyAsTheFormatTheirNameSays) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const auto encoded = [&image](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, format).write(image);
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"photo.JPG", encoded("jpeg"), true},   {"drawing.PNG", encoded("png"), true},
+        {"plain.BMP", encoded("bmp"), true},    {"photo.bmp", encoded("jpeg"), false},
+        {"drawing.bmp", encoded("png"), false}, {"photo.png", encoded("jpeg"), false},
+        {"plain.jpg", encoded("bmp"), false},   {"animation.gif", encoded("png"), false},
+        {"photo", encoded("jpeg"), false},
+    };
+    TempFolder temp;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = temp / QString::fromLatin1(c.name);
+        WriteBytes(path, c.bytes);
+        const QImage picture = DecodeFittedPicture(path, {400, 300});
+        EXPECT_EQ(!picture.isNull(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(picture.size(), QSize(400, 300));
+        }
     }
 }
 
@@ -233,7 +270,7 @@ TEST_P(JpegOrientation, IsShownUprightAtItsFittedSize) {
         QByteArray jpeg = WithOrientation(stored, GetParam().orientation, intel);
         QBuffer device(&jpeg);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        const QImage picture = DecodeFittedPicture(device, {400, 400});
+        const QImage picture = DecodeFittedPicture(device, PictureFormat::Jpeg, {400, 400});
         ASSERT_EQ(picture.size(), GetParam().shown);
         EXPECT_EQ(QuarterColours(picture).join(QLatin1Char(' ')), QString::fromLatin1(GetParam().quarters));
     }
@@ -291,7 +328,7 @@ TEST(JpegPhoto, IsReadAtItsFittedSize) {
         QByteArray jpeg = c.jpeg;
         QBuffer device(&jpeg);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        const QImage picture = DecodeFittedPicture(device, c.screen);
+        const QImage picture = DecodeFittedPicture(device, PictureFormat::Jpeg, c.screen);
         ASSERT_EQ(picture.size(), c.shown);
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
         if (c.quarters) {
@@ -318,7 +355,7 @@ TEST(JpegPhoto, DamagedOnesGiveNothing) {
     auto decode = [](QByteArray bytes) {
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);
-        return DecodeFittedPicture(device, {320, 240});
+        return DecodeFittedPicture(device, PictureFormat::Jpeg, {320, 240});
     };
     ASSERT_EQ(decode(whole).size(), QSize(320, 240));
     QByteArray noEnd = whole;

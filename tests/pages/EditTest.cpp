@@ -263,7 +263,7 @@ TEST_F(EditTest, PhotosAreAppendedCompressedAndNewNamesAndUnreadableFilesAreRepo
     QDir(picks_.Path()).mkdir(QStringLiteral("phone"));
     const QString beach = photo(QStringLiteral("beach.jpg"), Qt::yellow);
     const QString otherBeach = photo(QStringLiteral("phone/beach.JPG"), Qt::cyan);
-    // A JPEG under another extension is written again as "old.JPG" ("old.bmp" is in the folder).
+    // A JPEG under another extension is kept as the JPEG it is, "old.JPG" ("old.bmp" is in the folder).
     const QString old = photo(QStringLiteral("old.png"), Qt::red);
     const QString broken = picks_ / QStringLiteral("broken.jpg");
     WriteBytes(broken, "\xFF\xD8 not really a photo");
@@ -278,7 +278,8 @@ TEST_F(EditTest, PhotosAreAppendedCompressedAndNewNamesAndUnreadableFilesAreRepo
     EXPECT_EQ(ReadBytes(PictureFolder() + QStringLiteral("beach.jpg")), ReadBytes(beach));
     ASSERT_EQ(Dialogs().boxes.size(), 2u);
     EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Not a picture:\n") + QDir::toNativeSeparators(broken));
+    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Not a picture:\n") + QDir::toNativeSeparators(broken) +
+                                           QStringLiteral(": No picture"));
     EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(Dialogs().boxes[1].caption, QStringLiteral("ZANTO Wizard"));
     EXPECT_EQ(Dialogs().boxes[1].text, QStringLiteral("Renamed:\nbeach.JPG \u2192 beach-2.JPG"));

@@ -9,6 +9,7 @@
 #include "Drives.h"
 #include "Edit.h"
 #include "FileSystem.h"
+#include "PictureChild.h"
 #include "QtDialogs.h"
 #include "SaverStore.h"
 #include "Starting.h"
@@ -200,6 +201,9 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    // The picture dialog's preview decodes in this program started again, as in the wizard.
+    if (const std::optional<int> code = zanto::ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     if (argc < 5) {
         std::fputs("usage: LanguageDriver PROGRAMFILE PROJECT SEQUENCE REPORT [SHOTS]\n", stderr);
         return 2;

@@ -1,5 +1,6 @@
-// The picture-open dialog's preview: decoded on a worker thread within the picture budget, with a
-// placeholder meanwhile; a decoding no longer wanted is stopped and never shown.
+// The picture-open dialog's preview: decoded in a child process within the picture budget, waited
+// for on a worker thread, with a placeholder meanwhile; a decoding no longer wanted is stopped and never
+// shown.
 #include "PicturePreview.h"
 #include "PictureBombs.h"
 #include "PictureConversion.h"
@@ -36,7 +37,7 @@ TEST(PicturePreviewTest, DecodesOffTheWindowThreadWithAPlaceholderMeanwhile) {
     std::atomic<bool> onWindowThread{true};
     PicturePreview preview(nullptr, [&](const QString &path, QSize box, const DecodeStop &stop) {
         onWindowThread = QThread::currentThread() == qApp->thread();
-        return ReadPicturePreview(path, box, stop);
+        return ReadPicturePreview(path, box, stop).image;
     });
     preview.ShowFile(folder / QStringLiteral("wide.jpg"));
     EXPECT_TRUE(preview.IsDecoding());
@@ -54,10 +55,21 @@ TEST(PicturePreviewTest, DecodesOffTheWindowThreadWithAPlaceholderMeanwhile) {
     EXPECT_TRUE(preview.pixmap().isNull());
 }
 
+// The preview's own decoder: a child process of this program, which shows a picture and refuses
+// every bomb, the icon that wraps one under any name among them.
 TEST(PicturePreviewTest, PictureBombsShowNothing) {
     TempFolder folder;
     PicturePreview preview(nullptr);
-    for (const PictureBomb &bomb : PictureBombs()) {
+    ASSERT_TRUE(Plain({60, 30}, Qt::green).save(folder / QStringLiteral("wide.jpg"), "JPEG"));
+    preview.ShowFile(folder / QStringLiteral("wide.jpg"));
+    ASSERT_TRUE(DecodingEnds(preview));
+    ASSERT_FALSE(preview.pixmap().isNull());
+    EXPECT_EQ(Middle(preview).green(), 255);
+
+    std::vector<PictureBomb> bombs = PictureBombs();
+    const std::vector<PictureBomb> icons = IconBombs();
+    bombs.insert(bombs.end(), icons.begin(), icons.end());
+    for (const PictureBomb &bomb : bombs) {
         SCOPED_TRACE(bomb.name.toStdString());
         WriteBytes(folder / bomb.name, bomb.bytes);
         preview.ShowFile(folder / bomb.name);

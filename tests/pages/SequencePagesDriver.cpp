@@ -12,6 +12,7 @@
 #include "Define.h"
 #include "Drives.h"
 #include "FileSystem.h"
+#include "PictureChild.h"
 #include "QtDialogs.h"
 #include "SaverStore.h"
 #include "SelAction.h"
@@ -65,6 +66,9 @@ private:
 
 int main(int argc, char **argv) {
     using namespace zanto;
+    // The picture dialog's preview decodes in this program started again, as in the wizard.
+    if (const std::optional<int> code = zanto::ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     if (argc != 5) {
         std::fputs("usage: SequencePagesDriver PROGRAMFILE PROJECTFOLDER SEQUENCE EVENTLOG\n", stderr);
         return 2;

@@ -3,10 +3,13 @@
 // their EXIF orientation says, fitted into the largest screen size, and named so that no other
 // picture of the folder is replaced.
 #include "PictureConversion.h"
+#include "PictureChild.h"
 #include "PictureFiles.h"
 
 #include "ExifFixture.h"
 #include "FileSystem.h"
+#include "HeicFixture.h"
+#include "HeifHeader.h"
 #include "PictureBombs.h"
 #include "StoreFixture.h"
 #include "TestDoubles.h"
@@ -17,8 +20,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
-
-#include <libheif/heif.h>
 
 #include <cstring>
 #include <iterator>
@@ -102,45 +103,24 @@ QByteArray EncodedGif(const QImage &picture) {
     return gif;
 }
 
-// A HEIC file made with libheif's HEVC encoder; empty when this libheif has none.
-QByteArray EncodedHeic(const QImage &picture) {
-    heif_init(nullptr);
-    if (!heif_have_encoder_for_format(heif_compression_HEVC))
-        return {};
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    heif_image *rawImage = nullptr;
-    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
-                          &rawImage)
-            .code != heif_error_Ok)
-        return {};
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
-    heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + y * stride, rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 3);
-
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                        &heif_context_free);
-    heif_encoder *rawEncoder = nullptr;
-    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
-        heif_error_Ok)
-        return {};
-    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, &heif_encoder_release);
-    heif_encoder_set_lossy_quality(encoder.get(), 90);
-    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr).code !=
-        heif_error_Ok)
-        return {};
-    QByteArray bytes;
-    heif_writer writer{};
-    writer.writer_api_version = 1;
-    writer.write = [](heif_context *, const void *data, size_t size, void *target) {
-        static_cast<QByteArray *>(target)->append(static_cast<const char *>(data),
-                                                  static_cast<qsizetype>(size));
-        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+// A TIFF of the picture whose orientation tag (numbered as EXIF numbers it) is `orientation`.
+QByteArray TiffWithOrientation(const QImage &image, int orientation) {
+    static const QImageIOHandler::Transformations turns[] = {
+        QImageIOHandler::TransformationNone,
+        QImageIOHandler::TransformationMirror,
+        QImageIOHandler::TransformationRotate180,
+        QImageIOHandler::TransformationFlip,
+        QImageIOHandler::TransformationFlipAndRotate90,
+        QImageIOHandler::TransformationRotate90,
+        QImageIOHandler::TransformationMirrorAndRotate90,
+        QImageIOHandler::TransformationRotate270,
     };
-    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
-        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(turns[orientation - 1]);
+    EXPECT_TRUE(writer.write(image));
     return bytes;
 }
 
@@ -267,8 +247,19 @@ TEST_F(PictureConversionTest, EachKindOfPictureIsKeptCompressedUnderItsName) {
          StoredKind::Jpeg,
          QStringLiteral("large.JPG"),
          {2880, 2160}},
-        // A JPEG under another extension is no JPEG file to the saver: written again.
-        {QStringLiteral("odd.png"), smallJpeg, StoredKind::Jpeg, QStringLiteral("odd.JPG"), {48, 30}},
+        // A picture is what its content is, whatever its name says: a JPEG under another extension
+        // is kept byte for byte as a JPEG, a PNG named as a bitmap is written as a PNG.
+        {QStringLiteral("odd.png"), smallJpeg, StoredKind::AsItIs, QStringLiteral("odd.JPG"), {48, 30}},
+        {QStringLiteral("photo-named.bmp"),
+         smallJpeg,
+         StoredKind::AsItIs,
+         QStringLiteral("photo-named.JPG"),
+         {48, 30}},
+        {QStringLiteral("drawing-named.bmp"),
+         Encoded(CornerPicture(48, 30), "png"),
+         StoredKind::Png,
+         QStringLiteral("drawing-named.PNG"),
+         {48, 30}},
         // Photos of other kinds.
         {QStringLiteral("web.WebP"),
          Encoded(ShadedCornerPicture(48, 30), "webp", 100),
@@ -383,8 +374,8 @@ TEST_F(PictureConversionTest, ExifOrientationTurnsAndMirrorsThePicture) {
     for (const Case &c : cases) {
         kept.append(Picked(QStringLiteral("turned%1.jpg").arg(c.orientation),
                            WithExifOrientation(jpeg, c.orientation)));
-        written.append(Picked(QStringLiteral("turned%1.webp").arg(c.orientation),
-                              WithExifOrientation(jpeg, c.orientation)));
+        written.append(Picked(QStringLiteral("turned%1.tif").arg(c.orientation),
+                              TiffWithOrientation(ShadedCornerPicture(60, 30), c.orientation)));
     }
     const auto result = CopyPicturesInto(pictures, kept + written);
     ASSERT_EQ(result.size(), 2 * std::size(cases));
@@ -460,7 +451,7 @@ TEST_F(PictureConversionTest, TakenNamesGetNumbersAndAnUnchangedRepickKeepsItsFi
     const QString webp =
         Picked(QStringLiteral("sea.webp"), Encoded(ShadedCornerPicture(40, 30), "webp", 100));
     const QString sea = Picked(QStringLiteral("sea.jpg"), Encoded(ShadedCornerPicture(30, 40), "jpeg"));
-    const QString bitmap = Picked(QStringLiteral("dune.bmp"), "bitmap bytes");
+    const QString bitmap = Picked(QStringLiteral("dune.bmp"), "BM bitmap bytes");
 
     const auto first = CopyPicturesInto(pictures, {jpeg, png, gif, webp, sea, bitmap});
     struct Expected {
@@ -549,36 +540,74 @@ TEST_F(PictureConversionTest, StopAfterAConversionKeepsItWholeAndWritesNoLaterOn
     EXPECT_EQ(StoredPixels(pictures + QStringLiteral("p0.JPG")).size(), QSize(2000, 1500));
 }
 
+// The peak resident size of this process since the last reset, and the reset.
+qint64 PeakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void ResetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 TEST_F(PictureConversionTest, PictureBombsAreRefusedFromTheirHeadersByConversionAndPreview) {
     std::vector<PictureBomb> bombs = PictureBombs();
+    const std::vector<PictureBomb> icons = IconBombs();
+    bombs.insert(bombs.end(), icons.begin(), icons.end());
     const QByteArray heic = EncodedHeic(CornerPicture(64, 48));
+    const QByteArray gridHeic = EncodedHeic(CornerPicture(60, 60));
     if (!heic.isEmpty()) {
         // Over libheif's own limit of a side, and (9000 square) within it but over the pixel budget.
-        bombs.push_back({QStringLiteral("grid-9000.heic"), HeicDeclaring(heic, 9000)});
-        bombs.push_back({QStringLiteral("grid-16384.heic"), HeicDeclaring(heic, 16384)});
-        bombs.push_back({QStringLiteral("grid-31744.heic"), HeicDeclaring(heic, 31744)});
+        bombs.push_back({QStringLiteral("coded-9000.heic"), HeicDeclaring(heic, 9000)});
+        bombs.push_back({QStringLiteral("coded-16384.heic"), HeicDeclaring(heic, 16384)});
+        bombs.push_back({QStringLiteral("coded-31744.heic"), HeicDeclaring(heic, 31744)});
+        // Grids that libheif decodes at another size than it names.
+        ASSERT_EQ(HeifPrimarySize(gridHeic), QSize(60, 60)) << "the fixture is a grid";
+        const std::vector<PictureBomb> grids = HeicGridBombs(gridHeic);
+        bombs.insert(bombs.end(), grids.begin(), grids.end());
     }
+    const auto expectedFailure = [](const PictureBomb &bomb) {
+        return bomb.name.startsWith(QStringLiteral("wrapped.")) ? DecodeFailure::NotAPicture
+                                                                : DecodeFailure::OverBudget;
+    };
     QStringList sources;
+    ResetPeakResident();
+    const qint64 before = PeakResidentKb();
     for (const PictureBomb &bomb : bombs) {
         SCOPED_TRACE(bomb.name.toStdString());
         ASSERT_FALSE(bomb.bytes.isEmpty());
         EXPECT_LT(bomb.bytes.size(), 4096);
         sources.append(Picked(bomb.name, bomb.bytes));
-        // Refused before any decoding: the header alone is over the budget.
-        if (!bomb.name.endsWith(QStringLiteral(".heic"))) {
-            const DecodeStop never;
-            StoppableBuffer device(bomb.bytes, never);
-            EXPECT_FALSE(CheckPictureBudget(device));
-        }
-        EXPECT_TRUE(ReadPicturePreview(sources.last(), QSize(200, 150), DecodeStop()).isNull());
+        // Refused before any decoding: the header alone is over the budget, or it is no picture.
+        const DecodeStop never;
+        StoppableBuffer device(bomb.bytes, never);
+        DecodeFailure failure = DecodeFailure::None;
+        EXPECT_FALSE(CheckPictureBudget(device, &failure));
+        EXPECT_EQ(failure, expectedFailure(bomb));
+        EXPECT_FALSE(StorePictureFile(sources.last(), DecodeStop(), &failure));
+        EXPECT_EQ(failure, expectedFailure(bomb));
+        const DecodedPicture preview = ReadPicturePreviewApart(sources.last(), QSize(200, 150), DecodeStop());
+        EXPECT_TRUE(preview.image.isNull());
+        EXPECT_EQ(preview.failure, expectedFailure(bomb));
     }
     const QString good = Picked(QStringLiteral("good.jpg"), Encoded(CornerPicture(40, 30), "jpeg"));
     const auto result = CopyPicturesInto(pictures, sources + QStringList{good});
     ASSERT_EQ(result.size(), bombs.size() + 1);
-    for (size_t i = 0; i < bombs.size(); ++i)
+    for (size_t i = 0; i < bombs.size(); ++i) {
         EXPECT_EQ(result[i].outcome, PictureCopyOutcome::Unreadable) << bombs[i].name.toStdString();
+        EXPECT_EQ(result[i].failure, expectedFailure(bombs[i])) << bombs[i].name.toStdString();
+    }
     EXPECT_EQ(result.back().outcome, PictureCopyOutcome::Stored);
     EXPECT_EQ(Entries(pictures), QStringList({"good.jpg"}));
+    // Nothing of any bomb was decoded in this process.
+    EXPECT_LT(PeakResidentKb() - before, 50 * 1024);
 }
 
 TEST(PictureBudget, HeadersWithinAndOverTheBudget) {
@@ -633,13 +662,16 @@ TEST_F(PictureConversionTest, AStopOrTheTimeLimitEndsADecodingAtItsNextRead) {
     asked = 0;
     DecodeStop halfWay(checksInWholeConversion / 2, nullptr, ticking);
     halfWay.Start();
-    EXPECT_FALSE(StorePictureFile(photo, halfWay));
+    DecodeFailure failure = DecodeFailure::None;
+    EXPECT_FALSE(StorePictureFile(photo, halfWay, &failure));
     EXPECT_LT(asked, checksInWholeConversion);
+    EXPECT_EQ(failure, DecodeFailure::TooSlow);
 
     // A caller's stop ends it as well.
     DecodeStop stopped;
     stopped.Stop();
-    EXPECT_FALSE(StorePictureFile(photo, stopped));
+    EXPECT_FALSE(StorePictureFile(photo, stopped, &failure));
+    EXPECT_EQ(failure, DecodeFailure::Stopped);
 }
 
 TEST_F(PictureConversionTest, OnlyRegularFilesOfASensibleSizeAreRead) {

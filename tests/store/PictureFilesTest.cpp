@@ -3,13 +3,16 @@
 #include "PictureFiles.h"
 
 #include "FileSystem.h"
+#include "PictureBombs.h"
 #include "StoreFixture.h"
 #include "TestDoubles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QThread>
 #include <iterator>
 #include <mutex>
@@ -21,11 +24,11 @@ namespace {
 class PictureFilesTest : public PickFixture {};
 
 TEST_F(PictureFilesTest, EachPickEndsInTheFolderOrSaysWhyNot) {
-    WriteBytes(pictures + QStringLiteral("old.bmp"), "old, already there");
-    WriteBytes(pictures + QStringLiteral("same.bmp"), "previous same");
-    const QString ok = Picked(QStringLiteral("a.BMP"), "picture a");
-    const QString replacing = Picked(QStringLiteral("same.bmp"), "new same");
-    const QString badName = Picked(QStringLiteral(" blank.bmp"), "leading blank");
+    WriteBytes(pictures + QStringLiteral("old.bmp"), "BM old, already there");
+    WriteBytes(pictures + QStringLiteral("same.bmp"), "BM previous same");
+    const QString ok = Picked(QStringLiteral("a.BMP"), "BM picture a");
+    const QString replacing = Picked(QStringLiteral("same.bmp"), "BM new same");
+    const QString badName = Picked(QStringLiteral(" blank.bmp"), "BM leading blank");
     const QString missing = picks / QStringLiteral("missing.bmp");
     const QString inFolder = pictures + QStringLiteral("old.bmp");
     // The picture folder reached another way still is the picture folder.
@@ -60,19 +63,19 @@ TEST_F(PictureFilesTest, EachPickEndsInTheFolderOrSaysWhyNot) {
     EXPECT_EQ(result[0].source, ok);
     EXPECT_TRUE(result[1].InPictureFolder());
     EXPECT_FALSE(result[3].InPictureFolder());
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.BMP")), "picture a");
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("same.bmp")), "new same");
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("old.bmp")), "old, already there");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.BMP")), "BM picture a");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("same.bmp")), "BM new same");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("old.bmp")), "BM old, already there");
     EXPECT_EQ(Entries(pictures), QStringList({"a.BMP", "old.bmp", "same.bmp"}));
     // Two paths asked for each of the three copies tried (a, same, missing): none for the others.
     EXPECT_EQ(copies.size(), 6u);
 }
 
 TEST_F(PictureFilesTest, RefusedCopyKeepsTheFileThereAndTheNextGoesOn) {
-    WriteBytes(pictures + QStringLiteral("b.bmp"), "previous b");
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
-    const QString b = Picked(QStringLiteral("b.bmp"), "new b");
-    const QString c = Picked(QStringLiteral("c.bmp"), "c");
+    WriteBytes(pictures + QStringLiteral("b.bmp"), "BM previous b");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM new b");
+    const QString c = Picked(QStringLiteral("c.bmp"), "BM c");
     ScopedFileFault fault([](FileOp op, const QString &path) {
         return op == FileOp::Copy && path.endsWith(QStringLiteral("/b.bmp"));
     });
@@ -81,19 +84,19 @@ TEST_F(PictureFilesTest, RefusedCopyKeepsTheFileThereAndTheNextGoesOn) {
     EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Copied);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::Failed);
     EXPECT_EQ(result[2].outcome, PictureCopyOutcome::Copied);
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("b.bmp")), "previous b");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("b.bmp")), "BM previous b");
 }
 
 TEST_F(PictureFilesTest, MissingPictureFolderFailsEveryCopy) {
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
     const auto result = CopyPicturesInto(root / QStringLiteral("Nowhere/ZANTO/"), {a});
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(result[0].outcome, PictureCopyOutcome::Failed);
 }
 
 TEST_F(PictureFilesTest, ProgressNamesEachPictureInOrderBeforeItsCopy) {
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
-    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM b");
     std::vector<std::pair<qsizetype, QString>> calls;
     CopyPicturesInto(pictures, {a, b}, [&](qsizetype position, const QString &name) {
         // Before the first call for a picture, its file is not there yet.
@@ -110,9 +113,9 @@ TEST_F(PictureFilesTest, ProgressNamesEachPictureInOrderBeforeItsCopy) {
 }
 
 TEST_F(PictureFilesTest, StopBeforeACopyLeavesItAndTheRestUntouched) {
-    const QString a = Picked(QStringLiteral("a.bmp"), "a");
-    const QString b = Picked(QStringLiteral("b.bmp"), "b");
-    const QString c = Picked(QStringLiteral("c.bmp"), "c");
+    const QString a = Picked(QStringLiteral("a.bmp"), "BM a");
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM b");
+    const QString c = Picked(QStringLiteral("c.bmp"), "BM c");
     const auto result = CopyPicturesInto(pictures, {a, b, c},
                                          [](qsizetype position, const QString &) { return position < 1; });
     ASSERT_EQ(result.size(), 3u);
@@ -123,9 +126,9 @@ TEST_F(PictureFilesTest, StopBeforeACopyLeavesItAndTheRestUntouched) {
 }
 
 TEST_F(PictureFilesTest, StopDuringACopyCutsItShortAndReachesNoOther) {
-    WriteBytes(pictures + QStringLiteral("a.bmp"), "previous a");
-    const QString a = Picked(QStringLiteral("a.bmp"), QByteArray(3 * 1024 * 1024, 'x'));
-    const QString b = Picked(QStringLiteral("b.bmp"), "b");
+    WriteBytes(pictures + QStringLiteral("a.bmp"), "BM previous a");
+    const QString a = Picked(QStringLiteral("a.bmp"), QByteArray("BM") + QByteArray(3 * 1024 * 1024, 'x'));
+    const QString b = Picked(QStringLiteral("b.bmp"), "BM b");
     // The copy of a waits before its first chunk until the caller has been asked while it runs.
     std::mutex lock;
     bool askedWhileCopying = false;
@@ -156,7 +159,7 @@ TEST_F(PictureFilesTest, StopDuringACopyCutsItShortAndReachesNoOther) {
     EXPECT_GE(callsForA, 2);
     EXPECT_EQ(result[0].outcome, PictureCopyOutcome::NotReached);
     EXPECT_EQ(result[1].outcome, PictureCopyOutcome::NotReached);
-    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), "previous a");
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("a.bmp")), "BM previous a");
     EXPECT_EQ(Entries(pictures), QStringList({"a.bmp"})) << "no half file left";
 }
 
@@ -168,7 +171,7 @@ TEST_F(PictureFilesTest, PipesDevicesAndEmptyFilesAreRefusedAtOnce) {
     const QString zero = picks / QStringLiteral("z.bmp");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     const QString empty = Picked(QStringLiteral("empty.bmp"), QByteArray());
-    const QString ok = Picked(QStringLiteral("ok.bmp"), "ok");
+    const QString ok = Picked(QStringLiteral("ok.bmp"), "BM ok");
 
     QElapsedTimer clock;
     clock.start();
@@ -203,6 +206,84 @@ TEST_F(PictureFilesTest, ALinkInThePictureFolderIsReplacedNeverWrittenThrough) {
     EXPECT_FALSE(QFileInfo(pictures + QStringLiteral("photo.bmp")).isSymLink());
     EXPECT_EQ(ReadBytes(pictures + QStringLiteral("photo.bmp")), "BM photo");
     EXPECT_EQ(ReadBytes(pictures + QStringLiteral("dangling.bmp")), "BM dangling");
+}
+
+// A picture folder, or the project folder above it, that is a link to another folder: nothing is
+// written through it, and every picture says why.
+TEST_F(PictureFilesTest, APickIntoALinkedPictureFolderWritesNothing) {
+    TempFolder outside;
+    WriteBytes(outside / QStringLiteral("a.BMP"), "BM precious");
+    const QString linkedPictures = root / QStringLiteral("Linked/ZANTO");
+    MakeFolder(root / QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(outside.Path(), linkedPictures));
+    const QString linkedProject = root / QStringLiteral("Elsewhere");
+    ASSERT_TRUE(QFile::link(root / QStringLiteral("Birds"), linkedProject));
+    const QString a = Picked(QStringLiteral("a.BMP"), "BM new a");
+    const QString photo = Picked(QStringLiteral("photo.jpg"), "\xFF\xD8\xFF not read");
+
+    for (const QString &folder :
+         {linkedPictures + QLatin1Char('/'), linkedProject + QStringLiteral("/ZANTO/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        const auto result = CopyPicturesInto(folder, {a, photo});
+        ASSERT_EQ(result.size(), 2u);
+        for (const PickedPicture &picture : result)
+            EXPECT_EQ(picture.outcome, PictureCopyOutcome::LinkedFolder);
+    }
+    EXPECT_EQ(ReadBytes(outside / QStringLiteral("a.BMP")), "BM precious");
+    EXPECT_EQ(Entries(outside.Path()), QStringList({"a.BMP"}));
+    EXPECT_TRUE(Entries(pictures).isEmpty());
+}
+
+// What a picked file is comes from its content, and a file that cannot be read says why.
+TEST_F(PictureFilesTest, EachPictureIsTakenForWhatItHoldsAndAnUnreadableOneSaysWhy) {
+    const QByteArray jpeg = [] {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        PictureCopyOutcome outcome;
+        DecodeFailure failure;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"photo-as.bmp", jpeg, PictureCopyOutcome::Stored, DecodeFailure::None, "photo-as.JPG"},
+        {"bitmap.bmp", "BM a bitmap", PictureCopyOutcome::Copied, DecodeFailure::None, "bitmap.bmp"},
+        {"letter.jpg", "Dear reader, this is no photo.", PictureCopyOutcome::Unreadable,
+         DecodeFailure::NotAPicture, nullptr},
+        {"cut.jpg", jpeg.left(jpeg.size() / 2), PictureCopyOutcome::Unreadable, DecodeFailure::Damaged,
+         nullptr},
+        {"no-header.jpg", "\xFF\xD8\xFF\xE0 rest", PictureCopyOutcome::Unreadable, DecodeFailure::Damaged,
+         nullptr},
+        {"huge.png", PngDeclaring(60000, 17000), PictureCopyOutcome::Unreadable, DecodeFailure::OverBudget,
+         nullptr},
+        {"icon.bmp", IconWrapping(PngTextChunkBomb()), PictureCopyOutcome::Unreadable,
+         DecodeFailure::NotAPicture, nullptr},
+    };
+    QStringList sources;
+    for (const Case &c : cases)
+        sources.append(Picked(QString::fromLatin1(c.name), c.bytes));
+    const auto result = CopyPicturesInto(pictures, sources);
+    ASSERT_EQ(result.size(), std::size(cases));
+    QStringList stored;
+    for (size_t i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(result[i].outcome, cases[i].outcome);
+        EXPECT_EQ(result[i].failure, cases[i].failure);
+        if (cases[i].stored) {
+            EXPECT_EQ(result[i].name, QString::fromLatin1(cases[i].stored));
+            stored.append(QString::fromLatin1(cases[i].stored));
+        }
+    }
+    EXPECT_EQ(ReadBytes(pictures + QStringLiteral("photo-as.JPG")), jpeg) << "a JPEG is kept as it is";
+    stored.sort();
+    EXPECT_EQ(Entries(pictures), stored);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QSize>
 #include <QString>
 #include <QtEndian>
 
@@ -77,6 +78,65 @@ inline QByteArray ProgressiveJpegDeclaring(quint16 side) {
 inline QByteArray PngTextChunkBomb() {
     return PngDeclaring(4, 4,
                         PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), 0x7FFFFFF0));
+}
+
+// An icon file of one entry that wraps the PNG `png`, as icon files may.
+inline QByteArray IconWrapping(const QByteArray &png) {
+    QByteArray icon(22, '\0');
+    icon[2] = 1; // an icon
+    icon[4] = 1; // of one entry
+    icon[6] = 4; // 4 x 4 pixels
+    icon[7] = 4;
+    icon[10] = 1;  // planes
+    icon[12] = 32; // bits a pixel
+    qToLittleEndian<quint32>(quint32(png.size()), icon.data() + 14);
+    qToLittleEndian<quint32>(22, icon.data() + 18);
+    return icon + png;
+}
+
+// The text-chunk bomb inside an icon file, under each name a picked file might have.
+inline std::vector<PictureBomb> IconBombs() {
+    const QByteArray icon = IconWrapping(PngTextChunkBomb());
+    return {{QStringLiteral("wrapped.ico"), icon},
+            {QStringLiteral("wrapped.png"), icon},
+            {QStringLiteral("wrapped.bmp"), icon}};
+}
+
+// A HEIC whose primary picture is a grid of `shown` (as libheif writes a picture whose sides are no
+// multiple of 8) with its grid's "ispe" changed to `declared` and its grid description to `grid`:
+// the size libheif names is the first, the size it decodes at the second. Empty when the file
+// holds no such grid.
+inline QByteArray HeicGridDeclaring(QByteArray heic, QSize shown, QSize declared, QSize grid) {
+    QByteArray ispe(12, '\0');
+    qToBigEndian<quint32>(quint32(shown.width()), ispe.data() + 4);
+    qToBigEndian<quint32>(quint32(shown.height()), ispe.data() + 8);
+    const qsizetype atIspe = heic.indexOf(QByteArray("ispe") + ispe);
+    // Version 0, 16-bit sizes, one row and one column.
+    QByteArray description(8, '\0');
+    qToBigEndian<quint16>(quint16(shown.width()), description.data() + 4);
+    qToBigEndian<quint16>(quint16(shown.height()), description.data() + 6);
+    const qsizetype atGrid = heic.indexOf(description);
+    if (atIspe < 0 || atGrid < 0)
+        return {};
+    qToBigEndian<quint32>(quint32(declared.width()), heic.data() + atIspe + 8);
+    qToBigEndian<quint32>(quint32(declared.height()), heic.data() + atIspe + 12);
+    qToBigEndian<quint16>(quint16(grid.width()), heic.data() + atGrid + 4);
+    qToBigEndian<quint16>(quint16(grid.height()), heic.data() + atGrid + 6);
+    return heic;
+}
+
+// The HEIC grid bombs made from `gridHeic`, a grid of 60 x 60 (EncodedHeic of such a picture): its
+// "ispe" declaring 64 x 64 over a grid of 16383 x 16383; one like the conversion fuzzer's file,
+// decoding 10497 x 8748 under a plausible "ispe"; and a grid whose sizes agree but pass the budget.
+inline std::vector<PictureBomb> HeicGridBombs(const QByteArray &gridHeic) {
+    const QSize shown(60, 60);
+    return {
+        {QStringLiteral("grid-lying-16383.heic"),
+         HeicGridDeclaring(gridHeic, shown, {64, 64}, {16383, 16383})},
+        {QStringLiteral("grid-lying-10497x8748.heic"),
+         HeicGridDeclaring(gridHeic, shown, {4032, 3024}, {10497, 8748})},
+        {QStringLiteral("grid-9000.heic"), HeicGridDeclaring(gridHeic, shown, {9000, 9000}, {9000, 9000})},
+    };
 }
 
 // The bombs of every kind Qt's plugins read (HEIC ones are made where libheif is at hand).

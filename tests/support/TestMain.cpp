@@ -1,8 +1,14 @@
-// Test main: a Qt application object (offscreen unless told otherwise), then GoogleTest.
+// Test main: a picture decoder when started as one; otherwise a Qt application object (offscreen
+// unless told otherwise), then GoogleTest.
+#include "PictureChild.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
+    // Pictures picked in a test are decoded by this program started again.
+    if (const std::optional<int> code = zanto::ServePictureDecodeIfAsked(argc, argv))
+        return *code;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -39,7 +39,7 @@ protected:
                         "ShowEachScreen=Each screen\n"
                         "[ORDER]\nL01=Order\nB00=Move\nL05=Move the selected picture\nB04=Remove\n"
                         "L04=Remove it\nB03=Help\nL03=Get help\nB02=Back\nL02=Go back\n"
-                        "UpButton=Up one\nDownButton=Down one\nCaptionName=Own caption\n"
+                        "UpButton=Up one\nDownButton=Down one\nSortButton=Sort\nSortDate=By date\nSortName=By name\nCaptionName=Own caption\n"
                         "CaptionHint=Own words\n"));
         MakeFolder(PictureFolder());
     }

@@ -34,9 +34,9 @@ constexpr int CaptionHeight = 20;
 constexpr QSize ThumbnailSize(32, 24);
 constexpr int RowFontPixels = 13;
 
-// A glyph in the colour of the button captions: a triangle pointing up or down, or the bars of a
-// sorted list.
-enum class Glyph { Up, Down, Sort };
+// A glyph in the colour of the button captions: a triangle pointing up or down, the bars of a
+// sorted list, or the triangle of a player's play button.
+enum class Glyph { Up, Down, Sort, Play };
 QIcon DrawGlyph(Glyph glyph, const QColor &color, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -48,6 +48,12 @@ QIcon DrawGlyph(Glyph glyph, const QColor &color, int size) {
         for (int bar = 0; bar < 3; ++bar)
             painter.drawRect(
                 QRectF(size * 0.1, size * (0.2 + 0.25 * bar), size * (0.4 + 0.25 * bar), size * 0.14));
+        return QIcon(pixmap);
+    }
+    if (glyph == Glyph::Play) {
+        const QPointF points[] = {
+            {size * 0.25, size * 0.1}, {size * 0.25, size * 0.9}, {size * 0.9, size * 0.5}};
+        painter.drawPolygon(points, 3);
         return QIcon(pixmap);
     }
     const bool up = glyph == Glyph::Up;
@@ -115,11 +121,13 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
       SpeedButtonUp(new SpeedButton("SpeedButtonUp", 0, PanelContainer)),
       SpeedButtonDown(new SpeedButton("SpeedButtonDown", 0, PanelContainer)),
       SpeedButtonSort(new SpeedButton("SpeedButtonSort", 0, PanelContainer)),
+      SpeedButtonPlay(new SpeedButton("SpeedButtonPlay", 0, PanelContainer)),
       LabelUpDown(new PageLabel("LabelUpDown", 5, PanelContainer)), PanelFrame(new QFrame(PanelContainer)),
       ImageFrame(new QLabel(PanelFrame)),
       SpeedButtonDelete(new SpeedButton("SpeedButtonDelete", 4, PanelContainer)),
       LabelDelete(new PageLabel("LabelDelete", 4, PanelContainer)),
-      EditCaption(new QLineEdit(PanelContainer)), previewLoader_(new PictureLoader(1, this)) {
+      EditCaption(new QLineEdit(PanelContainer)), previewLoader_(new PictureLoader(1, this)),
+      previewWatch_(new PreviewWatch(this, [this] { navigator_.BringToFront(); })) {
     EditCaption->setObjectName("EditCaption");
     EditCaption->setMaxLength(MaxCaptionLength);
     EditCaption->setEnabled(false);
@@ -127,7 +135,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     ListBoxBitmaps->SetPictures(Pictures_);
     ListBoxBitmaps->setIconSize(ThumbnailSize);
     ListBoxBitmaps->setFocusPolicy(Qt::StrongFocus);
-    for (SpeedButton *glyph : {SpeedButtonUp, SpeedButtonDown, SpeedButtonSort}) {
+    for (SpeedButton *glyph : {SpeedButtonUp, SpeedButtonDown, SpeedButtonSort, SpeedButtonPlay}) {
         glyph->setToolButtonStyle(Qt::ToolButtonIconOnly);
         glyph->setIconSize(QSize(GlyphSize - 12, GlyphSize - 12));
     }
@@ -158,6 +166,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     SpeedButtonUp->setGeometry(glyphX, Top, GlyphSize, GlyphSize);
     SpeedButtonDown->setGeometry(glyphX, Top + GlyphSize + GlyphGap, GlyphSize, GlyphSize);
     SpeedButtonSort->setGeometry(glyphX, Top + 2 * (GlyphSize + GlyphGap), GlyphSize, GlyphSize);
+    SpeedButtonPlay->setGeometry(glyphX, Top + 3 * (GlyphSize + GlyphGap), GlyphSize, GlyphSize);
     LabelUpDown->hide();
     const int frameX = PanelWidth - Margin - FrameWidth;
     PanelFrame->setGeometry(frameX, Top, FrameWidth, FrameHeight);
@@ -169,7 +178,8 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     setTabOrder(ListBoxBitmaps, SpeedButtonUp);
     setTabOrder(SpeedButtonUp, SpeedButtonDown);
     setTabOrder(SpeedButtonDown, SpeedButtonSort);
-    setTabOrder(SpeedButtonSort, EditCaption);
+    setTabOrder(SpeedButtonSort, SpeedButtonPlay);
+    setTabOrder(SpeedButtonPlay, EditCaption);
     setTabOrder(EditCaption, SpeedButtonDelete);
     setTabOrder(SpeedButtonDelete, SpeedButtonHelp);
     setTabOrder(SpeedButtonHelp, SpeedButtonExit);
@@ -177,6 +187,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     OnClick(SpeedButtonUp, &TFormOrderBMP::SpeedButtonUpClick);
     OnClick(SpeedButtonDown, &TFormOrderBMP::SpeedButtonDownClick);
     OnClick(SpeedButtonDelete, &TFormOrderBMP::SpeedButtonDeleteClick);
+    OnClick(SpeedButtonPlay, &TFormOrderBMP::SpeedButtonPlayClick);
     connect(ListBoxBitmaps, &PictureListView::MoveAsked, this, [this](PictureListView::Move move) {
         Handle([this, move] {
             switch (move) {
@@ -242,7 +253,8 @@ void TFormOrderBMP::FormCreate() {
         Glyph glyph;
     } glyphs[] = {{SpeedButtonUp, "UpButton", Glyph::Up},
                   {SpeedButtonDown, "DownButton", Glyph::Down},
-                  {SpeedButtonSort, "SortButton", Glyph::Sort}};
+                  {SpeedButtonSort, "SortButton", Glyph::Sort},
+                  {SpeedButtonPlay, "PlayButton", Glyph::Play}};
     for (const auto &[button, key, glyph] : glyphs) {
         button->setText(QString());
         button->setIcon(
@@ -303,6 +315,7 @@ void TFormOrderBMP::LoadPictures() {
         const QSignalBlocker quiet(ListBoxBitmaps->selectionModel());
         Pictures_->SetRows(PictureFolderIn(SaverDir), std::move(rows));
     }
+    savedPictures_ = Pictures();
     SelectRow(0);
 }
 
@@ -403,6 +416,19 @@ void TFormOrderBMP::SortByName() {
     }));
 }
 
+void TFormOrderBMP::SpeedButtonPlayClick() {
+    if (Changed && globals_.AskYesNo(globals_.MsgSeqChanged, globals_.MsgDoSave))
+        SavePictures();
+    int first = 1;
+    if (HasSelection()) {
+        const int row = ListBoxBitmaps->currentIndex().row();
+        first = Changed ? int(savedPictures_.indexOf(Pictures_->Rows()[row].name)) + 1 : row + 1;
+    }
+    qint64 process = 0;
+    StartSequencePreview(SaverDir, SequenceName, std::max(first, 1), &process);
+    previewWatch_->Watch(process);
+}
+
 void TFormOrderBMP::SpeedButtonDeleteClick() {
     if (!HasSelection())
         return;
@@ -442,6 +468,7 @@ void TFormOrderBMP::SavePictures() {
         notes.append(row.note);
     }
     RewritePictures(SeqFile, SequenceName, LoadedCount, pictures, notes);
+    savedPictures_ = pictures;
     Changed = false;
     globals_.ShowDone();
 }

@@ -6,6 +6,7 @@
 // user agrees. Every move is one step: no other input runs inside it.
 #include "PictureListView.h"
 #include "PictureMoves.h"
+#include "PreviewWatch.h"
 #include "Template.h"
 
 #include <QFrame>
@@ -52,6 +53,10 @@ public:
     // name (numbers in names by their value); equal ones keep their order.
     void SortByDate();
     void SortByName();
+    // Plays the sequence alone, full screen, from the selected picture (from its first without a
+    // selection). Changes not saved yet are offered for saving first; kept unsaved, the saved order
+    // plays, from the selected picture's place in it.
+    void SpeedButtonPlayClick();
 
     // Whether the preview waits for a picture being read.
     bool PreviewReading() const { return previewRead_ != nullptr; }
@@ -82,6 +87,7 @@ private:
     SpeedButton *SpeedButtonUp;
     SpeedButton *SpeedButtonDown;
     SpeedButton *SpeedButtonSort;
+    SpeedButton *SpeedButtonPlay;
     PageLabel *LabelUpDown;
     QFrame *PanelFrame;
     QLabel *ImageFrame;
@@ -89,6 +95,9 @@ private:
     PageLabel *LabelDelete;
     QLineEdit *EditCaption;
     PictureLoader *previewLoader_;
+    PreviewWatch *previewWatch_;
+    // The pictures as the sequence file holds them: as read at opening or last saved.
+    QStringList savedPictures_;
     std::shared_ptr<DecodeStop> previewRead_;
     // The row whose picture the preview was last asked for.
     QPersistentModelIndex previewed_;

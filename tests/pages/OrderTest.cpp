@@ -6,6 +6,7 @@
 #include "Order.h"
 #include "PictureListModel.h"
 #include "PictureListView.h"
+#include "SaverPages.h"
 #include "SequenceFile.h"
 
 #include <QBuffer>
@@ -105,15 +106,15 @@ TEST_F(OrderTest, GlyphButtonsStandBesideTheListAndAreNamedForScreenReaders) {
 
     QStringList visited;
     QWidget *control = &List(page);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
         while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited,
-              QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "SpeedButtonSort",
-                           "EditCaption", "SpeedButtonDelete", "SpeedButtonHelp", "SpeedButtonExit"}));
+    EXPECT_EQ(visited, QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "SpeedButtonSort",
+                                    "SpeedButtonPlay", "EditCaption", "SpeedButtonDelete", "SpeedButtonHelp",
+                                    "SpeedButtonExit"}));
 }
 
 TEST_F(OrderTest, MissingKeysNameTheGlyphButtonsWithTheDefault) {
@@ -577,6 +578,38 @@ TEST_F(OrderTest, SortingByDateOrNameIsOneStepThatBackCanUndo) {
     EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("04")), QStringLiteral("IMG_10.jpg"));
     EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("Taken04")),
               QStringLiteral("2024-07-02 08:00:00"));
+}
+
+// The preview plays the sequence from the selected picture: where it stands in the saved order.
+TEST_F(OrderTest, PlayStartsTheSequenceAtTheSelectedPictureAsSaved) {
+    const QString record = projects_ / QStringLiteral("engine.log");
+    PutRecordingEngine(Project() + QStringLiteral("ZANTO.SCR"), record);
+    const auto played = [&] {
+        EXPECT_TRUE(WaitForFile(record));
+        const QString args = QString::fromUtf8(ReadBytes(record)).section(u'\n', 0, 0);
+        QFile::remove(record);
+        return args;
+    };
+    TFormOrderBMP &page = Open();
+    EXPECT_EQ(Find<QToolButton>(page, "SpeedButtonPlay")->toolTip(), QStringLiteral("Play from here"));
+    ClickRow(page, 2);
+    Click(page, "SpeedButtonPlay");
+    EXPECT_EQ(played(), QStringLiteral("args:-s --sequence Birds --first 3"));
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    // Moved but not saved: asked first; No plays the saved order, from that picture's place in it.
+    Click(page, "SpeedButtonUp");
+    Dialogs().QueueAnswer(BoxNo);
+    Click(page, "SpeedButtonPlay");
+    EXPECT_EQ(played(), QStringLiteral("args:-s --sequence Birds --first 3"));
+    EXPECT_EQ(BoxTexts(), QStringList({"Save it?"}));
+    EXPECT_TRUE(page.Changed);
+    // Yes saves the new order and plays it from the picture's new place.
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonPlay");
+    EXPECT_EQ(played(), QStringLiteral("args:-s --sequence Birds --first 2"));
+    EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("02")), QStringLiteral("blue.bmp"));
+    EXPECT_FALSE(page.Changed);
+    EXPECT_TRUE(page.isVisible());
 }
 
 // Long names are cut in the middle on screen; the whole name is the tooltip and the description.

@@ -116,7 +116,7 @@ template <typename Less> RowOrder SortedOrder(const QList<PictureRow> &rows, Les
 
 TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     : TFormTemplate(navigator, globals, QStringLiteral("TFormOrderBMP"), 4),
-      Pictures_(new PictureListModel(ThumbnailSize, this)),
+      pictures_(new PictureListModel(ThumbnailSize, this)),
       ListBoxBitmaps(new PictureListView(PanelContainer)),
       SpeedButtonUp(new SpeedButton("SpeedButtonUp", 0, PanelContainer)),
       SpeedButtonDown(new SpeedButton("SpeedButtonDown", 0, PanelContainer)),
@@ -132,7 +132,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     EditCaption->setMaxLength(MaxCaptionLength);
     EditCaption->setEnabled(false);
     ListBoxBitmaps->setObjectName("ListBoxBitmaps");
-    ListBoxBitmaps->SetPictures(Pictures_);
+    ListBoxBitmaps->SetPictures(pictures_);
     ListBoxBitmaps->setIconSize(ThumbnailSize);
     ListBoxBitmaps->setFocusPolicy(Qt::StrongFocus);
     for (SpeedButton *glyph : {SpeedButtonUp, SpeedButtonDown, SpeedButtonSort, SpeedButtonPlay}) {
@@ -221,7 +221,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     connect(EditCaption, &QLineEdit::textEdited, this, [this](const QString &words) {
         Handle([this, &words] {
             if (HasSelection()) {
-                Pictures_->SetWords(ListBoxBitmaps->currentIndex().row(), words);
+                pictures_->SetWords(ListBoxBitmaps->currentIndex().row(), words);
                 Changed = true;
             }
         });
@@ -293,7 +293,7 @@ void TFormOrderBMP::OpenSequence(const QString &saverDir, const QString &sequenc
     ImageFrame->hide();
     SeqFile = SequenceFileIn(saverDir);
     LoadPictures();
-    LoadedCount = Pictures_->rowCount();
+    LoadedCount = pictures_->rowCount();
     if (LoadedCount > 0)
         // A picture that cannot be loaded is reported, and the page opens all the same so that
         // it can be taken out of the sequence.
@@ -313,7 +313,7 @@ void TFormOrderBMP::LoadPictures() {
         rows.append({sequence.pictures[i], sequence.notes[i]});
     {
         const QSignalBlocker quiet(ListBoxBitmaps->selectionModel());
-        Pictures_->SetRows(PictureFolderIn(SaverDir), std::move(rows));
+        pictures_->SetRows(PictureFolderIn(SaverDir), std::move(rows));
     }
     savedPictures_ = Pictures();
     SelectRow(0);
@@ -321,14 +321,14 @@ void TFormOrderBMP::LoadPictures() {
 
 QStringList TFormOrderBMP::Pictures() const {
     QStringList pictures;
-    for (const PictureRow &row : Pictures_->Rows())
+    for (const PictureRow &row : pictures_->Rows())
         pictures.append(row.name);
     return pictures;
 }
 
 bool TFormOrderBMP::HasSelection() const {
     const QModelIndex current = ListBoxBitmaps->currentIndex();
-    return Pictures_->rowCount() > 0 && current.isValid() &&
+    return pictures_->rowCount() > 0 && current.isValid() &&
            ListBoxBitmaps->selectionModel()->isSelected(current);
 }
 
@@ -343,7 +343,7 @@ void TFormOrderBMP::PreviewSelection(bool hideOtherwise) {
     previewed_ =
         HasSelection() ? QPersistentModelIndex(ListBoxBitmaps->currentIndex()) : QPersistentModelIndex();
     const QString file = HasSelection() ? PictureFolderIn(SaverDir) +
-                                              Pictures_->Rows()[ListBoxBitmaps->currentIndex().row()].name
+                                              pictures_->Rows()[ListBoxBitmaps->currentIndex().row()].name
                                         : QString();
     if (file.isEmpty() || !FileExists(file)) {
         if (hideOtherwise)
@@ -366,12 +366,12 @@ void TFormOrderBMP::Reorder(const RowOrder &order) {
         return;
     // One step: the rows, the selection and the current row change together, and no pending input
     // runs in between.
-    Pictures_->Reorder(order);
+    pictures_->Reorder(order);
     const QList<int> selected = ListBoxBitmaps->SelectedRows();
     if (!selected.isEmpty()) {
-        ListBoxBitmaps->selectionModel()->setCurrentIndex(Pictures_->index(selected.first()),
+        ListBoxBitmaps->selectionModel()->setCurrentIndex(pictures_->index(selected.first()),
                                                           QItemSelectionModel::NoUpdate);
-        ListBoxBitmaps->scrollTo(Pictures_->index(selected.first()));
+        ListBoxBitmaps->scrollTo(pictures_->index(selected.first()));
     }
     Changed = true;
 }
@@ -393,7 +393,7 @@ void TFormOrderBMP::MoveToTop() {
 
 void TFormOrderBMP::MoveToBottom() {
     if (HasSelection())
-        Reorder(MovedTo(ListBoxBitmaps->SelectionFlags(), Pictures_->rowCount()));
+        Reorder(MovedTo(ListBoxBitmaps->SelectionFlags(), pictures_->rowCount()));
 }
 
 void TFormOrderBMP::DropBefore(int before) {
@@ -403,7 +403,7 @@ void TFormOrderBMP::DropBefore(int before) {
 
 void TFormOrderBMP::SortByDate() {
     // The dates are written "yyyy-MM-dd hh:mm:ss", so they sort as text.
-    Reorder(SortedOrder(Pictures_->Rows(), [](const PictureRow &a, const PictureRow &b) {
+    Reorder(SortedOrder(pictures_->Rows(), [](const PictureRow &a, const PictureRow &b) {
         if (a.note.taken.isEmpty() || b.note.taken.isEmpty())
             return !a.note.taken.isEmpty() && b.note.taken.isEmpty();
         return a.note.taken < b.note.taken;
@@ -411,7 +411,7 @@ void TFormOrderBMP::SortByDate() {
 }
 
 void TFormOrderBMP::SortByName() {
-    Reorder(SortedOrder(Pictures_->Rows(), [](const PictureRow &a, const PictureRow &b) {
+    Reorder(SortedOrder(pictures_->Rows(), [](const PictureRow &a, const PictureRow &b) {
         return NameComesFirst(a.name, b.name);
     }));
 }
@@ -422,7 +422,7 @@ void TFormOrderBMP::SpeedButtonPlayClick() {
     int first = 1;
     if (HasSelection()) {
         const int row = ListBoxBitmaps->currentIndex().row();
-        first = Changed ? int(savedPictures_.indexOf(Pictures_->Rows()[row].name)) + 1 : row + 1;
+        first = Changed ? int(savedPictures_.indexOf(pictures_->Rows()[row].name)) + 1 : row + 1;
     }
     qint64 process = 0;
     StartSequencePreview(SaverDir, SequenceName, std::max(first, 1), &process);
@@ -435,10 +435,10 @@ void TFormOrderBMP::SpeedButtonDeleteClick() {
     const QList<int> rows = ListBoxBitmaps->SelectedRows();
     {
         const QSignalBlocker quiet(ListBoxBitmaps->selectionModel());
-        Pictures_->RemoveRows(rows);
+        pictures_->RemoveRows(rows);
     }
     // The row that took the first removed row's place; none after the last row. The preview follows.
-    SelectRow(rows.first() < Pictures_->rowCount() ? rows.first() : -1);
+    SelectRow(rows.first() < pictures_->rowCount() ? rows.first() : -1);
     Changed = true;
     PreviewSelection(true);
 }
@@ -453,7 +453,7 @@ void TFormOrderBMP::SelectRow(int row) {
 
 void TFormOrderBMP::ShowCaptionOfRow() {
     const bool one = HasSelection();
-    EditCaption->setText(one ? Pictures_->Rows()[ListBoxBitmaps->currentIndex().row()].note.words
+    EditCaption->setText(one ? pictures_->Rows()[ListBoxBitmaps->currentIndex().row()].note.words
                              : QString());
     EditCaption->setEnabled(one);
 }
@@ -463,7 +463,7 @@ void TFormOrderBMP::SavePictures() {
         return;
     QStringList pictures;
     QList<PictureNote> notes;
-    for (const PictureRow &row : Pictures_->Rows()) {
+    for (const PictureRow &row : pictures_->Rows()) {
         pictures.append(row.name);
         notes.append(row.note);
     }

@@ -82,7 +82,7 @@ private:
     // Puts the selected picture's own words into the caption field.
     void ShowCaptionOfRow();
 
-    PictureListModel *Pictures_;
+    PictureListModel *pictures_;
     PictureListView *ListBoxBitmaps;
     SpeedButton *SpeedButtonUp;
     SpeedButton *SpeedButtonDown;

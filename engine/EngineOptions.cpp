@@ -38,6 +38,36 @@ bool ParseSize(const QString &text, QSize &size) {
     return true;
 }
 
+bool IsSequenceOption(const QString &name) {
+    return name == QLatin1String("--sequence") || name == QLatin1String("--first");
+}
+
+// "--sequence NAME" or "--first N" into `only`; false for a bad value.
+bool ParseSequenceOption(const QString &name, const QString &value, SequenceChoice &only) {
+    if (name == QLatin1String("--sequence")) {
+        only.name = value;
+        return !value.trimmed().isEmpty();
+    }
+    bool ok = false;
+    only.first = value.toInt(&ok);
+    return ok && only.first >= 1;
+}
+
+// The options that follow "-s": the sequence a preview shows, each option once.
+EngineOptions ParseSaverPreview(const QStringList &arguments) {
+    EngineOptions options;
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
+        const QString &name = arguments[i];
+        if (!IsSequenceOption(name))
+            return Unknown(name);
+        if (i + 1 >= arguments.size() || !ParseSequenceOption(name, arguments[i + 1], options.only))
+            return BadValue(name, i + 1 < arguments.size() ? arguments[i + 1] : QString());
+    }
+    if (options.only.name.isEmpty() && arguments.size() > 1)
+        return BadValue(QStringLiteral("--sequence"), QString());
+    return options;
+}
+
 bool IsRenderOption(const QString &name) {
     static const QStringList names{QStringLiteral("--render"), QStringLiteral("--frames"),
                                    QStringLiteral("--size"), QStringLiteral("--fps"),
@@ -51,13 +81,15 @@ EngineOptions ParseRender(const QStringList &arguments) {
     RenderOptions &render = options.render;
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
         const QString &name = arguments[i];
-        if (!IsRenderOption(name))
+        if (!IsRenderOption(name) && !IsSequenceOption(name))
             return Unknown(name);
         if (i + 1 >= arguments.size())
             return BadValue(name, QString());
         const QString &value = arguments[i + 1];
         bool ok = false;
-        if (name == QLatin1String("--render")) {
+        if (IsSequenceOption(name)) {
+            ok = ParseSequenceOption(name, value, options.only);
+        } else if (name == QLatin1String("--render")) {
             render.folder = value;
             ok = !value.isEmpty();
         } else if (name == QLatin1String("--frames")) {
@@ -76,6 +108,8 @@ EngineOptions ParseRender(const QStringList &arguments) {
     }
     if (render.folder.isEmpty())
         return BadValue(QStringLiteral("--render"), QString());
+    if (options.only.name.isEmpty() && options.only.first != 1)
+        return BadValue(QStringLiteral("--sequence"), QString());
     return options;
 }
 
@@ -175,11 +209,8 @@ EngineOptions ParseEngineOptions(const QStringList &arguments, const QString &da
         return {};
     const QString &name = arguments.first();
     const QString lower = name.toLower();
-    if (lower == QLatin1String("-s") || lower == QLatin1String("/s")) {
-        if (arguments.size() > 1)
-            return Unknown(arguments[1]);
-        return {};
-    }
+    if (lower == QLatin1String("-s") || lower == QLatin1String("/s"))
+        return ParseSaverPreview(arguments);
     if (lower == QLatin1String("-p") || lower == QLatin1String("/p"))
         return ParsePreviewWindow(arguments);
     if (IsRootSwitch(name) || IsWindowIdSwitch(name) || IsHostSwitch(name) || IsHostSwitchWithValue(name))

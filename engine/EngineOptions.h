@@ -5,7 +5,9 @@
 // or else into the root window; "--window-id ID" / "-window-id ID" draw into the window ID, also
 // beside "--root" in any order (the given window wins), and the X hosts' own "-fps", "-no-fps",
 // "-install" and "-visual V" (one or two dashes) are taken and change nothing. The preview switch
-// "/p ID" ("-p ID", any letter case) draws into the window ID. Anything else is an unknown switch: the engine
+// "/p ID" ("-p ID", any letter case) draws into the window ID. The wizard's preview of one sequence
+// adds "--sequence NAME" and "--first N" after "-s" (or among the render options): only that
+// sequence, from its picture N on. Anything else is an unknown switch: the engine
 // says so on one line and ends with code 0, as a screen saver that Windows starts with a switch it
 // does not offer ("/c") should.
 #include <QSize>
@@ -28,10 +30,18 @@ struct WindowTarget {
     quint32 id = RootWindow; // RootWindow: the root window of the display's default screen
 };
 
+// The one sequence a preview shows, starting at its picture `first` (counted from 1); all when the
+// name is empty.
+struct SequenceChoice {
+    QString name;
+    int first = 1;
+};
+
 struct EngineOptions {
     enum class Mode { Saver, Render, Window, Unknown, BadValue };
     Mode mode = Mode::Saver;
     RenderOptions render;
+    SequenceChoice only;
     WindowTarget window;
     QString message; // for Unknown and BadValue: the one line to print
 };

@@ -34,11 +34,11 @@ void PrintLine(const QString &text) {
 
 } // namespace
 
-int RunSaver(const QString &engineFolder) {
+int RunSaver(const QString &engineFolder, const SequenceChoice &only) {
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return 0;
-    const ShowScript script = ShowScript::Load(engineFolder);
+    const ShowScript script = ShowScript::Load(engineFolder, only);
     const quint64 seed = QRandomGenerator::global()->generate64();
     LiveClock clock;
     // Every window plays the same show with the same seed, so the screens change together; when the
@@ -120,13 +120,13 @@ int RunInWindow(const QString &engineFolder, const HostWindow &host) {
     return QApplication::exec();
 }
 
-int RenderShow(const QString &engineFolder, const RenderOptions &options) {
+int RenderShow(const QString &engineFolder, const RenderOptions &options, const SequenceChoice &only) {
     if (!QDir().mkpath(options.folder)) {
         PrintLine(QStringLiteral("ZANTO.SCR: cannot make the folder \"%1\"").arg(options.folder));
         return 1;
     }
     const QString folder = QDir(options.folder).absolutePath() + QLatin1Char('/');
-    ShowPlayer player(ShowScript::Load(engineFolder), options.size, options.seed);
+    ShowPlayer player(ShowScript::Load(engineFolder, only), options.size, options.seed);
     FrameClock clock(options.fps);
     QByteArray encoded;
     quint64 encodedPaint = 0;

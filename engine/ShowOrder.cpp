@@ -11,7 +11,7 @@ ShowOrder::ShowOrder(const ShowScript &script, quint64 seed, int offset)
     // A stream of its own, so the transitions drawn from the seed do not change with the order.
     : pictures_(script.Pictures()), sequences_(script.Sequences()),
       offset_(pictures_.isEmpty() ? 0 : size_t(std::max(0, offset)) % size_t(pictures_.size())),
-      random_(seed ^ 0x5A4E544F5348464Cull) {}
+      random_(seed ^ 0x5A4E544F5348464Cull), firstStaysFirst_(script.StartsWithFirst()) {}
 
 int ShowOrder::Next() {
     if (pictures_.isEmpty())
@@ -57,6 +57,11 @@ void ShowOrder::NewRound() {
                 std::swap(round_[j], round_[k]);
             }
         }
+    }
+    // A preview from a chosen picture shows it first, in its first round.
+    if (firstStaysFirst_ && !round_.empty()) {
+        std::iter_swap(round_.begin(), std::find(round_.begin(), round_.end(), 0));
+        firstStaysFirst_ = false;
     }
 }
 

@@ -32,6 +32,7 @@ private:
     size_t offset_ = 0;
     int last_ = -1; // the last of the round before
     quint64 random_;
+    bool firstStaysFirst_;
 };
 
 } // namespace zanto

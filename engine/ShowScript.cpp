@@ -33,7 +33,7 @@ QString CaptionText(CaptionKind kind, const QString &picture, const PictureNote 
 
 } // namespace
 
-ShowScript ShowScript::Load(const QString &engineFolder) {
+ShowScript ShowScript::Load(const QString &engineFolder, const SequenceChoice &only) {
     ShowScript script;
     const QString folder = WithTrailingSeparator(engineFolder);
     script.pictureFolder_ = WithTrailingSeparator(folder + ReadSaverCurrent(folder + SaverSettingsFileName));
@@ -52,7 +52,7 @@ ShowScript ShowScript::Load(const QString &engineFolder) {
         const Sequence &sequence = named.sequence;
         const int styleIndex = int(script.styles_.size());
         script.styles_.append(ParseEffect(sequence.effect));
-        ShowSequenceSpan span{int(script.pictures_.size()), 0, sequence.show};
+        ShowSequenceSpan span{int(script.pictures_.size()), 0, sequence.show, named.name};
         for (qsizetype i = 0; i < sequence.pictures.size(); ++i) {
             const QString &picture = sequence.pictures[i];
             if (IsPlainName(picture))
@@ -64,7 +64,26 @@ ShowScript ShowScript::Load(const QString &engineFolder) {
         if (span.count > 0)
             script.sequences_.append(span);
     }
+    if (!only.name.isEmpty())
+        script.KeepOnly(only);
     return script;
+}
+
+void ShowScript::KeepOnly(const SequenceChoice &only) {
+    QVector<ShowPicture> kept;
+    QVector<ShowSequenceSpan> spans;
+    for (const ShowSequenceSpan &span : std::as_const(sequences_)) {
+        if (span.name.compare(only.name.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        const int start = only.first - 1 < span.count ? only.first - 1 : 0;
+        for (int i = 0; i < span.count; ++i)
+            kept.append(pictures_[span.first + (start + i) % span.count]);
+        spans.append({0, span.count, span.show, span.name});
+        break;
+    }
+    pictures_ = std::move(kept);
+    sequences_ = std::move(spans);
+    startsWithFirst_ = true;
 }
 
 } // namespace zanto

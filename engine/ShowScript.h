@@ -7,9 +7,14 @@
 // (through a link) gives an empty script, so nothing outside is ever opened. Missing files give an
 // empty script.
 //
+// A preview of one sequence keeps only that sequence (its name compared without regard to letter
+// case), its pictures from the chosen one on and then from its start, the chosen one first also
+// when they are shuffled; a name the list does not hold shows nothing.
+//
 // Each sequence also says how its pictures are shown: in list order or shuffled, with which caption
 // (resolved here into each picture's text), still or with a gentle pan and zoom; and the project
 // says whether several screens show different pictures.
+#include "EngineOptions.h"
 #include "TransitionStyle.h"
 
 #include <QString>
@@ -30,11 +35,12 @@ struct ShowSequenceSpan {
     int first = 0;
     int count = 0;
     ShowOptions show;
+    QString name;
 };
 
 class ShowScript {
 public:
-    static ShowScript Load(const QString &engineFolder);
+    static ShowScript Load(const QString &engineFolder, const SequenceChoice &only = {});
 
     const QString &PictureFolder() const { return pictureFolder_; }
     // The picture folder with its links resolved; pictures are opened only inside it.
@@ -48,14 +54,19 @@ public:
     bool EachScreen() const { return eachScreen_; }
     int StandMs() const { return standMs_; }
     bool IsEmpty() const { return pictures_.isEmpty(); }
+    // Whether the first picture comes first, even in a shuffled sequence (a preview from a picture).
+    bool StartsWithFirst() const { return startsWithFirst_; }
 
 private:
+    void KeepOnly(const SequenceChoice &only);
+
     QString pictureFolder_;
     QString realPictureFolder_;
     QVector<ShowPicture> pictures_;
     QVector<TransitionStyle> styles_;
     QVector<ShowSequenceSpan> sequences_;
     bool eachScreen_ = false;
+    bool startsWithFirst_ = false;
     int standMs_ = StandMilliseconds(30);
 };
 

@@ -55,8 +55,8 @@ int main(int argc, char **argv) {
     zanto::ApplyPictureBudget();
     const QString engineFolder = QCoreApplication::applicationDirPath();
     if (options.mode == zanto::EngineOptions::Mode::Render)
-        return zanto::RenderShow(engineFolder, options.render);
+        return zanto::RenderShow(engineFolder, options.render, options.only);
     if (options.mode == zanto::EngineOptions::Mode::Window)
         return zanto::RunInWindow(engineFolder, host);
-    return zanto::RunSaver(engineFolder);
+    return zanto::RunSaver(engineFolder, options.only);
 }

@@ -1,6 +1,7 @@
 #include "SelAction.h"
 
 #include "FontUtil.h"
+#include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
 
@@ -11,6 +12,7 @@ constexpr int FieldTop = 44;
 constexpr int FieldHeight = 26;
 constexpr int NameLabelWidth = 120;
 constexpr int RowStep = ButtonHeight + 12;
+constexpr int PlayWidth = 110;
 } // namespace
 
 TFormSelAction::TFormSelAction(Navigator &navigator, WizGlobals &globals)
@@ -21,13 +23,18 @@ TFormSelAction::TFormSelAction(Navigator &navigator, WizGlobals &globals)
       SpeedButtonDelete(new SpeedButton("SpeedButtonDelete", 6, PanelContainer)),
       LabelDelete(new PageLabel("LabelDelete", 6, PanelContainer)),
       SpeedButtonOrder(new SpeedButton("SpeedButtonOrder", 5, PanelContainer)),
-      LabelOrder(new PageLabel("LabelOrder", 5, PanelContainer)) {
+      LabelOrder(new PageLabel("LabelOrder", 5, PanelContainer)),
+      SpeedButtonPlay(new SpeedButton("SpeedButtonPlay", 8, PanelContainer)),
+      previewWatch_(new PreviewWatch(this, [this] { navigator_.BringToFront(); })) {
     EditName->setObjectName("EditName");
     MakeReadOnlyField(*EditName);
     const int margin = SpeedButtonExit->x();
     LabelName->setGeometry(margin, FieldTop, NameLabelWidth, FieldHeight);
-    EditName->setGeometry(margin + NameLabelWidth + 4, FieldTop, PanelWidth - 2 * margin - NameLabelWidth - 4,
-                          FieldHeight);
+    // The preview button stands at the end of the name's row, for want of a row of its own.
+    const int fieldX = margin + NameLabelWidth + 4;
+    const int playX = PanelWidth - margin - PlayWidth;
+    EditName->setGeometry(fieldX, FieldTop, playX - 6 - fieldX, FieldHeight);
+    SpeedButtonPlay->setGeometry(playX, FieldTop - 2, PlayWidth, FieldHeight + 4);
     LabelName->SetLabelFor(EditName);
 
     // From top to bottom: edit, delete, order, then the template's help and exit.
@@ -35,7 +42,8 @@ TFormSelAction::TFormSelAction(Navigator &navigator, WizGlobals &globals)
     PlaceRow(SpeedButtonOrder, LabelOrder, helpY - RowStep);
     PlaceRow(SpeedButtonDelete, LabelDelete, helpY - 2 * RowStep);
     PlaceRow(SpeedButtonEdit, LabelEdit, helpY - 3 * RowStep);
-    setTabOrder(EditName, SpeedButtonEdit);
+    setTabOrder(EditName, SpeedButtonPlay);
+    setTabOrder(SpeedButtonPlay, SpeedButtonEdit);
     setTabOrder(SpeedButtonEdit, SpeedButtonDelete);
     setTabOrder(SpeedButtonDelete, SpeedButtonOrder);
     setTabOrder(SpeedButtonOrder, SpeedButtonHelp);
@@ -44,11 +52,17 @@ TFormSelAction::TFormSelAction(Navigator &navigator, WizGlobals &globals)
     OnClick(SpeedButtonEdit, &TFormSelAction::SpeedButtonEditClick);
     OnClick(SpeedButtonOrder, &TFormSelAction::SpeedButtonOrderClick);
     OnClick(SpeedButtonDelete, &TFormSelAction::SpeedButtonDeleteClick);
+    OnClick(SpeedButtonPlay, &TFormSelAction::SpeedButtonPlayClick);
 }
 
 void TFormSelAction::FormCreate() {
     TFormTemplate::FormCreate();
     LoadPageTexts(QStringLiteral("ACTION"));
+    // The preview button has no label beside it: what it does is its tooltip and description.
+    const QString says = ProfileFile(globals_.CatalogPath())
+                             .ReadString(QStringLiteral("ACTION"), QStringLiteral("L08"), QString());
+    SpeedButtonPlay->setToolTip(says);
+    DescribeControl(*SpeedButtonPlay, says, false);
 }
 
 void TFormSelAction::FormClose(CloseAction &action) {
@@ -78,6 +92,12 @@ void TFormSelAction::SpeedButtonEditClick() {
 void TFormSelAction::SpeedButtonOrderClick() {
     navigator_.OrderSequence(SaverDir, SequenceName);
     hide();
+}
+
+void TFormSelAction::SpeedButtonPlayClick() {
+    qint64 process = 0;
+    StartSequencePreview(SaverDir, SequenceName, 1, &process);
+    previewWatch_->Watch(process);
 }
 
 void TFormSelAction::SpeedButtonDeleteClick() {

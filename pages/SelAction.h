@@ -1,6 +1,7 @@
 #pragma once
 // The sequence action page: the crossroads for one sequence of a saver project. From here the
-// sequence is edited, its pictures reordered, or the sequence deleted.
+// sequence is edited, its pictures reordered, previewed alone, or the sequence deleted.
+#include "PreviewWatch.h"
 #include "Template.h"
 
 #include <QLineEdit>
@@ -21,6 +22,8 @@ public:
     void SpeedButtonEditClick();
     void SpeedButtonOrderClick();
     void SpeedButtonDeleteClick();
+    // Plays this sequence alone, full screen, from its first picture.
+    void SpeedButtonPlayClick();
 
     QString SaverDir;
     QString SequenceName;
@@ -34,6 +37,8 @@ private:
     PageLabel *LabelDelete;
     SpeedButton *SpeedButtonOrder;
     PageLabel *LabelOrder;
+    SpeedButton *SpeedButtonPlay;
+    PreviewWatch *previewWatch_;
 };
 
 } // namespace zanto

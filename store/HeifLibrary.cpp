@@ -36,7 +36,11 @@ const HeifLibrary *Load() {
         Find(library, "heif_image_release", heif.image_release) &&
         Find(library, "heif_image_get_plane_readonly", heif.image_get_plane_readonly) &&
         Find(library, "heif_image_get_width", heif.image_get_width) &&
-        Find(library, "heif_image_get_height", heif.image_get_height);
+        Find(library, "heif_image_get_height", heif.image_get_height) &&
+        Find(library, "heif_image_handle_get_list_of_metadata_block_IDs",
+             heif.image_handle_get_list_of_metadata_block_IDs) &&
+        Find(library, "heif_image_handle_get_metadata_size", heif.image_handle_get_metadata_size) &&
+        Find(library, "heif_image_handle_get_metadata", heif.image_handle_get_metadata);
     // The library stays loaded to the end: pictures may be decoded at any time.
     if (!complete)
         return nullptr;

@@ -23,6 +23,9 @@ struct HeifLibrary {
     decltype(&::heif_image_get_plane_readonly) image_get_plane_readonly;
     decltype(&::heif_image_get_width) image_get_width;
     decltype(&::heif_image_get_height) image_get_height;
+    decltype(&::heif_image_handle_get_list_of_metadata_block_IDs) image_handle_get_list_of_metadata_block_IDs;
+    decltype(&::heif_image_handle_get_metadata_size) image_handle_get_metadata_size;
+    decltype(&::heif_image_handle_get_metadata) image_handle_get_metadata;
 };
 
 // libheif, loaded and started on the first call (safe on any thread); null when it is not installed

@@ -473,11 +473,11 @@ DecodedPicture ReadPicturePreview(const QString &path, const QSize &box, const D
     return ReadPictureInto(path, std::nullopt, box, stop, Qt::KeepAspectRatio);
 }
 
-DecodedPicture ReadPictureStretched(const QString &path, const QSize &box, const DecodeStop &stop) {
+DecodedPicture ReadStoredPicture(const QString &path, const QSize &box, const DecodeStop &stop) {
     const std::optional<PictureFormat> format = FormatOfStoredName(QFileInfo(path).fileName());
     if (!format)
         return {{}, DecodeFailure::NotAPicture};
-    return ReadPictureInto(path, format, box, stop, Qt::IgnoreAspectRatio);
+    return ReadPictureInto(path, format, box, stop, Qt::KeepAspectRatio);
 }
 
 } // namespace zanto

@@ -101,9 +101,8 @@ std::optional<QByteArray> ConvertToBitmapFile(const QString &path, const DecodeS
 // for showing it before it is picked; null when it cannot be read, is over the budget, takes too
 // long or `stop` ends it.
 DecodedPicture ReadPicturePreview(const QString &path, const QSize &box, const DecodeStop &stop);
-// A stored picture, read as the format its name says, filling `box` whatever the picture's
-// proportions, as a frame that stretches it shows it.
-DecodedPicture ReadPictureStretched(const QString &path, const QSize &box,
-                                    const DecodeStop &stop = DecodeStop());
+// A stored picture, read as the format its name says, scaled into `box`, keeping its proportions.
+DecodedPicture ReadStoredPicture(const QString &path, const QSize &box,
+                                 const DecodeStop &stop = DecodeStop());
 
 } // namespace zanto

@@ -1,10 +1,13 @@
 #include "PictureDate.h"
 
+#include "HeifLibrary.h"
+#include "PictureConversion.h"
 #include "ReadOnlyFile.h"
 
 #include <QDateTime>
 #include <QFile>
 
+#include <memory>
 #include <optional>
 
 namespace zanto {
@@ -181,10 +184,48 @@ QByteArrayView TiffInWebp(QByteArrayView head) {
     return {};
 }
 
+bool IsHeif(QByteArrayView bytes) {
+    return bytes.size() >= 12 && bytes.sliced(4, 4) == "ftyp";
+}
+
+// The TIFF block of a HEIF file's (a HEIC photo's) primary picture: its first "Exif" metadata block,
+// as libheif gives it, begins with the offset of the TIFF header after those four bytes.
+QByteArray TiffInHeif(const QByteArray &file) {
+    const HeifLibrary *heif = Heif();
+    if (heif == nullptr)
+        return {};
+    std::unique_ptr<heif_context, decltype(heif->context_free)> context(heif->context_alloc(),
+                                                                        heif->context_free);
+    if (!context || heif->context_read_from_memory_without_copy(context.get(), file.constData(),
+                                                                size_t(file.size()), nullptr)
+                            .code != heif_error_Ok)
+        return {};
+    heif_image_handle *rawHandle = nullptr;
+    if (heif->context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(heif->image_handle_release)> handle(
+        rawHandle, heif->image_handle_release);
+    heif_item_id id = 0;
+    if (heif->image_handle_get_list_of_metadata_block_IDs(handle.get(), "Exif", &id, 1) != 1)
+        return {};
+    const size_t size = heif->image_handle_get_metadata_size(handle.get(), id);
+    if (size < 4 || size > size_t(PictureDateHeadBytes))
+        return {};
+    QByteArray exif(qsizetype(size), Qt::Uninitialized);
+    if (heif->image_handle_get_metadata(handle.get(), id, exif.data()).code != heif_error_Ok)
+        return {};
+    const quint32 offset = BigEndian32(exif, 0);
+    if (offset > quint32(exif.size() - 4))
+        return {};
+    return exif.sliced(4 + offset);
+}
+
 } // namespace
 
 QString DateTakenIn(const QByteArray &head) {
     const QByteArrayView bytes(head);
+    if (IsHeif(bytes))
+        return DateInTiff(TiffInHeif(head));
     if (bytes.startsWith("\xFF\xD8"))
         return DateInTiff(TiffInJpeg(bytes));
     if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
@@ -203,7 +244,12 @@ QString ReadDateTaken(const QString &path) {
     QFile file;
     if (!file.open(opened.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};
-    return DateTakenIn(file.read(PictureDateHeadBytes));
+    // A HEIC photo keeps its EXIF block where its metadata items say, often after the picture: it
+    // is read whole, as its conversion reads it.
+    QByteArray head = file.read(PictureDateHeadBytes);
+    if (IsHeif(head) && file.size() <= PictureFileLimit)
+        head += file.read(PictureFileLimit - head.size());
+    return DateTakenIn(head);
 }
 
 } // namespace zanto

@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
 #include <unistd.h>
 
@@ -183,12 +184,26 @@ void CopyEngineIntoProject(const QString &saverRoot, const QString &projectFolde
     CopyFileReplace(WithTrailingSeparator(saverRoot) + EngineFileName, target);
 }
 
-void StartPreview(const QString &projectFolder, qint64 *processId) {
+namespace {
+void StartEngine(const QString &projectFolder, const QStringList &arguments, qint64 *processId) {
     const QString folder = WithTrailingSeparator(projectFolder);
     if (processId)
         *processId = 0;
-    if (!StartProgram(folder + EngineFileName, {QStringLiteral("-s")}, folder, processId) && processId)
+    if (!StartProgram(folder + EngineFileName, arguments, folder, processId) && processId)
         *processId = 0;
+}
+} // namespace
+
+void StartPreview(const QString &projectFolder, qint64 *processId) {
+    StartEngine(projectFolder, {QStringLiteral("-s")}, processId);
+}
+
+void StartSequencePreview(const QString &projectFolder, const QString &sequenceName, int firstPicture,
+                          qint64 *processId) {
+    StartEngine(projectFolder,
+                {QStringLiteral("-s"), QStringLiteral("--sequence"), Trimmed(sequenceName),
+                 QStringLiteral("--first"), QString::number(std::max(firstPicture, 1))},
+                processId);
 }
 
 bool PreviewRunning(qint64 processId) {

@@ -67,6 +67,10 @@ void CopyEngineIntoProject(const QString &saverRoot, const QString &projectFolde
 // Starts the project's engine full screen ("-s"), working folder the project folder; not waited
 // for; silent on failure. `processId`, when given, receives the saver's process id (0 on failure).
 void StartPreview(const QString &projectFolder, qint64 *processId = nullptr);
+// Starts the project's engine full screen on one sequence alone, from its picture `firstPicture`
+// (counted from 1) on; otherwise as StartPreview.
+void StartSequencePreview(const QString &projectFolder, const QString &sequenceName, int firstPicture,
+                          qint64 *processId = nullptr);
 // True while the preview of that process id runs.
 bool PreviewRunning(qint64 processId);
 

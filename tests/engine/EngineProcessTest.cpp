@@ -78,6 +78,49 @@ TEST(EngineRender, ColoursDominateInTurnAtTheSpeed) {
     EXPECT_EQ(DominantColour(QImage(FramePath(out, 33))), QStringLiteral("mixed"));
 }
 
+// The preview of one sequence from one of its pictures: that sequence alone, from that picture on,
+// then from its start; the other sequences never show. Also when the sequence is shuffled.
+TEST(EngineRender, OneSequenceFromAChosenPictureShowsThatSequenceAlone) {
+    for (const QString &extra : {QString(), QStringLiteral("Order=Shuffle\r\n")}) {
+        SCOPED_TRACE(extra.toStdString());
+        SaverFolder saver;
+        saver.WriteSettings();
+        for (const auto &[name, colour] : {std::pair{"red.bmp", Qt::red}, std::pair{"green.bmp", Qt::green},
+                                           std::pair{"blue.bmp", Qt::blue}})
+            saver.WriteBitmap(QString::fromLatin1(name), {320, 240}, colour);
+        saver.WriteSequences(
+            {{QStringLiteral("Sky"), QStringLiteral("Spin|2|1"), {QStringLiteral("blue.bmp")}},
+             {QStringLiteral("Birds"),
+              QStringLiteral("Spin|2|1"),
+              {QStringLiteral("red.bmp"), QStringLiteral("green.bmp")},
+              extra}});
+        const QString engine = PlaceEngine(saver);
+        const QString out = saver.Path() + QStringLiteral("frames");
+        // 4 frames a second for 9 s: each picture spins in for 0.5 s and stands 1 s.
+        QStringList arguments = RenderArguments(out, 36, 4, 7);
+        arguments << QStringLiteral("--sequence") << QStringLiteral("BIRDS") << QStringLiteral("--first")
+                  << QStringLiteral("2");
+        ASSERT_EQ(RunProcess(engine, arguments).code, 0);
+        QStringList standing;
+        for (int n = 1; n <= 36; ++n) {
+            const QString colour = DominantColour(QImage(FramePath(out, n)));
+            if (colour != QStringLiteral("mixed") && colour != QStringLiteral("black") &&
+                (standing.isEmpty() || standing.last() != colour))
+                standing.append(colour);
+        }
+        ASSERT_GE(standing.size(), 3);
+        EXPECT_EQ(standing.first(), QStringLiteral("green"));
+        EXPECT_FALSE(standing.contains(QStringLiteral("blue"))) << standing.join(u' ').toStdString();
+        if (extra.isEmpty()) {
+            EXPECT_EQ(standing.mid(0, 4), QStringList({"green", "red", "green", "red"}));
+        }
+        // Without the switch the saver plays every sequence, from the first.
+        const QString all = saver.Path() + QStringLiteral("all");
+        ASSERT_EQ(RunProcess(engine, RenderArguments(all, 4, 4, 7)).code, 0);
+        EXPECT_EQ(DominantColour(QImage(FramePath(all, 4))), QStringLiteral("blue"));
+    }
+}
+
 TEST(EngineRender, SameSeedSameBytes) {
     SaverFolder saver;
     saver.WriteThreeColours(QStringLiteral("Random|6|1"));

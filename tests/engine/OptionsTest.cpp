@@ -114,6 +114,31 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"-fps"}, Mode::Unknown, 0, "0x5"},
         ArgumentsCase{{"-visual", "default", "-install"}, Mode::Unknown}));
 
+// The wizard's preview of one sequence, full screen or rendered; never in a host's window.
+INSTANTIATE_TEST_SUITE_P(
+    OneSequence, CommandLine,
+    ::testing::Values(ArgumentsCase{{"-s", "--sequence", "Birds"}, Mode::Saver},
+                      ArgumentsCase{{"/S", "--sequence", "Birds", "--first", "3"}, Mode::Saver},
+                      ArgumentsCase{{"-s", "--first", "3", "--sequence", "Sea and sand"}, Mode::Saver},
+                      ArgumentsCase{{"--render", "out", "--sequence", "Birds", "--first", "2"}, Mode::Render},
+                      ArgumentsCase{{"-s", "--sequence"}, Mode::BadValue},
+                      ArgumentsCase{{"-s", "--sequence", " "}, Mode::BadValue},
+                      ArgumentsCase{{"-s", "--first", "3"}, Mode::BadValue},
+                      ArgumentsCase{{"-s", "--sequence", "Birds", "--first", "0"}, Mode::BadValue},
+                      ArgumentsCase{{"-s", "--sequence", "Birds", "--first", "two"}, Mode::BadValue},
+                      ArgumentsCase{{"--render", "out", "--first", "2"}, Mode::BadValue},
+                      ArgumentsCase{{"-s", "--sequence", "Birds", "--colour", "red"}, Mode::Unknown},
+                      ArgumentsCase{{"--root", "--sequence", "Birds"}, Mode::Unknown},
+                      ArgumentsCase{{"/p", "1234", "--sequence", "Birds"}, Mode::Unknown}));
+
+TEST(CommandLine, ReadsTheSequenceOfAPreview) {
+    const EngineOptions options = ParseEngineOptions({"-s", "--sequence", "Sea and sand", "--first", "12"});
+    EXPECT_EQ(options.only.name, QStringLiteral("Sea and sand"));
+    EXPECT_EQ(options.only.first, 12);
+    EXPECT_TRUE(ParseEngineOptions({"-s"}).only.name.isEmpty());
+    EXPECT_EQ(ParseEngineOptions({"-s", "--sequence", "Birds"}).only.first, 1);
+}
+
 TEST(CommandLine, ReadsTheRenderValues) {
     const EngineOptions options = ParseEngineOptions(
         {"--render", "dir", "--frames", "12", "--size", "1920x1080", "--fps", "12.5", "--seed", "99"});

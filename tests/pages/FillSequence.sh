@@ -69,8 +69,9 @@ wait_for '^show TFormOrderBMP'
 # The last picture (red) is chosen and moved up twice, to the top.
 key Down Down Tab space space
 say "shot $work/order-page.png" 4
-# Back, past the caption field, Remove and Help: the save question (Yes), then the Done notice.
-key Tab Tab Tab Tab Tab space
+# Back, past the down, sort and play buttons, the caption field, Remove and Help: the save question
+# (Yes), then the Done notice.
+key Tab Tab Tab Tab Tab Tab Tab space
 wait_for '^show QMessageBox' 2
 key Return
 wait_for '^show QMessageBox' 3

@@ -4,18 +4,30 @@
 #include "Define.h"
 #include "ExifFixture.h"
 #include "Order.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
+#include "SaverPages.h"
 #include "SequenceFile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+
+#include <memory>
 
 #include <sys/stat.h>
+
+// Test failures show lists of names as text.
+inline void PrintTo(const QStringList &names, std::ostream *os) {
+    *os << names.join(QStringLiteral(", ")).left(400).toStdString();
+}
 
 namespace zanto::test {
 namespace {
@@ -37,29 +49,30 @@ protected:
         wizard_->FormOrderBMP->OpenSequence(Project(), QStringLiteral("Birds"));
         return *wizard_->FormOrderBMP;
     }
-    static QListWidget &List(TFormOrderBMP &page) { return *Find<QListWidget>(page, "ListBoxBitmaps"); }
-    static QStringList Rows(TFormOrderBMP &page) {
-        QStringList rows;
-        for (int i = 0; i < List(page).count(); ++i)
-            rows.append(List(page).item(i)->text());
-        return rows;
+    static PictureListView &List(TFormOrderBMP &page) {
+        return *Find<PictureListView>(page, "ListBoxBitmaps");
     }
-    // The row a person sees selected; -1 when none is.
+    static QStringList Rows(TFormOrderBMP &page) { return page.Pictures(); }
+    // The row a person sees selected (the current one); -1 when none is.
     static int SelectedRow(TFormOrderBMP &page) {
-        return ListBoxHasSelection(List(page)) ? List(page).currentRow() : -1;
+        const QModelIndex current = List(page).currentIndex();
+        return current.isValid() && List(page).selectionModel()->isSelected(current) ? current.row() : -1;
     }
-    // The colour the preview shows, or "hidden".
+    // The colour the preview shows once the picture asked for is read, or "hidden".
     static QString Preview(TFormOrderBMP &page) {
         auto *image = Find<QLabel>(page, "ImageFrame");
+        WaitUntil([&] { return !page.PreviewReading(); });
         if (!image->isVisibleTo(&page))
             return QStringLiteral("hidden");
-        return image->pixmap().toImage().pixelColor(0, 0).name();
+        const QImage shown = image->pixmap().toImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2).name();
     }
-    // Selects a row as a person does, with the mouse.
-    static void ClickRow(TFormOrderBMP &page, int row) {
-        QListWidget &list = List(page);
-        const QRect rect = list.visualItemRect(list.item(row));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    // Selects a row as a person does, with the mouse (with Shift or Ctrl to select several).
+    static void ClickRow(TFormOrderBMP &page, int row, Qt::KeyboardModifiers keys = {}) {
+        PictureListView &list = List(page);
+        list.scrollTo(list.model()->index(row, 0));
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, keys, rect.center());
     }
 };
 
@@ -93,14 +106,15 @@ TEST_F(OrderTest, GlyphButtonsStandBesideTheListAndAreNamedForScreenReaders) {
 
     QStringList visited;
     QWidget *control = &List(page);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
         while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "EditCaption",
-                                    "SpeedButtonDelete", "SpeedButtonHelp", "SpeedButtonExit"}));
+    EXPECT_EQ(visited, QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "SpeedButtonSort",
+                                    "SpeedButtonPlay", "EditCaption", "SpeedButtonDelete", "SpeedButtonHelp",
+                                    "SpeedButtonExit"}));
 }
 
 TEST_F(OrderTest, MissingKeysNameTheGlyphButtonsWithTheDefault) {
@@ -117,10 +131,11 @@ TEST_F(OrderTest, OpensWithTheFirstPictureSelectedAndPreviewed) {
     EXPECT_EQ(page.LoadedCount, 3);
     EXPECT_EQ(SelectedRow(page), 0);
     EXPECT_EQ(Preview(page), QStringLiteral("#ff0000"));
-    // The picture fills the frame inside its border.
+    // The picture keeps its proportions, centred in the frame: the 8 x 6 bitmap as wide as the frame.
     auto *image = Find<QLabel>(page, "ImageFrame");
     EXPECT_EQ(image->geometry(), Find<QFrame>(page, "PanelFrame")->contentsRect());
-    EXPECT_TRUE(image->hasScaledContents());
+    EXPECT_FALSE(image->hasScaledContents());
+    EXPECT_EQ(image->pixmap().size(), QSize(8, 6).scaled(image->size(), Qt::KeepAspectRatio));
 }
 
 TEST_F(OrderTest, OpeningHidesTheLastPreviewUntilAPictureLoads) {
@@ -174,8 +189,14 @@ TEST_F(OrderTest, MovesAndRemovalsChangeTheRowsAndSelection) {
         EXPECT_EQ(Rows(page), c.rows);
         EXPECT_EQ(SelectedRow(page), c.selected);
         EXPECT_EQ(page.Changed, c.changed);
-        // Moving or removing never changes the preview.
-        EXPECT_EQ(Preview(page), previewBefore);
+        // A move keeps the preview on the moved picture; after a removal it shows the picture that
+        // took the removed one's place, or nothing.
+        const QString shown =
+            c.selected < 0 ? QStringLiteral("hidden")
+            : QString(c.button) == QLatin1String("SpeedButtonDelete")
+                ? QColor(c.rows[c.selected] == QLatin1String("blue.bmp") ? Qt::blue : Qt::green).name()
+                : previewBefore;
+        EXPECT_EQ(Preview(page), shown);
         page.Changed = false;
         page.hide();
     }
@@ -207,11 +228,13 @@ TEST_F(OrderTest, ThePreviewFollowsTheChosenRowAndKeepsItsPictureForAMissingFile
     QTest::keyClick(&List(page), Qt::Key_Down);
     EXPECT_EQ(SelectedRow(page), 2);
     EXPECT_EQ(Preview(page), QStringLiteral("#0000ff"));
-    // After a removal the preview keeps the removed picture until a row is chosen; a click on the
-    // row that took its place shows that one.
+    // After a removal the preview follows the selection to the row that took the removed one's
+    // place; when that one's file is missing, it shows nothing rather than the removed picture.
     ClickRow(page, 0);
     Click(page, "SpeedButtonDelete");
-    EXPECT_EQ(Preview(page), QStringLiteral("#ff0000"));
+    EXPECT_EQ(Rows(page), QStringList({"gone.bmp", "blue.bmp"}));
+    EXPECT_EQ(SelectedRow(page), 0);
+    EXPECT_EQ(Preview(page), QStringLiteral("hidden"));
     ClickRow(page, 1);
     EXPECT_EQ(Preview(page), QStringLiteral("#0000ff"));
     EXPECT_TRUE(Dialogs().boxes.empty());
@@ -233,6 +256,7 @@ TEST_F(OrderTest, CompressedPicturesArePreviewedTurnedTheWayTheyAreShown) {
     ASSERT_TRUE(green.save(PictureFolder() + QStringLiteral("logo.PNG"), "PNG"));
     WriteSequenceFile("[INDEX]\nItems=1\n01=Birds\n[Birds]\nItems=2\n01=phone.jpg\n02=logo.PNG\n");
     TFormOrderBMP &page = Open();
+    Preview(page);
     const QImage shown = Find<QLabel>(page, "ImageFrame")->pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_GT(shown.pixelColor(2, 2).red(), 200);
@@ -247,7 +271,9 @@ TEST_F(OrderTest, CompressedPicturesArePreviewedTurnedTheWayTheyAreShown) {
 TEST_F(OrderTest, AnUnreadableBitmapShowsTheLoadingErrorAndKeepsThePreview) {
     WriteBytes(PictureFolder() + QStringLiteral("green.bmp"), "not a bitmap");
     TFormOrderBMP &page = Open();
+    ASSERT_EQ(Preview(page), QStringLiteral("#ff0000"));
     ClickRow(page, 1);
+    Preview(page);
     ASSERT_EQ(Dialogs().boxes.size(), 1u);
     EXPECT_EQ(Dialogs().boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(Dialogs().boxes[0].caption, QStringLiteral("ZANTO Wizard"));
@@ -261,7 +287,9 @@ TEST_F(OrderTest, APipeNamedLikeABitmapIsReportedWithoutHoldingUpThePage) {
     QFile::remove(pipe);
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     TFormOrderBMP &page = Open();
+    ASSERT_EQ(Preview(page), QStringLiteral("#ff0000"));
     ClickRow(page, 1); // a blocking open would never return here
+    Preview(page);
     ASSERT_EQ(Dialogs().boxes.size(), 1u);
     EXPECT_TRUE(Dialogs().boxes[0].text.contains(pipe)) << Dialogs().boxes[0].text.toStdString();
     EXPECT_EQ(Preview(page), QStringLiteral("#ff0000"));
@@ -270,9 +298,9 @@ TEST_F(OrderTest, APipeNamedLikeABitmapIsReportedWithoutHoldingUpThePage) {
 TEST_F(OrderTest, AnUnreadableFirstPictureIsReportedAndThePageOpensAllTheSame) {
     WriteBytes(PictureFolder() + QStringLiteral("red.bmp"), "not a bitmap");
     TFormOrderBMP &page = Open();
+    EXPECT_EQ(Preview(page), QStringLiteral("hidden"));
     EXPECT_EQ(Dialogs().boxes.size(), 1u);
     EXPECT_TRUE(page.isVisible());
-    EXPECT_EQ(Preview(page), QStringLiteral("hidden"));
     // It can be taken out of the sequence.
     Click(page, "SpeedButtonDelete");
     EXPECT_EQ(Rows(page), QStringList({"green.bmp", "blue.bmp"}));
@@ -341,7 +369,6 @@ TEST_F(OrderTest, OwnCaptionsFollowTheirPicturesIntoTheFile) {
     EXPECT_EQ(field->text(), QString());
     ClickRow(page, 1);
     EXPECT_EQ(SelectedRow(page), 1);
-    EXPECT_EQ(List(page).item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("Grass"));
     EXPECT_EQ(field->text(), QStringLiteral("Grass"));
 
     // Typed for the first picture, which then moves down one row; the field follows the selection.
@@ -382,6 +409,233 @@ TEST_F(OrderTest, RefusedSaveKeepsThePageAndItsChanges) {
     EXPECT_TRUE(page.isVisible());
     EXPECT_TRUE(page.Changed);
     EXPECT_FALSE(wizard_->FormDefine->isVisible());
+}
+
+// A sequence of 1,000 pictures "p0001.bmp" to "p1000.bmp" (no files: nothing to preview).
+class BigOrderTest : public OrderTest {
+protected:
+    static constexpr int Count = 1000;
+    BigOrderTest() {
+        for (int i = 1; i <= Count; ++i)
+            names_.append(QStringLiteral("p%1.bmp").arg(i, 4, 10, QLatin1Char('0')));
+        WriteBytes(SeqFile(), FileWith(names_));
+    }
+    // The sequence file as the order page writes it for these pictures.
+    static QByteArray FileWith(const QStringList &pictures) {
+        QString text = QStringLiteral("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=%1\r\n"
+                                      "Effect=Spin|6|1\r\n")
+                           .arg(pictures.size());
+        for (int i = 0; i < pictures.size(); ++i)
+            text += QStringLiteral("%1=%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(pictures[i]);
+        return text.toUtf8();
+    }
+    static void Keys(TFormOrderBMP &page, Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(&List(page), key, Qt::ControlModifier);
+    }
+    // Drops the dragged rows on the upper half of `row`, as a drag of the list's own rows ends.
+    static void DropOn(TFormOrderBMP &page, int row, const QMimeData &data) {
+        PictureListView &list = List(page);
+        list.scrollTo(list.model()->index(row, 0));
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        const QPoint at(rect.left() + 4, rect.top() + 2);
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &drop);
+    }
+    // The names `rows` (positions in `from`) taken out and put back before the name `before`.
+    static QStringList Moved(QStringList from, QList<int> rows, const QString &before) {
+        QStringList taken;
+        for (const int row : rows)
+            taken.append(from[row]);
+        std::sort(rows.begin(), rows.end(), std::greater<>());
+        for (const int row : rows)
+            from.removeAt(row);
+        const qsizetype at = before.isEmpty() ? from.size() : from.indexOf(before);
+        for (qsizetype i = 0; i < taken.size(); ++i)
+            from.insert(at + i, taken[i]);
+        return from;
+    }
+    QStringList names_;
+};
+
+TEST_F(BigOrderTest, KeysMultipleSelectionsAndDropsPutAnyPictureAnywhereAndSaveTheOrder) {
+    TFormOrderBMP &page = Open();
+    ASSERT_EQ(Rows(page), names_);
+    List(page).setFocus();
+    QStringList expected = names_;
+
+    // The last picture to the top: it is selected, then Ctrl+Home.
+    QTest::keyClick(&List(page), Qt::Key_End);
+    Keys(page, Qt::Key_Home);
+    expected = Moved(expected, {999}, expected[0]);
+    EXPECT_EQ(Rows(page), expected);
+    EXPECT_EQ(SelectedRow(page), 0);
+    EXPECT_TRUE(page.Changed);
+
+    // Three neighbours (Shift) and one far away (Ctrl) go to the bottom together, keeping their
+    // order, then one place up each with Ctrl+Up and back down with the down button.
+    ClickRow(page, 10);
+    ClickRow(page, 12, Qt::ShiftModifier);
+    ClickRow(page, 500, Qt::ControlModifier);
+    EXPECT_EQ(List(page).SelectedRows(), QList<int>({10, 11, 12, 500}));
+    Keys(page, Qt::Key_End);
+    expected = Moved(expected, {10, 11, 12, 500}, QString());
+    EXPECT_EQ(Rows(page), expected);
+    EXPECT_EQ(List(page).SelectedRows(), QList<int>({996, 997, 998, 999}));
+    Keys(page, Qt::Key_Up);
+    expected = Moved(expected, {996, 997, 998, 999}, expected[995]);
+    EXPECT_EQ(Rows(page), expected);
+    Click(page, "SpeedButtonDown");
+    expected = Moved(expected, {995, 996, 997, 998}, QString());
+    EXPECT_EQ(Rows(page), expected);
+    // At the bottom already: nothing moves.
+    Keys(page, Qt::Key_Down);
+    Keys(page, Qt::Key_End);
+    EXPECT_EQ(Rows(page), expected);
+
+    // Two pictures dragged from the top half to row 700: they stand before the picture that was there.
+    ClickRow(page, 3);
+    ClickRow(page, 250, Qt::ControlModifier);
+    const std::unique_ptr<QMimeData> drag(
+        List(page).model()->mimeData(List(page).selectionModel()->selectedRows()));
+    const QString target = expected[700];
+    const QString dragged = expected[3];
+    DropOn(page, 700, *drag);
+    expected = Moved(expected, {3, 250}, target);
+    EXPECT_EQ(Rows(page), expected);
+    EXPECT_EQ(Rows(page)[698], dragged) << "before the target, two rows taken from above it";
+    EXPECT_EQ(List(page).SelectedRows(), QList<int>({698, 699}));
+
+    // A drop from elsewhere (files of a file manager, another list) moves nothing.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(PictureFolder() + QStringLiteral("p0001.bmp"))});
+    DropOn(page, 5, files);
+    QMimeData forged;
+    forged.setData(PictureListModel::RowsMimeType, "1:2");
+    DropOn(page, 5, forged);
+    EXPECT_EQ(Rows(page), expected);
+
+    // Delete takes the selected pictures out.
+    QTest::keyClick(&List(page), Qt::Key_Delete);
+    expected.remove(698, 2);
+    EXPECT_EQ(Rows(page), expected);
+    EXPECT_EQ(SelectedRow(page), 698);
+
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())), QString::fromUtf8(FileWith(expected)));
+}
+
+// Key presses that arrive while a move runs are handled after it, each on the moved picture.
+TEST_F(BigOrderTest, InputQueuedDuringMovesActsOnTheMovedPicture) {
+    TFormOrderBMP &page = Open();
+    List(page).setFocus();
+    ClickRow(page, 2);
+    for (int i = 0; i < 60; ++i) {
+        QCoreApplication::postEvent(&List(page),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier));
+        QCoreApplication::postEvent(&List(page),
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::ControlModifier));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Rows(page)[62] == names_[2]; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows(page), Moved(names_, {2}, names_[63]));
+    EXPECT_EQ(SelectedRow(page), 62);
+}
+
+TEST_F(OrderTest, SortingByDateOrNameIsOneStepThatBackCanUndo) {
+    WriteSequenceFile(
+        "[INDEX]\nItems=1\n01=Birds\nSpeed=30\n[Birds]\nItems=5\nEffect=Spin|6|1\n"
+        "01=IMG_10.jpg\n02=beach.bmp\n03=img_9.jpg\n04=Zoo.png\n05=IMG_9.jpg\n"
+        "Taken01=2024-07-02 08:00:00\nTaken03=2023-12-31 23:59:59\nTaken04=2024-07-02 07:59:59\n");
+    const QByteArray original = ReadBytes(SeqFile());
+    TFormOrderBMP &page = Open();
+    const auto sort = [&](const char *action) {
+        auto *found = page.findChild<QAction *>(QString::fromLatin1(action));
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    };
+    EXPECT_EQ(Find<QToolButton>(page, "SpeedButtonSort")->toolTip(), QStringLiteral("Sort"));
+    // By date: the undated ones last, in their order.
+    sort("ActionSortDate");
+    EXPECT_EQ(Rows(page), QStringList({"img_9.jpg", "Zoo.png", "IMG_10.jpg", "beach.bmp", "IMG_9.jpg"}));
+    EXPECT_TRUE(page.Changed);
+    // By name: letter case aside, numbers by their value; equal names keep their order.
+    sort("ActionSortName");
+    EXPECT_EQ(Rows(page), QStringList({"beach.bmp", "img_9.jpg", "IMG_9.jpg", "IMG_10.jpg", "Zoo.png"}));
+    // The dates go with their pictures; leaving without saving keeps the file as it was.
+    Dialogs().QueueAnswer(BoxNo);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(ReadBytes(SeqFile()), original);
+    Open();
+    sort("ActionSortName");
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("04")), QStringLiteral("IMG_10.jpg"));
+    EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("Taken04")),
+              QStringLiteral("2024-07-02 08:00:00"));
+}
+
+// The preview plays the sequence from the selected picture: where it stands in the saved order.
+TEST_F(OrderTest, PlayStartsTheSequenceAtTheSelectedPictureAsSaved) {
+    const QString record = projects_ / QStringLiteral("engine.log");
+    PutRecordingEngine(Project() + QStringLiteral("ZANTO.SCR"), record);
+    const auto played = [&] {
+        EXPECT_TRUE(WaitForFile(record));
+        const QString args = QString::fromUtf8(ReadBytes(record)).section(u'\n', 0, 0);
+        QFile::remove(record);
+        return args;
+    };
+    TFormOrderBMP &page = Open();
+    EXPECT_EQ(Find<QToolButton>(page, "SpeedButtonPlay")->toolTip(), QStringLiteral("Play from here"));
+    ClickRow(page, 2);
+    Click(page, "SpeedButtonPlay");
+    EXPECT_EQ(played(), QStringLiteral("args:-s --sequence Birds --first 3"));
+    EXPECT_TRUE(Dialogs().boxes.empty());
+    // Moved but not saved: asked first; No plays the saved order, from that picture's place in it.
+    Click(page, "SpeedButtonUp");
+    Dialogs().QueueAnswer(BoxNo);
+    Click(page, "SpeedButtonPlay");
+    EXPECT_EQ(played(), QStringLiteral("args:-s --sequence Birds --first 3"));
+    EXPECT_EQ(BoxTexts(), QStringList({"Save it?"}));
+    EXPECT_TRUE(page.Changed);
+    // Yes saves the new order and plays it from the picture's new place.
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonPlay");
+    EXPECT_EQ(played(), QStringLiteral("args:-s --sequence Birds --first 2"));
+    EXPECT_EQ(Value(QStringLiteral("Birds"), QStringLiteral("02")), QStringLiteral("blue.bmp"));
+    EXPECT_FALSE(page.Changed);
+    EXPECT_TRUE(page.isVisible());
+}
+
+// Long names are cut in the middle on screen; the whole name is the tooltip and the description.
+TEST_F(OrderTest, RowsShowAThumbnailAndTheWholeNameToReadersAndInTheTooltip) {
+    const QString longName = QStringLiteral("Screenshot_2026-01-05_13-45-12_holiday_harbour.bmp");
+    WriteBitmap(PictureFolder() + longName, Qt::blue, QSize(60, 30));
+    WriteBytes(SeqFile(),
+               CatalogText(QStringLiteral("[INDEX]\nItems=1\n01=Birds\n[Birds]\nItems=2\n01=red.bmp\n02=%1\n")
+                               .arg(longName)
+                               .toUtf8()
+                               .constData()));
+    TFormOrderBMP &page = Open();
+    const QModelIndex row = List(page).model()->index(1, 0);
+    EXPECT_EQ(List(page).textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), longName);
+    EXPECT_EQ(row.data(Qt::AccessibleDescriptionRole).toString(), longName);
+    EXPECT_EQ(List(page).selectionMode(), QAbstractItemView::ExtendedSelection);
+    // The thumbnail is read off the window thread, keeping the proportions: blue across, with
+    // transparent bands above and below.
+    row.data(Qt::DecorationRole);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage thumb = row.data(Qt::DecorationRole).value<QPixmap>().toImage();
+        return !thumb.isNull() && thumb.pixelColor(thumb.width() / 2, thumb.height() / 2) == QColor(Qt::blue);
+    }));
+    const QImage thumb = row.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(qAlpha(thumb.pixel(thumb.width() / 2, 0)), 0);
 }
 
 // Built alone: Back asks for the definition page once the changes are saved.

@@ -51,7 +51,7 @@ void SaverPageTest::RemoveProject(const QString &name) {
     QDir(Project(name)).removeRecursively();
 }
 
-void SaverPageTest::PutRecordingEngine(const QString &engine, const QString &record) {
+void PutRecordingEngine(const QString &engine, const QString &record) {
     WriteBytes(engine, "#!/bin/sh\n{ printf 'args:%s\\n' \"$*\"; printf 'cwd:%s\\n' \"$(pwd)\"; } > '" +
                            QFile::encodeName(record) + "'\n");
     QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner);

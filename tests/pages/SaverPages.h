@@ -19,14 +19,14 @@ protected:
     // A project as the new saver page leaves it, with the sequences given (first on top).
     void MakeProject(const QString &name, const QString &comment, const QStringList &sequences = {});
     void RemoveProject(const QString &name);
-    // A saver engine that records its arguments and working folder in `record`.
-    void PutRecordingEngine(const QString &engine, const QString &record);
     // The error reports shown, in order (their texts).
     QStringList ErrorTexts() const;
     // Every file under the saver root with its bytes, for "nothing changed" checks.
     std::vector<std::pair<QString, QByteArray>> Snapshot() const;
 };
 
+// A saver engine that records its arguments and working folder in `record`.
+void PutRecordingEngine(const QString &engine, const QString &record);
 // The bytes of a reference file beside the tests.
 QByteArray Reference(const char *name);
 // Waits (processing events) until the file exists; false after ten seconds.

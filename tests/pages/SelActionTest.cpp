@@ -4,6 +4,7 @@
 #include "Define.h"
 #include "Edit.h"
 #include "Order.h"
+#include "SaverPages.h"
 #include "SelAction.h"
 #include "SequenceFile.h"
 
@@ -46,14 +47,36 @@ TEST_F(SelActionTest, ButtonsStandEditDeleteOrderHelpExitAndAreReachedByKeyboard
     // Tab visits the name and every button, top to bottom.
     QStringList visited;
     QWidget *control = name;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
         while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page))
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"EditName", "SpeedButtonEdit", "SpeedButtonDelete", "SpeedButtonOrder",
-                                    "SpeedButtonHelp", "SpeedButtonExit"}));
+    EXPECT_EQ(visited, QStringList({"EditName", "SpeedButtonPlay", "SpeedButtonEdit", "SpeedButtonDelete",
+                                    "SpeedButtonOrder", "SpeedButtonHelp", "SpeedButtonExit"}));
+    // The preview button ends the name's row.
+    QWidget *play = Find<QWidget>(page, "SpeedButtonPlay");
+    EXPECT_EQ(FindByAccessibleName(page, QStringLiteral("Preview")), play);
+    EXPECT_EQ(play->toolTip(), QStringLiteral("Play it alone"));
+    EXPECT_GT(play->x(), name->geometry().right());
+    EXPECT_LE(play->geometry().right(), 483);
+}
+
+// The preview plays this sequence alone, from its first picture, and the page stays.
+TEST_F(SelActionTest, PreviewPlaysTheSequenceAloneFromItsFirstPicture) {
+    WriteSequenceFile("[INDEX]\nItems=2\n01=Sea and sand\n02=Birds\n[Birds]\nItems=1\n01=a.bmp\n");
+    const QString record = projects_ / QStringLiteral("engine.log");
+    PutRecordingEngine(Project() + QStringLiteral("ZANTO.SCR"), record);
+    TFormSelAction &page = Open(QStringLiteral("Sea and sand "));
+    Click(page, "SpeedButtonPlay");
+    ASSERT_TRUE(WaitForFile(record));
+    QString folder = Project();
+    folder.chop(1);
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(record)),
+              QStringLiteral("args:-s --sequence Sea and sand --first 1\ncwd:%1\n").arg(folder));
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_TRUE(Dialogs().boxes.empty());
 }
 
 TEST_F(SelActionTest, EditAndOrderOpenTheirPageOnTheSequenceAndExitReturnsToTheDefinitionPage) {

@@ -32,7 +32,7 @@ protected:
                         "LinkedPictureFolder=Linked: %s\n"
                         "[ACTION]\nL01=Sequence\nL07=Sequence name\nB04=Edit\nL04=Edit it\n"
                         "B05=Order\nL05=Order it\nB06=Delete\nL06=Delete it\nB02=Back\nL02=Go back\n"
-                        "B03=Help\nL03=Get help\n"
+                        "B03=Help\nL03=Get help\nB08=Preview\nL08=Play it alone\n"
                         "[EDIT]\nL01=Edit\nL03=Name:\nL02=Pictures:\nB05=Add|pictures\nL05=Pick files\n"
                         "B02=Back\nB04=Save\nB03=Help\nSpeedCaption=Speed\nSpeedFast=Fast\n"
                         "SpeedMedium=Medium\nSpeedSlow=Slow\nMethodCaption=Method\nMethodSpin=Spin\n"
@@ -42,7 +42,8 @@ protected:
                         "ShowEachScreen=Each screen\n"
                         "[ORDER]\nL01=Order\nB00=Move\nL05=Move the selected picture\nB04=Remove\n"
                         "L04=Remove it\nB03=Help\nL03=Get help\nB02=Back\nL02=Go back\n"
-                        "UpButton=Up one\nDownButton=Down one\nCaptionName=Own caption\n"
+                        "UpButton=Up one\nDownButton=Down one\nSortButton=Sort\nSortDate=By "
+                        "date\nSortName=By name\nPlayButton=Play from here\nCaptionName=Own caption\n"
                         "CaptionHint=Own words\n"));
         MakeFolder(PictureFolder());
     }

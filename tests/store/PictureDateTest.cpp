@@ -1,4 +1,4 @@
-// The date a photo was taken, from EXIF blocks made here in JPEG, PNG, WebP and TIFF files.
+// The date a photo was taken, from EXIF blocks made here in JPEG, PNG, WebP, TIFF and HEIC files.
 #include "PictureDate.h"
 
 #include "StoreFixture.h"
@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QtEndian>
+#include <libheif/heif.h>
+
+#include <memory>
 
 namespace zanto::test {
 namespace {
@@ -90,7 +93,65 @@ QByteArray WebpWith(const QByteArray &tiff) {
     return webp;
 }
 
+// A small HEIC photo made with libheif's HEVC encoder, with `tiff` as its EXIF metadata block (none
+// when empty); empty when this libheif has no encoder.
+QByteArray HeicWith(const QByteArray &tiff) {
+    heif_init(nullptr);
+    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+        return {};
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(64, 64, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code !=
+        heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
+    heif_image_add_plane(image.get(), heif_channel_interleaved, 64, 64, 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    std::fill(plane, plane + stride * 64, uint8_t(90));
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                        &heif_context_free);
+    heif_encoder *rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
+        heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, &heif_encoder_release);
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &rawHandle).code !=
+        heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, &heif_image_handle_release);
+    if (!tiff.isEmpty() &&
+        heif_context_add_exif_metadata(context.get(), handle.get(), tiff.constData(), int(tiff.size()))
+                .code != heif_error_Ok)
+        return {};
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context *, const void *data, size_t size, void *target) {
+        static_cast<QByteArray *>(target)->append(static_cast<const char *>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
+}
+
 class PictureDateTest : public StoreFixture {};
+
+// Phones keep the date in the HEIC's own EXIF metadata item; a photo without one has no date.
+TEST_F(PictureDateTest, HeicPhotosGiveTheirDateFromTheirExifItem) {
+    const QByteArray heic = HeicWith(Tiff(false, "2001:02:03 04:05:06", "2023:08:14 17:45:09"));
+    if (heic.isEmpty())
+        GTEST_SKIP() << "libheif has no HEVC encoder here";
+    WriteBytes(root / QStringLiteral("IMG_0001.HEIC"), heic);
+    EXPECT_EQ(ReadDateTaken(root / QStringLiteral("IMG_0001.HEIC")), QStringLiteral("2023-08-14 17:45:09"));
+    EXPECT_EQ(DateTakenIn(HeicWith(Tiff(true, "2001:02:03 04:05:06", {}))),
+              QStringLiteral("2001-02-03 04:05:06"));
+    EXPECT_EQ(DateTakenIn(HeicWith({})), QString());
+    // Cut before its end, libheif finds no metadata it can trust.
+    EXPECT_EQ(DateTakenIn(heic.left(heic.size() / 2)), QString());
+}
 
 TEST_F(PictureDateTest, TheOriginalDateComesFirstInEveryKindOfFile) {
     const QByteArray both = Tiff(true, "2001:02:03 04:05:06", "2019:12:31 23:59:58");

@@ -47,12 +47,12 @@ trap 'rm -rf "$work"' EXIT
 run_one() { # name size command...
     local name=$1 size=$2
     shift 2
-    xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
+    xvfb-run -a -s "-screen 0 ${size}x24 -noreset" bash -c '
         out=$1 seconds=$2 counter=$3 ratio=$4
         shift 4
         case $ratio in
             1) ;;
-            dpi*) echo "Xft.dpi: ${ratio#dpi}" | xrdb -merge ;;
+            dpi*) echo "Xft.dpi: ${ratio#dpi}" | xrdb -nocpp -merge ;;
             *) export QT_SCALE_FACTOR=$ratio ;;
         esac
         # Processor ticks of a process and of its children: those it waited for and those running.

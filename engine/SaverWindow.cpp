@@ -110,10 +110,14 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
         // A change and a picture standing with pan and zoom each keep their own beat.
         if (!rhythm_.IsRunning() || standing != rhythmStanding_) {
             rhythm_ = FrameRhythm(FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms()));
-            rhythm_.Start(paintedUs);
+            // A kind of change that fell to half the rate before runs at half the rate from its
+            // start, so its pace stays even instead of dropping part-way.
+            rhythm_.Start(paintedUs, !standing && slowKinds_[size_t(player_.ChangeKind())]);
             rhythmStanding_ = standing;
         } else if (handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
+            if (!standing && rhythm_.IsHalfRate())
+                slowKinds_[size_t(player_.ChangeKind())] = true;
         }
         nextFrameUs_ = rhythm_.NextFrameAfter(nowUs);
         // A picture that pans and zooms while it stands has the next one decoded meanwhile too.

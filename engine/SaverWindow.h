@@ -3,11 +3,11 @@
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
 // really moving) with InputSeen. It repaints only while a transition runs, one frame each refresh
 // interval of its screen on a steady grid (each second one when frames keep taking longer than an
-// interval), drawn straight into the window in the screen's own pixels, whatever the desktop's
-// scale; a sequence with pan and zoom is drawn on a slower
-// beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture
-// stands still its timer waits for the next change, so it uses no processor time. Pictures are
-// decoded on the player's worker thread, so input is always answered at once. User-interface thread.
+// interval, and from the start for a kind of change that did so before on this screen), drawn straight into
+// the window in the screen's own pixels, whatever the desktop's scale; a sequence with pan and zoom is drawn
+// on a slower beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture stands
+// still its timer waits for the next change, so it uses no processor time. Pictures are decoded on the
+// player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 
@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace zanto {
@@ -73,6 +74,8 @@ private:
     bool onBeat_ = false;    // painting a frame of the beat from its timer
     bool beatPainted_ = false;
     bool rhythmStanding_ = false; // the beat running is that of a standing picture
+    // The kinds of change that could not keep the full rate on this screen.
+    std::array<bool, TransitionKindCount> slowKinds_{};
     std::optional<QPoint> pointerOrigin_;
 };
 

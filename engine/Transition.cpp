@@ -162,7 +162,7 @@ void PaintSpin(QPainter &painter, QSize frame, const QImage &from, const QImage 
             for (const QRect &part : uncovered)
                 if (const QRect piece = part.intersected(rows); !piece.isEmpty())
                     MixLayers(*target, shift, piece, old, MixLayer(), 0, FillAlpha(p));
-            if (!to.isNull())
+            if (!to.isNull() && p > 0.0)
                 DrawTurnedWith(band, frame, to, p, degrees);
         });
         return;

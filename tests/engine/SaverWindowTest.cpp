@@ -98,8 +98,10 @@ TEST(SaverWindowBeat, PanAndZoomOnLargeScreensTakesEverySecondRefreshButKeepsThi
         EXPECT_EQ(FrameBeatUs(c.frame, c.hz, c.panZoom), c.us) << c.frame.width() << " at " << c.hz;
 }
 
-// A saver of four smooth colour fields that pan and zoom while they stand, random changes of a
-// second each, a second's standing; with the pictures' names as captions when `captions`.
+// A saver of four smooth colour fields: three still, then one that pans and zooms while it stands
+// (last, so that every change starts from a still picture, at its exact time whenever its picture
+// is decoded); random changes of a second each, a second's standing; with the pictures' names as
+// captions when `captions`.
 void WriteSmoothShow(SaverFolder &saver, bool captions) {
     saver.WriteSettings();
     ASSERT_TRUE(QDir().mkpath(saver.PictureFolder()));
@@ -115,9 +117,10 @@ void WriteSmoothShow(SaverFolder &saver, bool captions) {
         names.append(QStringLiteral("field%1.bmp").arg(i));
         ASSERT_TRUE(field.save(saver.PictureFolder() + names.last(), "BMP"));
     }
-    const QString extra =
-        QStringLiteral("Motion=PanZoom\r\n") + (captions ? QStringLiteral("Caption=Name\r\n") : QString());
-    saver.WriteSequences({{QStringLiteral("Fields"), QStringLiteral("Random|4|1"), names, extra}});
+    const QString caption = captions ? QStringLiteral("Caption=Name\r\n") : QString();
+    saver.WriteSequences({{QStringLiteral("Still"), QStringLiteral("Random|4|1"), names.mid(0, 3), caption},
+                          {QStringLiteral("Moving"), QStringLiteral("Random|4|1"), names.mid(3),
+                           QStringLiteral("Motion=PanZoom\r\n") + caption}});
 }
 
 // The show's frames at these show times (the change starts among them, each drawn once its picture
@@ -127,7 +130,7 @@ std::vector<QImage> FramesAt(const QString &saverPath, QSize frame, qreal ratio)
     SaverWindow window(ShowScript::Load(saverPath), frame, 5, clock);
     window.resize(int(std::lround(frame.width() / ratio)), int(std::lround(frame.height() / ratio)));
     std::vector<QImage> frames;
-    for (const qint64 ms : {0, 500, 1500, 2000, 2500, 4000, 4500, 6000, 6500}) {
+    for (const qint64 ms : {0, 500, 1500, 2000, 2500, 4000, 4500, 6000, 6500, 7500}) {
         clock.SetFrame(ms);
         QImage image(frame, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);

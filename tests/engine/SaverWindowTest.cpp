@@ -99,9 +99,8 @@ TEST(SaverWindowBeat, PanAndZoomOnLargeScreensTakesEverySecondRefreshButKeepsThi
 }
 
 // A saver of four smooth colour fields: three still, then one that pans and zooms while it stands
-// (last, so that every change starts from a still picture, at its exact time whenever its picture
-// is decoded); random changes of a second each, a second's standing; with the pictures' names as
-// captions when `captions`.
+// (last, so that every change starts from a still picture); random changes of a second each, a
+// second's standing; with the pictures' names as captions when `captions`.
 void WriteSmoothShow(SaverFolder &saver, bool captions) {
     saver.WriteSettings();
     ASSERT_TRUE(QDir().mkpath(saver.PictureFolder()));
@@ -130,7 +129,9 @@ std::vector<QImage> FramesAt(const QString &saverPath, QSize frame, qreal ratio)
     SaverWindow window(ShowScript::Load(saverPath), frame, 5, clock);
     window.resize(int(std::lround(frame.width() / ratio)), int(std::lround(frame.height() / ratio)));
     std::vector<QImage> frames;
-    for (const qint64 ms : {0, 500, 1500, 2000, 2500, 4000, 4500, 6000, 6500, 7500}) {
+    // Each change's start follows a frame of the still picture before it, so the window's frame beat
+    // has stopped and the change starts at its exact time, whenever its picture is decoded.
+    for (const qint64 ms : {0, 500, 1500, 2000, 2500, 3500, 4000, 4500, 5500, 6000, 6500, 7500}) {
         clock.SetFrame(ms);
         QImage image(frame, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
@@ -167,22 +168,29 @@ TEST(SaverWindowScaled, AtRatioTwoShowsTheFramesOfRatioOneEnlarged) {
     for (size_t i = 0; i < small.size(); ++i) {
         const QImage enlarged =
             small[i].scaled(large[i].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        // Each channel's difference; the edges of turned and grown pictures, sampled a pixel apart,
-        // are the only places where it may be large.
+        // Each pixel against the nearest match among the enlarged frame's pixel and its neighbours:
+        // an edge between two pictures (a slat, a wipe, a turned picture) may lie a pixel apart at
+        // twice the size, and the enlargement blurs it over two.
         qint64 sum = 0;
         qint64 farOff = 0;
-        for (int y = 0; y < enlarged.height(); ++y)
-            for (int x = 0; x < enlarged.width(); ++x) {
-                const QRgb a = enlarged.pixel(x, y);
+        const QRect inside = enlarged.rect().adjusted(1, 1, -1, -1);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
                 const QRgb b = large[i].pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
+                int d = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QRgb a = enlarged.pixel(x + dx, y + dy);
+                        d = std::min(d,
+                                     std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                               std::abs(qBlue(a) - qBlue(b))}));
+                    }
                 sum += d;
                 farOff += d > 16;
             }
-        const double pixels = double(enlarged.width()) * enlarged.height();
-        EXPECT_LT(sum / pixels, 2.0) << "frame " << i;
-        EXPECT_LT(farOff / pixels, 0.01) << "frame " << i;
+        const double pixels = double(inside.width()) * inside.height();
+        EXPECT_LT(sum / pixels, 1.5) << "frame " << i;
+        EXPECT_LT(farOff / pixels, 0.002) << "frame " << i;
     }
 }
 

@@ -1,9 +1,8 @@
-// Picked photos converted into the picture folder (CopyPicturesInto, on every core) against
-// ImageMagick's `convert` of the same files to BMP3 in the same run: 100 JPEG photos of 4000 x 3000.
-// The peer runs one `convert` per file, as a script would: one at a time, and two at a time so it
-// uses both cores as well. The wizard also scales each photo down to 2880 x 2160, which `convert`
-// is not asked to do, and keeps it as a JPEG (pick_bench compares that with bitmaps). Goal:
-// time_vs_convert2 (against two at a time) at most 1.
+// Picked photos converted into the picture folder (CopyPicturesInto) against ImageMagick's `convert`
+// given the same work in the same run: 100 JPEG photos of 4000 x 3000, each turned by its EXIF
+// orientation, scaled down smoothly to fit 3840 x 2160 (2880 x 2160) and written as a JPEG of
+// quality 95 with 4:2:0 chroma, as the wizard keeps them. The peer runs one `convert` per photo, as
+// many at a time as the wizard has workers. Goal: time_vs_convert at most 1.
 #include "BenchFolder.h"
 #include "CameraPhoto.h"
 #include "PictureChild.h"
@@ -30,6 +29,8 @@ using namespace zanto;
 
 constexpr int PhotoCount = 100;
 constexpr int Distinct = 4; // different photos, repeated under other names
+// The wizard's conversion workers, and the peer's processes running at once.
+constexpr int Workers = 4;
 
 QTemporaryDir &Work() {
     return zanto::bench::WorkFolder("zanto-convert-bench");
@@ -49,12 +50,12 @@ QString FreshTarget() {
 }
 
 void ConvertWithWizard(const QStringList &photos, const QString &target) {
-    for (const PickedPicture &picture : CopyPicturesInto(target, photos))
+    for (const PickedPicture &picture : CopyPicturesInto(target, photos, {}, Workers))
         if (picture.outcome != PictureCopyOutcome::Stored)
             std::abort();
 }
 
-// One `convert` per photo, `atOnce` of them running at a time.
+// One `convert` per photo, `atOnce` of them running at a time, each doing what the wizard does.
 void ConvertWithImageMagick(const QStringList &photos, const QString &target, int atOnce) {
     std::deque<std::unique_ptr<QProcess>> running;
     const auto finishOldest = [&running] {
@@ -67,8 +68,11 @@ void ConvertWithImageMagick(const QStringList &photos, const QString &target, in
         if (static_cast<int>(running.size()) >= atOnce)
             finishOldest();
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("convert"), {photo, QStringLiteral("BMP3:") + target +
-                                                              QFileInfo(photo).completeBaseName() + ".bmp"});
+        process->start(QStringLiteral("convert"),
+                       {photo, QStringLiteral("-auto-orient"), QStringLiteral("-resize"),
+                        QStringLiteral("3840x2160>"), QStringLiteral("-sampling-factor"),
+                        QStringLiteral("4:2:0"), QStringLiteral("-quality"), QStringLiteral("95"),
+                        QStringLiteral("JPG:") + target + QFileInfo(photo).completeBaseName() + ".JPG"});
         running.push_back(std::move(process));
     }
     while (!running.empty())
@@ -84,8 +88,8 @@ double Seconds(const std::function<void(const QString &)> &convert) {
     return seconds;
 }
 
-// Each iteration runs all three, the wizard first and last in turn, so all meet the same load on a
-// shared machine; the time reported is the wizard's, with the peers' times and the ratios beside it.
+// Each iteration runs both, the wizard first and last in turn, so both meet the same load on a
+// shared machine; the time reported is the wizard's, with the peer's time and the ratio beside it.
 void HundredPhotos(benchmark::State &state) {
     if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) {
         state.SkipWithError("ImageMagick's convert is not installed");
@@ -93,16 +97,14 @@ void HundredPhotos(benchmark::State &state) {
     }
     const QStringList photos = Photos();
     const auto wizard = [&](const QString &target) { ConvertWithWizard(photos, target); };
-    const auto one = [&](const QString &target) { ConvertWithImageMagick(photos, target, 1); };
-    const auto two = [&](const QString &target) { ConvertWithImageMagick(photos, target, 2); };
-    double mine = 0, single = 0, pair = 0;
+    const auto peer = [&](const QString &target) { ConvertWithImageMagick(photos, target, Workers); };
+    double mine = 0, theirs = 0;
     bool wizardFirst = true;
     for (auto _ : state) {
         double seconds = 0;
         if (wizardFirst)
             seconds = Seconds(wizard);
-        single += Seconds(one);
-        pair += Seconds(two);
+        theirs += Seconds(peer);
         if (!wizardFirst)
             seconds = Seconds(wizard);
         wizardFirst = !wizardFirst;
@@ -111,10 +113,8 @@ void HundredPhotos(benchmark::State &state) {
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["photos_per_s"] = PhotoCount * runs / mine;
-    state.counters["convert1_ms"] = 1000 * single / runs;
-    state.counters["convert2_ms"] = 1000 * pair / runs;
-    state.counters["time_vs_convert1"] = mine / single;
-    state.counters["time_vs_convert2"] = mine / pair;
+    state.counters["convert_ms"] = 1000 * theirs / runs;
+    state.counters["time_vs_convert"] = mine / theirs;
 }
 
 BENCHMARK(HundredPhotos)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
-// Time from process start to the first paint of the first window, as the X server sees it (DAMAGE
-// extension on the root window): the wizard's start page against a bare Qt window, in alternating rounds of
-// one run. Each program runs with a private runtime folder, so no other running wizard can answer for it.
+// Time from process start to the finished first drawing of the first window, as the X server sees
+// it (DAMAGE extension on the root window): the last drawing before the screen stays quiet, so a
+// page counts as drawn once its focus mark is drawn too. The wizard's start page against a bare Qt
+// window, in alternating rounds of one run; the time to the first drawing of all is reported beside
+// it. Each program runs with a private runtime folder, so no other running wizard can answer for it.
 // Needs a display (xvfb-run) with the DAMAGE extension.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +23,13 @@
 namespace {
 
 constexpr qint64 GiveUpMs = 20000;
+// No drawing for this long after the last one: the window is drawn.
+constexpr qint64 QuietMs = 500;
+
+struct Drawn {
+    double firstMs = 0;    // the first drawing reached the server
+    double finishedMs = 0; // the last one before the quiet
+};
 
 class FirstPaintWatch {
 public:
@@ -47,9 +56,9 @@ public:
     FirstPaintWatch &operator=(const FirstPaintWatch &) = delete;
     bool Usable() const { return display_ != nullptr; }
 
-    // Starts the program and returns the milliseconds until its first drawing reaches the server;
-    // nothing when that never happens.
-    std::optional<double> TimeToFirstPaint(const QString &program) {
+    // Starts the program and returns when its drawing first reached the server and when it was
+    // finished; nothing when it never draws.
+    std::optional<Drawn> TimeToDrawn(const QString &program) {
         Drain();
         QTemporaryDir runtime;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -60,11 +69,14 @@ public:
         QElapsedTimer clock;
         clock.start();
         process.start(program, {});
-        std::optional<double> painted;
+        std::optional<Drawn> drawn;
         pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
-        while (!painted && clock.elapsed() < GiveUpMs) {
+        while (clock.elapsed() < GiveUpMs) {
+            const double nowMs = double(clock.nsecsElapsed()) / 1e6;
+            if (drawn && nowMs - drawn->finishedMs > QuietMs)
+                break;
             if (!XPending(display_)) {
-                poll(&fd, 1, 20);
+                poll(&fd, 1, 5);
                 if (process.state() == QProcess::NotRunning)
                     break;
                 continue;
@@ -73,17 +85,19 @@ public:
             XNextEvent(display_, &event);
             if (event.type != damageEvent_ + XDamageNotify)
                 continue;
-            // The program's first drawing: a page is drawn whole before any of it is sent.
-            painted = double(clock.nsecsElapsed()) / 1e6;
+            const double atMs = double(clock.nsecsElapsed()) / 1e6;
+            if (!drawn)
+                drawn = Drawn{atMs, atMs};
+            drawn->finishedMs = atMs;
         }
-        if (!painted)
+        if (!drawn)
             std::fprintf(stderr, "StartupBench: %s drew nothing in %lld ms (%s)\n", qPrintable(program),
                          static_cast<long long>(clock.elapsed()),
                          process.state() == QProcess::NotRunning ? "it ended" : "it still ran");
         process.kill();
         process.waitForFinished(5000);
         XSync(display_, False);
-        return painted;
+        return drawn;
     }
 
 private:
@@ -104,8 +118,9 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// One round starts the bare window, then the wizard; the reported time is the wizard's, and the
-// counters give both medians and their ratio.
+// One round starts the bare window, then the wizard; the reported time is the wizard's to its
+// finished start page, and the counters give both medians, their ratio (goal: at most 1.2), and the
+// wizard's time to its first drawing.
 void BM_StartToFirstPaint(benchmark::State &state) {
     FirstPaintWatch watch;
     if (!watch.Usable()) {
@@ -114,19 +129,22 @@ void BM_StartToFirstPaint(benchmark::State &state) {
     }
     std::vector<double> bare;
     std::vector<double> wizard;
+    std::vector<double> wizardFirst;
     for (auto _ : state) {
-        const std::optional<double> bareMs = watch.TimeToFirstPaint(QStringLiteral(BARE_WINDOW_BINARY));
-        const std::optional<double> wizardMs = watch.TimeToFirstPaint(QStringLiteral(ZANTOWIZ_BINARY));
-        if (!bareMs || !wizardMs) {
+        const std::optional<Drawn> bareDrawn = watch.TimeToDrawn(QStringLiteral(BARE_WINDOW_BINARY));
+        const std::optional<Drawn> wizardDrawn = watch.TimeToDrawn(QStringLiteral(ZANTOWIZ_BINARY));
+        if (!bareDrawn || !wizardDrawn) {
             state.SkipWithError("a program never painted its window");
             return;
         }
-        bare.push_back(*bareMs);
-        wizard.push_back(*wizardMs);
-        state.SetIterationTime(*wizardMs / 1000.0);
+        bare.push_back(bareDrawn->finishedMs);
+        wizard.push_back(wizardDrawn->finishedMs);
+        wizardFirst.push_back(wizardDrawn->firstMs);
+        state.SetIterationTime(wizardDrawn->finishedMs / 1000.0);
     }
     state.counters["bare_ms"] = Median(bare);
     state.counters["wizard_ms"] = Median(wizard);
+    state.counters["wizard_first_ms"] = Median(wizardFirst);
     state.counters["ratio"] = Median(wizard) / Median(bare);
 }
 

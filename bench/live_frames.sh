@@ -19,10 +19,15 @@
 # system, from /proc) and its peak resident memory in full-screen frames.
 # VARIANTS: the engine's runs to make, of "Random RandomJpeg PanZoom PanZoomJpeg" (the default: the
 # first three).
+# RATIOS: the desktop scales each engine run is made at, of "1" (none), "2" (QT_SCALE_FACTOR=2) and
+# "dpi192" (Xft.dpi: 192 in the X server's resources, as a scaled 4K desktop sets it); default "1 2".
 # GL_SLIDESHOW: path of the comparison program (it reads the pictures through its own image
-# settings, which this script writes into a private HOME); unset or missing: left out. It runs with
-# its pan and zoom, cross-fades and titles on, at up to 60 frames a second, and with its frame-rate
-# cutoff off (--cutoff 0), so that on a loaded machine it does not turn its fades and pan off.
+# settings, which this script writes into a private HOME); unset or missing: left out. It runs full
+# screen in the root window (-root), as a saver daemon runs it, with its pan and zoom, cross-fades
+# and titles on, at up to 60 frames a second, and with its frame-rate cutoff off (--cutoff 0), so
+# that on a loaded machine it does not turn its fades and pan off. Its processor time includes that
+# of the programs it starts to read the pictures (ended ones and those still running).
+# At the end a table gives each run's processor time and memory side by side.
 set -euo pipefail
 
 engine=$(realpath "$1")
@@ -38,26 +43,42 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Runs one program in its own virtual screen for the show length; writes frames and figures.
+# RATIO (of RATIOS) sets the desktop's scale for the run.
 run_one() { # name size command...
     local name=$1 size=$2
     shift 2
-    xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
-        out=$1 seconds=$2 counter=$3
-        shift 3
+    xvfb-run -a -s "-screen 0 ${size}x24 -noreset" bash -c '
+        out=$1 seconds=$2 counter=$3 ratio=$4
+        shift 4
+        case $ratio in
+            1) ;;
+            dpi*) echo "Xft.dpi: ${ratio#dpi}" | xrdb -nocpp -merge ;;
+            *) export QT_SCALE_FACTOR=$ratio ;;
+        esac
+        # Processor ticks of a process and of its children: those it waited for and those running.
+        tree_ticks() {
+            local stat ticks child
+            read -r -a stat <"/proc/$1/stat" || { echo 0; return; }
+            # Fields after the command name: utime, stime, cutime, cstime are the 14th to 17th.
+            ticks=$((stat[13] + stat[14] + stat[15] + stat[16]))
+            for child in $(cat /proc/$1/task/*/children 2>/dev/null); do
+                ticks=$((ticks + $(tree_ticks "$child")))
+            done
+            echo "$ticks"
+        }
         "$counter" "$((seconds + 2))" >"$out.frames" &
         counter_pid=$!
         sleep 1
         "$@" >/dev/null 2>&1 &
         pid=$!
         sleep "$seconds"
-        read -r -a stat <"/proc/$pid/stat"
-        # Fields after the command name: utime and stime are the 14th and 15th of the line.
-        echo "$(( (stat[13] + stat[14]) * 1000 / $(getconf CLK_TCK) ))" >"$out.cpu_ms"
+        echo "$(( $(tree_ticks "$pid") * 1000 / $(getconf CLK_TCK) ))" >"$out.cpu_ms"
         grep VmHWM "/proc/$pid/status" | tr -dc 0-9 >"$out.hwm_kb"
+        pkill -P "$pid" 2>/dev/null || true
         kill "$pid"
         wait "$pid" 2>/dev/null || true
         wait "$counter_pid" || true
-    ' bash "$work/$name" "$seconds" "$counter" "$@"
+    ' bash "$work/$name" "$seconds" "$counter" "${RATIO:-1}" "$@"
 }
 
 report() { # name size [timetable: change seconds, stand seconds]
@@ -115,6 +136,8 @@ if timetable and times:
     for at in times:
         counts[0 if (at - start) % (change + stand) < change else 1] += 1
     phases = " ".join(f"{what}_fps {n / s:.1f}" for what, n, s in zip(("change", "standing"), counts, spans) if s > 0)
+with open(base.rsplit("/", 1)[0] + "/table", "a") as table:
+    table.write(f"{name:26} {size:10} {cpu_ms / seconds / 10:7.1f} % {hwm_frames:6.2f} frames\n")
 print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} {phases} "
       f"min_fps {min(fps_list) if fps_list else 0:.1f} cpu {cpu_ms} ms over {seconds:.0f} s "
       f"({cpu_ms / seconds / 10:.1f} %) peak_rss {hwm_frames:.2f} frames")
@@ -128,6 +151,7 @@ for size in "${sizes[@]}"; do
         convert -size "$size" "plasma:fractal" -seed "$i" -swirl $((i * 90)) "$pictures/P$i.jpg"
     done
     for variant in ${VARIANTS:-Random RandomJpeg PanZoom}; do
+      for ratio in ${RATIOS:-1 2}; do
         saver=$work/saver-$size-$variant
         mkdir -p "$saver/ZANTO"
         cp "$engine" "$saver/ZANTO.SCR"
@@ -143,16 +167,20 @@ for size in "${sizes[@]}"; do
             fi
         done
         printf "$seq" >"$saver/ZANTO/ZANTO.SEQ"
-        run_one "engine-$variant" "$size" "$saver/ZANTO.SCR"
-        report "engine-$variant" "$size" "2 3"
+        RATIO=$ratio run_one "engine-$variant-x$ratio" "$size" "$saver/ZANTO.SCR"
+        report "engine-$variant-x$ratio" "$size" "2 3"
+      done
     done
     if [ -n "$slideshow" ] && [ -x "$slideshow" ]; then
         home=$work/home-$size
         mkdir -p "$home"
         printf 'imageDirectory:\t%s\ngrabDesktopImages:\tFalse\nchooseRandomImages:\tTrue\n' "$pictures" \
             >"$home/.xscreensaver"
-        HOME=$home run_one "glslideshow" "$size" "$slideshow" --duration 5 --pan 5 --fade 2 --zoom 75 \
+        HOME=$home run_one "glslideshow" "$size" "$slideshow" -root --duration 5 --pan 5 --fade 2 --zoom 75 \
             --titles --delay 16667 --cutoff 0
         report "glslideshow" "$size"
     fi
 done
+echo
+echo "run                        screen     processor   peak memory (full-screen frames)"
+cat "$work/table"

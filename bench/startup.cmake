@@ -1,4 +1,4 @@
-# Start-up time of the wizard to its start page's first paint against a bare Qt window; needs libXdamage.
+# Start-up time of the wizard to its start page's finished first drawing against a bare Qt window; needs libXdamage.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(STARTUP_XDAMAGE QUIET IMPORTED_TARGET x11 xdamage)

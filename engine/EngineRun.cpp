@@ -51,8 +51,9 @@ int RunSaver(const QString &engineFolder, const SequenceChoice &only) {
         QCoreApplication::exit(0);
     };
     for (QScreen *screen : screens) {
-        auto window = std::make_unique<SaverWindow>(script, screen->geometry().size(), seed, clock, nullptr,
-                                                    int(windows.size()));
+        auto window = std::make_unique<SaverWindow>(
+            script, DevicePixels(screen->geometry().size(), screen->devicePixelRatio()), seed, clock, nullptr,
+            int(windows.size()));
         window->setWindowFlag(Qt::FramelessWindowHint);
         window->setWindowFlag(Qt::WindowStaysOnTopHint);
         window->setScreen(screen);
@@ -104,14 +105,14 @@ int RunInWindow(const QString &engineFolder, const HostWindow &host) {
     window.winId();
     if (foreignHost)
         window.windowHandle()->setParent(foreignHost.get());
-    window.setGeometry(QRect(QPoint(), drawn));
+    window.CoverDevicePixels(drawn);
 
     auto end = [&window] {
         window.hide();
         QCoreApplication::exit(0);
     };
     QObject::connect(&watch, &HostWindowWatch::Resized, &window,
-                     [&window](QSize size) { window.setGeometry(QRect(QPoint(), DrawnHostSize(size))); });
+                     [&window](QSize size) { window.CoverDevicePixels(DrawnHostSize(size)); });
     QObject::connect(&watch, &HostWindowWatch::Gone, &window, end);
     OnEndSignal(&window, end);
     window.show();

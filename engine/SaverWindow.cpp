@@ -54,6 +54,18 @@ double SaverWindow::RefreshHz() const {
     return hz >= MinRefreshHz && hz <= MaxRefreshHz ? hz : FallbackRefreshHz;
 }
 
+QSize DevicePixels(QSize logical, qreal ratio) {
+    return QSize(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
+}
+
+QSize PaintInDevicePixels(QPainter &painter, QSize logical) {
+    // The window system's scale is all the painter's transform holds when a window's paint begins.
+    const qreal ratio = painter.deviceTransform().m11();
+    if (ratio > 0.0 && ratio != 1.0)
+        painter.scale(1.0 / ratio, 1.0 / ratio);
+    return DevicePixels(logical, ratio > 0.0 ? ratio : 1.0);
+}
+
 qint64 FrameBeatUs(QSize frame, double refreshHz, bool panZoom) {
     const qint64 refreshUs = qint64(std::llround(1e6 / refreshHz));
     if (!panZoom)
@@ -71,12 +83,13 @@ void SaverWindow::paintEvent(QPaintEvent *) {
     const qint64 frameUs =
         rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
     QPainter painter(this);
+    const QSize device = PaintInDevicePixels(painter, size());
     const QSize frame = player_.FrameSize();
-    if (frame != size()) {
+    if (frame != device) {
         // Not yet at the screen's size: the frame shrunk or grown to fit, centred on black.
-        painter.fillRect(rect(), Qt::black);
-        const QRect fitted(QPoint(), frame.scaled(size(), Qt::KeepAspectRatio));
-        painter.translate((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0);
+        painter.fillRect(QRect(QPoint(), device), Qt::black);
+        const QRect fitted(QPoint(), frame.scaled(device, Qt::KeepAspectRatio));
+        painter.translate((device.width() - fitted.width()) / 2.0, (device.height() - fitted.height()) / 2.0);
         painter.scale(double(fitted.width()) / frame.width(), double(fitted.height()) / frame.height());
         painter.setClipRect(QRect(QPoint(), frame));
     }
@@ -97,10 +110,14 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
         // A change and a picture standing with pan and zoom each keep their own beat.
         if (!rhythm_.IsRunning() || standing != rhythmStanding_) {
             rhythm_ = FrameRhythm(FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms()));
-            rhythm_.Start(paintedUs);
+            // A kind of change that fell to half the rate before runs at half the rate from its
+            // start, so its pace stays even instead of dropping part-way.
+            rhythm_.Start(paintedUs, !standing && slowKinds_[size_t(player_.ChangeKind())]);
             rhythmStanding_ = standing;
         } else if (handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
+            if (!standing && rhythm_.IsHalfRate())
+                slowKinds_[size_t(player_.ChangeKind())] = true;
         }
         nextFrameUs_ = rhythm_.NextFrameAfter(nowUs);
         // A picture that pans and zooms while it stands has the next one decoded meanwhile too.
@@ -146,6 +163,11 @@ void SaverWindow::OnTimer() {
     onBeat_ = false;
     if (beatPainted_)
         ScheduleNext(paintedUs_, true);
+}
+
+void SaverWindow::CoverDevicePixels(QSize size) {
+    const qreal ratio = devicePixelRatio();
+    setGeometry(QRect(0, 0, int(std::ceil(size.width() / ratio)), int(std::ceil(size.height() / ratio))));
 }
 
 void SaverWindow::resizeEvent(QResizeEvent *event) {

@@ -3,20 +3,30 @@
 // hides the pointer and reports the user's input (a key, a mouse button, the wheel, or the mouse
 // really moving) with InputSeen. It repaints only while a transition runs, one frame each refresh
 // interval of its screen on a steady grid (each second one when frames keep taking longer than an
-// interval), drawn straight into the window; a sequence with pan and zoom is drawn on a slower
-// beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture
-// stands still its timer waits for the next change, so it uses no processor time. Pictures are
-// decoded on the player's worker thread, so input is always answered at once. User-interface thread.
+// interval, and from the start for a kind of change that did so before on this screen), drawn straight into
+// the window in the screen's own pixels, whatever the desktop's scale; a sequence with pan and zoom is drawn
+// on a slower beat on screens larger than 2560 x 1440 (at least 30 frames a second); while a picture stands
+// still its timer waits for the next change, so it uses no processor time. Pictures are decoded on the
+// player's worker thread, so input is always answered at once. User-interface thread.
 #include "ShowClock.h"
 #include "ShowPlayer.h"
 
+#include <QPainter>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace zanto {
+
+// A size in a window's own (logical) pixels as the screen's pixels at device pixel ratio `ratio`.
+QSize DevicePixels(QSize logical, qreal ratio);
+// Sets `painter`, which begins painting a window of `logical` size, to draw in the screen's own
+// pixels, whatever the desktop's scale: one unit is one pixel of the window's image, and pictures,
+// captions and frames are copied and mixed unscaled. Returns the window's size in those pixels.
+QSize PaintInDevicePixels(QPainter &painter, QSize logical);
 
 // The time between two frames of a moving show on a screen of `frame` pixels refreshed `refreshHz`
 // times a second: one refresh, or for a sequence with pan and zoom (`panZoom`) on a screen larger
@@ -29,10 +39,13 @@ public:
     // Movement from where the pointer was first seen of at most this many pixels is jitter.
     static constexpr int JitterPixels = 8;
 
+    // `frameSize`: the screen's size in its own pixels (DevicePixels), which the show is drawn at.
     // `screenIndex`: which of several screens this window covers (see ShowPlayer).
     SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
                 QWidget *parent = nullptr, int screenIndex = 0);
     const ShowPlayer &Player() const { return player_; }
+    // Places the window at the top left of its parent, covering `size` pixels of the screen.
+    void CoverDevicePixels(QSize size);
 
 signals:
     void InputSeen();
@@ -61,6 +74,8 @@ private:
     bool onBeat_ = false;    // painting a frame of the beat from its timer
     bool beatPainted_ = false;
     bool rhythmStanding_ = false; // the beat running is that of a standing picture
+    // The kinds of change that could not keep the full rate on this screen.
+    std::array<bool, TransitionKindCount> slowKinds_{};
     std::optional<QPoint> pointerOrigin_;
 };
 

@@ -61,11 +61,12 @@ public:
     qint64 IntervalUs() const { return intervalUs_; }
     bool IsRunning() const { return running_; }
     bool IsHalfRate() const { return intervalUs_ != baseUs_; }
-    // A run of frames begins with a frame at `nowUs`, at the full rate.
-    void Start(qint64 nowUs) {
+    // A run of frames begins with a frame at `nowUs`, at the full rate (or at half the rate from its
+    // start, `halfRate`, for a run known to be too slow for the full one).
+    void Start(qint64 nowUs, bool halfRate = false) {
         running_ = true;
         startUs_ = nowUs;
-        intervalUs_ = baseUs_;
+        intervalUs_ = halfRate ? 2 * baseUs_ : baseUs_;
         recentLate_ = 0;
     }
     void Stop() { running_ = false; }

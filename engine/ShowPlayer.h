@@ -51,6 +51,8 @@ public:
     // Moves the show to time `ms` like FrameAt, without painting: to learn whether the picture it
     // waits for has come (IsWaiting) before anything needs to be drawn.
     void MoveTo(qint64 ms) { Advance(ms); }
+    // After FrameAt, while a transition runs: its kind.
+    TransitionKind ChangeKind() const { return kind_; }
     // After FrameAt: whether the frame changes with time right now (a transition runs, or a
     // picture stands with pan and zoom; not once its standing is over and the next one is awaited).
     bool IsMoving() const {

@@ -299,8 +299,10 @@ QImage *DirectTarget(QPainter &painter, const QRect &area, QPoint &shift) {
         return nullptr;
     auto *image = static_cast<QImage *>(device);
     // Writing into a shared image would detach it from the painter.
-    if (!image->isDetached() || image->devicePixelRatio() != 1.0 || !IsOpaqueTarget(image->format()))
+    if (!image->isDetached() || !IsOpaqueTarget(image->format()))
         return nullptr;
+    // In the image's own pixels, whatever its device pixel ratio; a scale that cancels the ratio
+    // leaves rounding of a few units in the last place, which the transform's type ignores.
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
         transform.dy() != std::round(transform.dy()))

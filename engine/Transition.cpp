@@ -8,13 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
+#include <vector>
 
 namespace zanto {
 
 namespace {
 
 constexpr int BlindCount = 12;
+// A frame shared out in bands of rows has at most this many bands, each of at least this many pixels.
+constexpr qint64 MostBands = 4;
+constexpr qint64 PixelsPerBand = 1920 * 1080 / 2;
 
 QRect CentredRect(QSize frame, QSize picture) {
     return {QPoint((frame.width() - picture.width()) / 2, (frame.height() - picture.height()) / 2), picture};
@@ -51,18 +56,47 @@ void PaintFrameAt(QPainter &painter, QSize frame, const QImage &picture, QPoint 
         painter.drawImage(shown.topLeft(), picture);
 }
 
-// A picture scaled by `scale` and turned by `degrees` about the frame's centre. In-between frames
-// of a transition go by too fast for smoothing to be seen, so the quick transform is used.
-void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double scale, double degrees) {
-    if (picture.isNull() || scale <= 0.0)
-        return;
-    painter.save();
+// The turn and scale of a picture about the frame's centre, drawn by the quick transform: in-between
+// frames of a transition go by too fast for smoothing to be seen.
+void DrawTurnedWith(QPainter &painter, QSize frame, const QImage &picture, double scale, double degrees) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.translate(frame.width() / 2.0, frame.height() / 2.0);
     painter.rotate(degrees);
     painter.scale(scale, scale);
     painter.drawImage(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
+}
+
+// A picture scaled by `scale` and turned by `degrees` about the frame's centre.
+void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double scale, double degrees) {
+    if (picture.isNull() || scale <= 0.0)
+        return;
+    painter.save();
+    DrawTurnedWith(painter, frame, picture, scale, degrees);
     painter.restore();
+}
+
+// Runs `paint` for each band of rows of a frame drawn straight into `target` at `shift`, given the
+// band's rows in the frame and a painter of its own that draws into the target as `shift` says,
+// clipped to those rows. On a large frame the bands run at once, each on a thread of its own.
+template <typename Paint> void PaintInBands(QImage &target, QPoint shift, QSize frame, const Paint &paint) {
+    const int bands =
+        int(std::clamp<qint64>(qint64(frame.width()) * frame.height() / PixelsPerBand, 1, MostBands));
+    const auto paintBand = [&](int band) {
+        const int top = frame.height() * band / bands;
+        const QRect rows(0, top, frame.width(), frame.height() * (band + 1) / bands - top);
+        // A picture of the same pixels for each band's painter, which writes only inside its rows.
+        QImage shared(target.bits(), target.width(), target.height(), target.bytesPerLine(), target.format());
+        QPainter painter(&shared);
+        painter.translate(shift);
+        painter.setClipRect(rows);
+        paint(rows, painter);
+    };
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band)
+        others.push_back(std::async(std::launch::async, paintBand, band));
+    paintBand(0);
+    for (std::future<void> &other : others)
+        other.get();
 }
 
 // An upright rectangle that a picture scaled by `scale` and turned by `degrees` about the frame's
@@ -121,20 +155,26 @@ void PaintSpin(QPainter &painter, QSize frame, const QImage &from, const QImage 
     const QRegion uncovered = QRegion(all).subtracted(QRegion(hidden));
     QPoint shift;
     if (QImage *target = MixTarget(painter, frame, from, to, shift)) {
-        // The old picture copied and darkened in one pass.
+        // The old picture copied and darkened in one pass, then the new one turned over it; the
+        // costliest change of all, so its frame is shared out in bands of rows.
         const MixLayer old = PlainLayer(from, fromRect);
-        for (const QRect &part : uncovered)
-            MixLayers(*target, shift, part, old, MixLayer(), 0, FillAlpha(p));
-    } else {
-        for (const QRect &part : uncovered) {
-            PaintFramePart(painter, frame, from, {}, part);
-            const QRect darkened = part.intersected(fromRect);
-            if (!darkened.isEmpty() && p > 0.0) {
-                painter.save();
-                painter.setOpacity(p);
-                painter.fillRect(darkened, Qt::black);
-                painter.restore();
-            }
+        PaintInBands(*target, shift, frame, [&](const QRect &rows, QPainter &band) {
+            for (const QRect &part : uncovered)
+                if (const QRect piece = part.intersected(rows); !piece.isEmpty())
+                    MixLayers(*target, shift, piece, old, MixLayer(), 0, FillAlpha(p));
+            if (!to.isNull() && p > 0.0)
+                DrawTurnedWith(band, frame, to, p, degrees);
+        });
+        return;
+    }
+    for (const QRect &part : uncovered) {
+        PaintFramePart(painter, frame, from, {}, part);
+        const QRect darkened = part.intersected(fromRect);
+        if (!darkened.isEmpty() && p > 0.0) {
+            painter.save();
+            painter.setOpacity(p);
+            painter.fillRect(darkened, Qt::black);
+            painter.restore();
         }
     }
     PaintTurned(painter, frame, to, p, degrees);

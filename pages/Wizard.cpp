@@ -68,25 +68,43 @@ void Wizard::CreateOtherPages() {
 }
 
 namespace {
-// Runs a task once, after the first paint of a widget has reached the screen.
+// Runs a task once, after a page's first drawing is finished: once it is painted while its window
+// is active, so its focus mark is drawn too (or a second after its first paint, when the window
+// system never makes it active).
 class AfterFirstPaint : public QObject {
 public:
-    AfterFirstPaint(QWidget &widget, std::function<void()> task) : QObject(&widget), task_(std::move(task)) {
-        widget.installEventFilter(this);
+    AfterFirstPaint(QWidget &widget, std::function<void()> task)
+        : QObject(&widget), widget_(widget), task_(std::move(task)) {
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Queued: the paint is finished and sent before the task starts.
-            QTimer::singleShot(0, watched, std::move(task_));
-            deleteLater();
+        if (event->type() != QEvent::Paint || !task_ || !watched->isWidgetType() ||
+            static_cast<QWidget *>(watched)->window() != &widget_)
+            return false;
+        if (widget_.isActiveWindow()) {
+            Run();
+        } else if (!fallbackArmed_) {
+            fallbackArmed_ = true;
+            QTimer::singleShot(1000, this, [this] { Run(); });
         }
         return false;
     }
 
 private:
+    void Run() {
+        if (!task_)
+            return;
+        qApp->removeEventFilter(this);
+        // Queued: the paint is finished and sent before the task starts.
+        QTimer::singleShot(0, &widget_, std::move(task_));
+        task_ = nullptr;
+        deleteLater();
+    }
+
+    QWidget &widget_;
+    bool fallbackArmed_ = false;
     std::function<void()> task_;
 };
 } // namespace

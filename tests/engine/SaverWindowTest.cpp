@@ -1,11 +1,17 @@
 // The saver window driven by real key and mouse events: what ends the show and what does not, and
-// no repainting while a picture stands still.
+// no repainting while a picture stands still; and the show drawn in the screen's own pixels
+// whatever the desktop's scale.
 #include "SaverWindow.h"
 #include "SaverFolder.h"
 
+#include "SmoothScale.h"
+
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zanto::test {
 namespace {
@@ -90,6 +96,116 @@ TEST(SaverWindowBeat, PanAndZoomOnLargeScreensTakesEverySecondRefreshButKeepsThi
     };
     for (const Case &c : cases)
         EXPECT_EQ(FrameBeatUs(c.frame, c.hz, c.panZoom), c.us) << c.frame.width() << " at " << c.hz;
+}
+
+// A saver of four smooth colour fields: three still, then one that pans and zooms while it stands
+// (last, so that every change starts from a still picture); random changes of a second each, a
+// second's standing; with the pictures' names as captions when `captions`.
+void WriteSmoothShow(SaverFolder &saver, bool captions) {
+    saver.WriteSettings();
+    ASSERT_TRUE(QDir().mkpath(saver.PictureFolder()));
+    QStringList names;
+    for (int i = 1; i <= 4; ++i) {
+        QImage field(640, 400, QImage::Format_RGB32);
+        for (int y = 0; y < field.height(); ++y)
+            for (int x = 0; x < field.width(); ++x)
+                field.setPixel(x, y,
+                               qRgb(int(127 + 100 * std::sin(x * i / 90.0)),
+                                    int(127 + 100 * std::cos(y / 70.0)),
+                                    int(127 + 100 * std::sin((x + y) / (40.0 * i)))));
+        names.append(QStringLiteral("field%1.bmp").arg(i));
+        ASSERT_TRUE(field.save(saver.PictureFolder() + names.last(), "BMP"));
+    }
+    const QString caption = captions ? QStringLiteral("Caption=Name\r\n") : QString();
+    saver.WriteSequences({{QStringLiteral("Still"), QStringLiteral("Random|4|1"), names.mid(0, 3), caption},
+                          {QStringLiteral("Moving"), QStringLiteral("Random|4|1"), names.mid(3),
+                           QStringLiteral("Motion=PanZoom\r\n") + caption}});
+}
+
+// The show's frames at these show times (the change starts among them, each drawn once its picture
+// is decoded), painted by a window of `frame` pixels on a desktop that scales by `ratio`.
+std::vector<QImage> FramesAt(const QString &saverPath, QSize frame, qreal ratio) {
+    FrameClock clock(1000.0); // a frame a millisecond: frame n is show time n
+    SaverWindow window(ShowScript::Load(saverPath), frame, 5, clock);
+    window.resize(int(std::lround(frame.width() / ratio)), int(std::lround(frame.height() / ratio)));
+    std::vector<QImage> frames;
+    // Each change's start follows a frame of the still picture before it, so the window's frame beat
+    // has stopped and the change starts at its exact time, whenever its picture is decoded.
+    for (const qint64 ms : {0, 500, 1500, 2000, 2500, 3500, 4000, 4500, 5500, 6000, 6500, 7500}) {
+        clock.SetFrame(ms);
+        QImage image(frame, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            window.render(&image);
+            return !window.Player().IsWaiting();
+        })) << "show time "
+            << ms;
+        image.setDevicePixelRatio(1.0);
+        frames.push_back(image);
+    }
+    return frames;
+}
+
+TEST(SaverWindowScaled, PaintsTheScreensOwnPixelsAtEveryRatio) {
+    SaverFolder saver;
+    WriteSmoothShow(saver, true);
+    const QSize frame(480, 300);
+    const std::vector<QImage> plain = FramesAt(saver.Path(), frame, 1.0);
+    for (const qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+        const std::vector<QImage> scaled = FramesAt(saver.Path(), frame, ratio);
+        ASSERT_EQ(scaled.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(scaled[i] == plain[i]) << "ratio " << ratio << ", frame " << i;
+    }
+}
+
+TEST(SaverWindowScaled, AtRatioTwoShowsTheFramesOfRatioOneEnlarged) {
+    SaverFolder saver;
+    WriteSmoothShow(saver, false);
+    const std::vector<QImage> small = FramesAt(saver.Path(), QSize(480, 300), 1.0);
+    const std::vector<QImage> large = FramesAt(saver.Path(), QSize(960, 600), 2.0);
+    ASSERT_EQ(small.size(), large.size());
+    for (size_t i = 0; i < small.size(); ++i) {
+        const QImage enlarged =
+            small[i].scaled(large[i].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Each pixel against the nearest match among the enlarged frame's pixel and its neighbours:
+        // an edge between two pictures (a slat, a wipe, a turned picture) may lie a pixel apart at
+        // twice the size, and the enlargement blurs it over two.
+        qint64 sum = 0;
+        qint64 farOff = 0;
+        const QRect inside = enlarged.rect().adjusted(1, 1, -1, -1);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb b = large[i].pixel(x, y);
+                int d = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QRgb a = enlarged.pixel(x + dx, y + dy);
+                        d = std::min(d,
+                                     std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                               std::abs(qBlue(a) - qBlue(b))}));
+                    }
+                sum += d;
+                farOff += d > 16;
+            }
+        const double pixels = double(inside.width()) * inside.height();
+        EXPECT_LT(sum / pixels, 1.5) << "frame " << i;
+        EXPECT_LT(farOff / pixels, 0.002) << "frame " << i;
+    }
+}
+
+TEST(SaverWindowScaled, DrawsStraightIntoTheWindowAtEveryRatio) {
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        QImage image(QSize(480, 300), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        const QSize device = PaintInDevicePixels(painter, image.deviceIndependentSize().toSize());
+        EXPECT_EQ(device, QSize(480, 300)) << ratio;
+        EXPECT_EQ(painter.deviceTransform().type(), QTransform::TxNone) << ratio;
+        QPoint shift(-1, -1);
+        EXPECT_EQ(DirectTarget(painter, QRect(QPoint(), device), shift), &image) << ratio;
+        EXPECT_EQ(shift, QPoint(0, 0)) << ratio;
+    }
 }
 
 } // namespace

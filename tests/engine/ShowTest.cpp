@@ -376,6 +376,12 @@ TEST(FrameRhythm, PaintsThatKeepRunningLateHalveTheRateForEvenGaps) {
     rhythm.Start(1'000'000);
     EXPECT_FALSE(rhythm.IsHalfRate());
     EXPECT_EQ(rhythm.NextFrameAfter(1'000'000), 1'016'667);
+    // A run known to be too slow keeps half the rate from its first frame: even gaps throughout.
+    rhythm.Start(2'000'000, true);
+    EXPECT_TRUE(rhythm.IsHalfRate());
+    EXPECT_EQ(rhythm.NextFrameAfter(2'000'000), 2'033'334);
+    rhythm.FrameDone(2'033'334, 2'040'000); // a paint that fits changes nothing
+    EXPECT_EQ(rhythm.FrameTimeAt(2'070'000), 2'066'668);
 }
 
 // ---- Decoding on the player's worker ----------------------------------------------------------

@@ -1,9 +1,9 @@
 # Steps shared by the test scripts that drive the programs on a virtual X server (sourced: . XSteps.sh).
 # Each wait watches what it waits for (the keyboard focus, a file, a process) and gives up after
-# $X_STEPS_TIMEOUT seconds (default 60); none sleeps a fixed time. Keys go to the window with the
+# $X_STEPS_TIMEOUT seconds (default 30); none sleeps a fixed time. Keys go to the window with the
 # keyboard focus, so a script waits for the focus to reach a window before it types there.
 
-x_steps_tries=$((${X_STEPS_TIMEOUT:-60} * 20))
+x_steps_tries=$((${X_STEPS_TIMEOUT:-30} * 20))
 
 # Runs the command until it succeeds (its output discarded); 1 when it never does in time.
 wait_until() {

@@ -3,14 +3,12 @@
 # $X_STEPS_TIMEOUT seconds (default 30); none sleeps a fixed time. Keys go to the window with the
 # keyboard focus, so a script waits for the focus to reach a window before it types there.
 
-x_steps_tries=$((${X_STEPS_TIMEOUT:-30} * 20))
-
 # Runs the command until it succeeds (its output discarded); 1 when it never does in time.
 wait_until() {
   x_steps_try=0
   until "$@" > /dev/null 2>&1; do
     x_steps_try=$((x_steps_try + 1))
-    [ "$x_steps_try" -lt "$x_steps_tries" ] || return 1
+    [ "$x_steps_try" -lt $((${X_STEPS_TIMEOUT:-30} * 20)) ] || return 1
     sleep 0.05
   done
 }

@@ -28,7 +28,7 @@ active() { [ "$(grep '^active ' "$log" | tail -n1 | cut -d' ' -f2)" = "$1" ]; }
 # Waits until the event log holds the line pattern at least COUNT times.
 wait_for() {
   wait_until logged_or_ended "$@" || stop "never saw: $1 (${2:-1})" 3
-  kill -0 "$pid" 2>/dev/null || stop "the pages ended early" 4
+  logged "$@" || stop "the pages ended early" 4
 }
 logged_or_ended() { logged "$@" || ! kill -0 "$pid"; }
 # Waits until the window of that class shows (for the COUNTth time) and takes the keys.

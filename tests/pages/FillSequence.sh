@@ -5,6 +5,8 @@
 #   FillSequence.sh DRIVER PROGRAMFILE PROJECT PICTURES WORK
 # Exit codes: 0 done, 3 a window never showed, 4 the pages ended early, 5 they did not end.
 set -u
+# A write to the driver once it has ended fails instead of ending the script.
+trap "" PIPE
 . "$(dirname "$0")/../scripts/XSteps.sh"
 driver=$1 program=$2 project=$3 pictures=$4 work=$5
 log=$work/events.log

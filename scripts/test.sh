@@ -3,10 +3,12 @@
 # the tests again under the address and undefined-behaviour sanitizers, which stop at the first report.
 # Closes with the time each stage took.
 #   ZANTO_TEST_ASAN=0   skips the sanitizer build (about half the time of a fresh run)
-#   ZANTO_JOBS=N        parallel compile and test jobs (default: the number of processors)
+#   ZANTO_JOBS=N        parallel compile jobs (default: the number of processors); twice as many tests
+#                       run side by side, as many of them wait on a virtual screen or a child process
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZANTO_JOBS:-$(nproc)}
+test_jobs=$((jobs * 2))
 
 stage_times=()
 # Runs a stage (a name, then its command) and notes how long it took.
@@ -27,11 +29,11 @@ stage packages scripts/deps.sh
 stage format scripts/format-check.sh
 stage "configure ci" cmake --preset ci
 stage "build ci" cmake --build --preset ci --parallel "$jobs"
-stage "test ci" ctest --preset ci -j"$jobs"
+stage "test ci" ctest --preset ci -j"$test_jobs"
 if [ "${ZANTO_TEST_ASAN:-1}" != 0 ]; then
   stage "configure asan" cmake --preset asan
   stage "build asan" cmake --build --preset asan --parallel "$jobs"
-  stage "test asan" ctest --preset asan -j"$jobs"
+  stage "test asan" ctest --preset asan -j"$test_jobs"
 fi
 # The Debian package, installed and run by the screen saver hosts (needs root; leaves the machine as
 # it was). ZANTO_TEST_PACKAGE=0 leaves it out.

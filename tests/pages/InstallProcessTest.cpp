@@ -26,17 +26,21 @@ shot() { [ -n "$SHOTS" ] && "$GRAB" "$SHOTS/$1.png"; return 0; }
 start=$(wait_page none) || fail 10
 click 332 314                                   # start page: New
 new=$(wait_page "$start") || fail 11
+wait_focus "$new" || fail 11
 xdotool type --delay 20 'Birds in the garden'   # the comment field has the focus
 key Tab
 xdotool type --delay 20 'Birds'
 key Return
 wait_file "$ROOT/Birds/ZANTO/ZANTO.SEQ" || fail 12
 def=$(wait_page "$new") || fail 13
+wait_focus "$def" || fail 13
 xdotool type --delay 20 'Garden'                # the sequence name has the focus
 key Tab Tab space                               # Open sequence
 action=$(wait_page "$def") || fail 14
+wait_focus "$action" || fail 14
 key space                                       # the action page's Edit button has the focus
 edit=$(wait_page "$action") || fail 15
+wait_focus "$edit" || fail 15
 key space                                       # browse: the picture dialog, in its file name field
 wait_box > /dev/null || fail 26
 xdotool type --delay 30 "$PICS/"
@@ -61,6 +65,7 @@ click 332 542                                   # Back to the start page
 start=$(wait_page "$new") || fail 20
 click 332 428                                   # Install
 install=$(wait_page "$start") || fail 21
+wait_focus "$install" || fail 21
 shot install
 # The list has the focus with the only project chosen; the Windows button is two fields on.
 key Tab Tab
@@ -73,7 +78,7 @@ wait_file "$WIN/ZANTO/ZANTO.SEQ" || fail 22
 done=$(wait_box) || fail 30
 shot done
 key Return                                      # the Done notice
-install=$(wait_page "$done") || fail 23
+wait_focus "$install" || fail 23
 click 332 542                                   # Back to the start page
 start=$(wait_page "$install") || fail 24
 click 332 542                                   # Quit

@@ -24,6 +24,7 @@ shot() { [ -n "$SHOTS" ] && "$GRAB" "$SHOTS/$1.png"; return 0; }
 start=$(wait_page none) || fail 10
 click 332 314                                   # start page: New
 new=$(wait_page "$start") || fail 11
+wait_focus "$new" || fail 11
 xdotool type --delay 20 ' Birds in the garden ' # the comment field has the focus
 xdotool key Tab
 xdotool type --delay 20 'Bir-ds 12345'          # the key rule keeps Birds123
@@ -31,11 +32,13 @@ shot issue10-new
 xdotool key Return
 wait_file "$ROOT/Birds123/ZANTO/ZANTO.SEQ" || fail 12
 def=$(wait_page "$new") || fail 13
+wait_focus "$def" || fail 13
 xdotool type --delay 20 ' Flowers '             # the sequence name has the focus
 xdotool key Tab Tab space                       # past the comment to the open button
 action=$(wait_page "$def") || fail 14
 click 332 542                                   # sequence action page: Back
 def=$(wait_page "$action") || fail 15
+wait_focus "$def" || fail 15
 click 574 276                                   # into the sequence name
 xdotool key ctrl+a
 xdotool type --delay 20 'Trees'

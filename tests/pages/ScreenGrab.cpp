@@ -1,9 +1,6 @@
 // Saves a picture of the whole X screen as PNG: ScreenGrab <file.png>. For the process tests.
 // ScreenGrab --burst <count> <prefix> takes count pictures about 15 ms apart, to catch what the screen
 // shows only for a moment, and saves each one that differs from the one before as <prefix>-<n>.png.
-// ScreenGrab --steady <file.png> waits until the screen shows something (it is not all black) and
-// holds still for a second, at most 30 seconds, then saves it.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -25,31 +22,6 @@ int Burst(QScreen &screen, int count, const QString &prefix) {
             return 1;
     return 0;
 }
-
-bool AllBlack(const QImage &frame) {
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            if ((frame.pixel(x, y) & 0xFFFFFFu) != 0)
-                return false;
-    return true;
-}
-
-int Steady(QScreen &screen, const QString &file) {
-    QElapsedTimer waited;
-    waited.start();
-    QElapsedTimer still;
-    still.start();
-    QImage frame = screen.grabWindow(0).toImage();
-    while (waited.elapsed() < 30000 && (still.elapsed() < 1000 || AllBlack(frame))) {
-        QThread::msleep(50);
-        QImage next = screen.grabWindow(0).toImage();
-        if (next != frame) {
-            frame = std::move(next);
-            still.restart();
-        }
-    }
-    return frame.save(file, "PNG") ? 0 : 1;
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -60,8 +32,6 @@ int main(int argc, char **argv) {
     const QStringList args = QGuiApplication::arguments();
     if (args.size() == 4 && args[1] == QStringLiteral("--burst"))
         return Burst(*screen, args[2].toInt(), args[3]);
-    if (args.size() == 3 && args[1] == QStringLiteral("--steady"))
-        return Steady(*screen, args[2]);
     if (args.size() < 2)
         return 2;
     return screen->grabWindow(0).save(args[1], "PNG") ? 0 : 1;

@@ -61,6 +61,8 @@ xdotool type --delay 30 '"blue.bmp" "green.bmp" "red.bmp"'
 say "shot $work/editor-names.png" 2
 key Return
 wait_for '^hide QFileDialog'
+# The editor takes the pictures in, its panel disabled meanwhile.
+wait_for '^enabled TFormEdit'
 wait_back TFormEdit
 # Speed: from the chosen slow up to fast; the method stays spin. Then save.
 key Tab Up Up Tab Tab Tab

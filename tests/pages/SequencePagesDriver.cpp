@@ -8,7 +8,8 @@
 // opens), "play" (its play button: the project's saver starts, written to EVENTLOG as "saver PID"),
 // "shot FILE" (the screen into a PNG file), "quit". Each top-level window shown, hidden or made the
 // active window (the one keys go to) is written to EVENTLOG as "show CLASS OBJECTNAME", "hide ..." or
-// "active ...", and each command done as "done COMMAND", so a script can wait for them.
+// "active ...", a page's panel disabled or enabled again (while it works) as "disabled PAGE" or
+// "enabled PAGE", and each command done as "done COMMAND", so a script can wait for them.
 #include "Define.h"
 #include "Drives.h"
 #include "FileSystem.h"
@@ -45,11 +46,17 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // A page's panel is disabled while the page works (pictures coming in) and takes no keys.
+        if (event->type() == QEvent::EnabledChange && widget != nullptr &&
+            widget->objectName() == QLatin1String("PanelContainer"))
+            Write(QStringLiteral("%1 %2").arg(widget->isEnabled() ? QStringLiteral("enabled")
+                                                                  : QStringLiteral("disabled"),
+                                              widget->window()->objectName()));
         const char *what = event->type() == QEvent::Show             ? "show"
                            : event->type() == QEvent::Hide           ? "hide"
                            : event->type() == QEvent::WindowActivate ? "active"
                                                                      : nullptr;
-        auto *widget = qobject_cast<QWidget *>(watched);
         if (what != nullptr && widget != nullptr && widget->isWindow())
             Write(QStringLiteral("%1 %2 %3")
                       .arg(QLatin1String(what),

@@ -9,10 +9,8 @@
 #include "WizGlobals.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace zanto;
@@ -234,6 +232,7 @@ TEST_F(FolderTest, ForceDirectoriesFailsSilently) {
 
 TEST_F(FolderTest, RunProgramWithMissingProgramIsSilent) {
     EXPECT_NO_THROW(RunProgram(temp / QStringLiteral("ZANTO.SCR"), {QStringLiteral("-s")}, temp.Path()));
+    EXPECT_EQ(zanto::test::ShownWindows(), QStringList()) << "no box";
 }
 
 TEST_F(FolderTest, RunProgramStartsInItsWorkingFolder) {
@@ -241,9 +240,7 @@ TEST_F(FolderTest, RunProgramStartsInItsWorkingFolder) {
     RunProgram(QStringLiteral("/bin/sh"),
                {QStringLiteral("-c"), QStringLiteral("pwd > started.tmp && mv started.tmp started")},
                temp.Path());
-    QDeadlineTimer deadline(10000);
-    while (!QFileInfo::exists(marker) && !deadline.hasExpired())
-        QThread::msleep(10);
+    zanto::test::WaitUntil([&] { return QFileInfo::exists(marker); });
     ASSERT_TRUE(QFileInfo::exists(marker));
     EXPECT_EQ(QFileInfo(QString::fromUtf8(zanto::test::ReadBytes(marker)).trimmed()).canonicalFilePath(),
               QFileInfo(temp.Path()).canonicalFilePath());

@@ -563,17 +563,18 @@ TEST(EngineSaver, EndsOnARealKeyUnderXvfb) {
     saver.WriteThreeColours(QStringLiteral("Spin|6|1"));
     const QString engine = PlaceEngine(saver);
     const QString script = saver.Path() + QStringLiteral("run.sh");
-    WriteBytes(script, QStringLiteral(
-                           "\"$1\" -s & pid=$!\n"
-                           "for i in $(seq 50); do xdotool search --name 'ZANTO Wizard' >/dev/null && break; "
-                           "sleep 0.2; done\n"
-                           "sleep 0.5; xdotool key space\n"
-                           "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
-                           "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
-                           "wait $pid\n")
-                           .toUtf8());
+    WriteBytes(
+        script,
+        ". \"$X_STEPS\"\n"
+        "\"$1\" -s & pid=$!\n"
+        "wait_until xdotool search --onlyvisible --pid $pid || { kill $pid; exit 8; }\n"
+        "wait_focus \"$(xdotool search --onlyvisible --pid $pid | head -n1)\" || { kill $pid; exit 7; }\n"
+        "xdotool key space\n"
+        "wait_gone $pid || { kill $pid; exit 9; }\n"
+        "wait $pid\n");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("X_STEPS"), QStringLiteral(X_STEPS_SCRIPT));
     const Finished finished =
         RunProcess(xvfbRun,
                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),

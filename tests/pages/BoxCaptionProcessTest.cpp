@@ -25,25 +25,21 @@ TEST(BoxCaptionProcessTest, MissingCatalogueBoxIsCaptionedErrorAloneUnderXvfb) {
     // No catalogue: the wizard shows its "Error!" box. Found by its exact title, then closed.
     const QString script = folder / QStringLiteral("run.sh");
     WriteBytes(script,
+               ". \"$X_STEPS\"\n"
                "\"$1\" & pid=$!\n"
-               "found=no\n"
-               "for i in $(seq 100); do\n"
-               "  w=$(xdotool search --name '^Error!' 2>/dev/null | head -n1)\n"
-               "  [ -n \"$w\" ] && { found=yes; break; }\n"
-               "  sleep 0.2\n"
-               "done\n"
-               "[ $found = yes ] || { kill $pid; exit 7; }\n"
+               "wait_until xdotool search --name '^Error!' || { kill $pid; exit 7; }\n"
+               "w=$(xdotool search --name '^Error!' 2>/dev/null | head -n1)\n"
                "name=$(xdotool getwindowname \"$w\")\n"
                "[ \"$name\" = 'Error!' ] || { echo \"caption: $name\" >&2; kill $pid; exit 8; }\n"
                "xdotool windowactivate --sync \"$w\" 2>/dev/null; xdotool key --window \"$w\" Return\n"
-               "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
-               "kill -0 $pid 2>/dev/null && { kill $pid; exit 9; }\n"
+               "wait_gone $pid || { kill $pid; exit 9; }\n"
                "wait $pid\n");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("ZANTOWIZ_DIALOG_LOG"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.Path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
+    environment.insert(QStringLiteral("X_STEPS"), QStringLiteral(X_STEPS_SCRIPT));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),

@@ -19,77 +19,70 @@ namespace {
 // x 332; on the start page New stands at y 314, Install at 428, Exit at 542.
 const char *const Script = R"(#!/bin/sh
 WIZ=$1; GRAB=$2; SHOTS=$3; PICS=$4; WIN=$5; ROOT=$(dirname "$WIZ")
+. "$X_STEPS"
 "$WIZ" & pid=$!
 fail() { echo "step $1 failed" >&2; kill $pid 2>/dev/null; exit $1; }
-shot() { "$GRAB" "$SHOTS/$1.png"; return 0; }
-# Waits for the one window shown that is not the window given, and prints it.
-waitpage() {
-  for i in $(seq 150); do
-    w=$(xdotool search --onlyvisible --name '^ZANTO Wizard$' 2>/dev/null | tail -n1)
-    [ -n "$w" ] && [ "$w" != "$1" ] && { sleep 0.3; echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-waitfile() { for i in $(seq 300); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
-click() { xdotool mousemove "$1" "$2" click 1; }
-key() { xdotool key --delay 120 "$@"; sleep 0.4; }
-start=$(waitpage none) || fail 10
+shot() { [ -n "$SHOTS" ] && "$GRAB" "$SHOTS/$1.png"; return 0; }
+start=$(wait_page none) || fail 10
 click 332 314                                   # start page: New
-new=$(waitpage "$start") || fail 11
+new=$(wait_page "$start") || fail 11
+wait_focus "$new" || fail 11
 xdotool type --delay 20 'Birds in the garden'   # the comment field has the focus
 key Tab
 xdotool type --delay 20 'Birds'
 key Return
-waitfile "$ROOT/Birds/ZANTO/ZANTO.SEQ" || fail 12
-def=$(waitpage "$new") || fail 13
+wait_file "$ROOT/Birds/ZANTO/ZANTO.SEQ" || fail 12
+def=$(wait_page "$new") || fail 13
+wait_focus "$def" || fail 13
 xdotool type --delay 20 'Garden'                # the sequence name has the focus
 key Tab Tab space                               # Open sequence
-action=$(waitpage "$def") || fail 14
+action=$(wait_page "$def") || fail 14
+wait_focus "$action" || fail 14
 key space                                       # the action page's Edit button has the focus
-edit=$(waitpage "$action") || fail 15
+edit=$(wait_page "$action") || fail 15
+wait_focus "$edit" || fail 15
 key space                                       # browse: the picture dialog, in its file name field
-sleep 1.5
+wait_box > /dev/null || fail 26
 xdotool type --delay 30 "$PICS/"
 key Return
 key alt+n
 xdotool type --delay 30 '"big.bmp" "small.bmp"'
 shot dialog
 key Return
-waitfile "$ROOT/Birds/ZANTO/small.bmp" || fail 16
-waitfile "$ROOT/Birds/ZANTO/big.bmp" || fail 17
-sleep 1
+wait_file "$ROOT/Birds/ZANTO/small.bmp" || fail 16
+wait_file "$ROOT/Birds/ZANTO/big.bmp" || fail 17
+wait_focus "$edit" || fail 27
 key Tab Tab Tab Tab space                       # past speed, method and Back to Save
-sleep 1
+wait_box > /dev/null || fail 28
 shot saved
 key Return                                      # the Done box
+wait_focus "$edit" || fail 29
 key shift+Tab space                             # Back to the definition page
-def=$(waitpage "$edit") || fail 18
+def=$(wait_page "$edit") || fail 18
 click 332 542                                   # Back to the new saver page
-new=$(waitpage "$def") || fail 19
+new=$(wait_page "$def") || fail 19
 click 332 542                                   # Back to the start page
-start=$(waitpage "$new") || fail 20
+start=$(wait_page "$new") || fail 20
 click 332 428                                   # Install
-install=$(waitpage "$start") || fail 21
+install=$(wait_page "$start") || fail 21
+wait_focus "$install" || fail 21
 shot install
 # The list has the focus with the only project chosen; the Windows button is two fields on.
 key Tab Tab
 # Pictures of the screen from just before the copy, through the copy page, to the Done notice.
-"$GRAB" --burst 120 "$SHOTS/copy" &
-grabber=$!
-sleep 0.5
+grabber=
+[ -n "$SHOTS" ] && { "$GRAB" --burst 120 "$SHOTS/copy" & grabber=$!; }
 xdotool key space
-waitfile "$WIN/ZANTO/ZANTO.SEQ" || fail 22
-wait $grabber
-sleep 1.5
+wait_file "$WIN/ZANTO/ZANTO.SEQ" || fail 22
+[ -z "$grabber" ] || wait $grabber
+done=$(wait_box) || fail 30
 shot done
 key Return                                      # the Done notice
-install=$(waitpage "$start") || fail 23
+wait_focus "$install" || fail 23
 click 332 542                                   # Back to the start page
-start=$(waitpage "$install") || fail 24
+start=$(wait_page "$install") || fail 24
 click 332 542                                   # Quit
-for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-kill -0 $pid 2>/dev/null && fail 25
+wait_gone $pid || fail 25
 wait $pid
 )";
 
@@ -118,6 +111,8 @@ TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFol
     ASSERT_TRUE(small.save(pictures + QStringLiteral("/small.bmp"), "BMP"));
     const QString shots = userData / QStringLiteral("shots");
     MakeFolder(shots);
+    // Screenshots for a person to look at, when asked for.
+    const QString shotDir = qEnvironmentVariable("ZANTO_SHOT_DIR");
     WriteBytes(userData / QStringLiteral("run.sh"), Script);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -127,15 +122,15 @@ TEST(InstallProcessTest, ASaverMadeFromTheStartPageAndInstalledIntoTheWindowsFol
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), userData / QStringLiteral("config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
     environment.insert(QStringLiteral("HOME"), userData.Path());
+    environment.insert(QStringLiteral("X_STEPS"), QStringLiteral(X_STEPS_SCRIPT));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                            QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
-                            userData / QStringLiteral("run.sh"), folder / QStringLiteral("ZANTOWiz"),
-                            QStringLiteral(SCREENGRAB_BINARY), shots, pictures, windows});
-    const bool finished = process.waitForFinished(240000);
-    // Screenshots for a person to look at, when asked for.
-    const QString shotDir = qEnvironmentVariable("ZANTO_SHOT_DIR");
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                   QStringLiteral("sh"), userData / QStringLiteral("run.sh"),
+                   folder / QStringLiteral("ZANTOWiz"), QStringLiteral(SCREENGRAB_BINARY),
+                   shotDir.isEmpty() ? QString() : shots, pictures, windows});
+    const bool finished = process.waitForFinished(120000);
     if (!shotDir.isEmpty())
         for (const QString &shot : QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files))
             QFile::copy(shots + QLatin1Char('/') + shot,

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -35,6 +36,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -101,16 +103,19 @@ public:
         QGuiApplication::primaryScreen()->grabWindow(0).save(shots_ + QLatin1Char('/') + name + ".png",
                                                              "PNG");
     }
-    // Runs `inspect` on the modal window once it shows, while `open` waits in it.
-    void WhileModal(const std::function<void()> &open, const std::function<void(QWidget &)> &inspect) {
+    // Runs `inspect` on the modal window once it is on the screen and `ready` holds for it (at most
+    // ten seconds), while `open` waits in it.
+    void WhileModal(const std::function<void()> &open, const std::function<bool(QWidget &)> &ready,
+                    const std::function<void(QWidget &)> &inspect) {
         auto *look = new QTimer;
-        QObject::connect(look, &QTimer::timeout, [look, inspect] {
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(look, &QTimer::timeout, [look, ready, inspect, deadline] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible())
+            if (modal == nullptr || !OnScreen(modal) || (!ready(*modal) && !deadline.hasExpired()))
                 return;
             look->stop();
             look->deleteLater();
-            QTimer::singleShot(800, modal, [modal, inspect] { inspect(*modal); });
+            inspect(*modal);
         });
         look->start(20);
         open();
@@ -118,7 +123,7 @@ public:
 
     void Run(const QString &project, const QString &sequence) {
         wizard_.FormStarting->ShowPage();
-        Wait(500);
+        WaitUntilOnScreen(wizard_.FormStarting);
         Shot(QStringLiteral("start"));
 
         WhileModal(
@@ -126,6 +131,7 @@ public:
                 Write(QStringLiteral("deleteAnswer"),
                       globals_.AskDelete(globals_.MsgSure, globals_.MsgDel) ? "yes" : "no");
             },
+            [](QWidget &) { return true; },
             [this](QWidget &modal) {
                 auto &box = static_cast<QMessageBox &>(modal);
                 QStringList buttons;
@@ -139,14 +145,18 @@ public:
             });
 
         wizard_.FormDefine->OpenSaver(wizard_.FormStarting, QDir(project).dirName());
-        Wait(400);
+        WaitUntilOnScreen(wizard_.FormDefine);
         Write(QStringLiteral("defineTitle"), wizard_.FormDefine->findChild<QLabel *>("LabelTitle")->text());
         Shot(QStringLiteral("define"));
 
         wizard_.FormEdit->OpenSequence(WithTrailingSeparator(project), sequence);
-        Wait(300);
+        WaitUntilOnScreen(wizard_.FormEdit);
         WhileModal(
             [this] { wizard_.FormEdit->findChild<QAbstractButton *>("SpeedButtonBrowseBMP")->click(); },
+            // The folder listed and its columns fitted to it.
+            [](QWidget &modal) {
+                return DetailsReadWhole(static_cast<QFileDialog &>(modal)).endsWith(QLatin1String("|yes"));
+            },
             [this](QWidget &modal) {
                 auto &dialog = static_cast<QFileDialog &>(modal);
                 QStringList labels;
@@ -167,7 +177,12 @@ public:
         wizard_.FormEdit->hide();
 
         wizard_.FormStarting->findChild<QAbstractButton *>("SpeedButtonHelp")->click();
-        Wait(600);
+        WaitUntil([] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.begin(), windows.end(), [](QWidget *window) {
+                return qobject_cast<QTextBrowser *>(window) && OnScreen(window);
+            });
+        });
         for (QWidget *window : QApplication::topLevelWidgets()) {
             auto *help = qobject_cast<QTextBrowser *>(window);
             if (help == nullptr || !help->isVisible())
@@ -180,16 +195,27 @@ public:
         globals_.dialogs.CloseHelp();
 
         wizard_.FormDirSelect->OpenFor();
-        Wait(400);
+        WaitUntilOnScreen(wizard_.FormDirSelect);
         Shot(QStringLiteral("target-folder"));
         Write(QStringLiteral("done"), QStringLiteral("yes"));
     }
 
 private:
-    static void Wait(int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
+    static bool OnScreen(QWidget *window) {
+        return window->isVisible() && window->windowHandle() != nullptr &&
+               window->windowHandle()->isExposed();
+    }
+    // Lets the events run until `done` holds, at most ten seconds.
+    static void WaitUntil(const std::function<bool()> &done) {
+        const QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired()) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    static void WaitUntilOnScreen(QWidget *window) {
+        WaitUntil([window] { return OnScreen(window); });
     }
 
     Wizard &wizard_;

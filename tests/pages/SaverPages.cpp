@@ -4,11 +4,9 @@
 #include "SaverStore.h"
 #include "SequenceFile.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTest>
 
 namespace zanto::test {
 
@@ -52,8 +50,10 @@ void SaverPageTest::RemoveProject(const QString &name) {
 }
 
 void PutRecordingEngine(const QString &engine, const QString &record) {
+    // Written whole under another name, then renamed: the record is complete once it exists.
+    const QByteArray file = QFile::encodeName(record);
     WriteBytes(engine, "#!/bin/sh\n{ printf 'args:%s\\n' \"$*\"; printf 'cwd:%s\\n' \"$(pwd)\"; } > '" +
-                           QFile::encodeName(record) + "'\n");
+                           file + ".part' && mv '" + file + ".part' '" + file + "'\n");
     QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner);
 }
 
@@ -84,14 +84,7 @@ QByteArray Reference(const char *name) {
 }
 
 bool WaitForFile(const QString &path) {
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(path)) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    QTest::qWait(50); // the writer finishes its few lines
-    return true;
+    return WaitUntil([&] { return QFile::exists(path); });
 }
 
 } // namespace zanto::test

@@ -25,7 +25,7 @@ protected:
     std::vector<std::pair<QString, QByteArray>> Snapshot() const;
 };
 
-// A saver engine that records its arguments and working folder in `record`.
+// A saver engine that records its arguments and working folder in `record` (which appears whole).
 void PutRecordingEngine(const QString &engine, const QString &record);
 // The bytes of a reference file beside the tests.
 QByteArray Reference(const char *name);

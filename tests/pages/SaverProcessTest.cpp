@@ -17,57 +17,49 @@ namespace {
 // its buttons are centred at x 332.
 const char *const Script = R"(#!/bin/sh
 WIZ=$1; GRAB=$2; SHOTS=$3; RECORD=$4; ROOT=$(dirname "$WIZ")
+. "$X_STEPS"
 "$WIZ" & pid=$!
 fail() { echo "step $1 failed" >&2; kill $pid 2>/dev/null; exit $1; }
 shot() { [ -n "$SHOTS" ] && "$GRAB" "$SHOTS/$1.png"; return 0; }
-# Waits for the one page shown that is not the page given, and prints its window.
-waitpage() {
-  for i in $(seq 150); do
-    w=$(xdotool search --onlyvisible --name '^ZANTO Wizard$' 2>/dev/null | tail -n1)
-    [ -n "$w" ] && [ "$w" != "$1" ] && { sleep 0.3; echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-waitfile() { for i in $(seq 150); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
-click() { xdotool mousemove "$1" "$2" click 1; }
-start=$(waitpage none) || fail 10
+start=$(wait_page none) || fail 10
 click 332 314                                   # start page: New
-new=$(waitpage "$start") || fail 11
+new=$(wait_page "$start") || fail 11
+wait_focus "$new" || fail 11
 xdotool type --delay 20 ' Birds in the garden ' # the comment field has the focus
 xdotool key Tab
 xdotool type --delay 20 'Bir-ds 12345'          # the key rule keeps Birds123
 shot issue10-new
 xdotool key Return
-waitfile "$ROOT/Birds123/ZANTO/ZANTO.SEQ" || fail 12
-def=$(waitpage "$new") || fail 13
+wait_file "$ROOT/Birds123/ZANTO/ZANTO.SEQ" || fail 12
+def=$(wait_page "$new") || fail 13
+wait_focus "$def" || fail 13
 xdotool type --delay 20 ' Flowers '             # the sequence name has the focus
 xdotool key Tab Tab space                       # past the comment to the open button
-action=$(waitpage "$def") || fail 14
+action=$(wait_page "$def") || fail 14
 click 332 542                                   # sequence action page: Back
-def=$(waitpage "$action") || fail 15
+def=$(wait_page "$action") || fail 15
+wait_focus "$def" || fail 15
 click 574 276                                   # into the sequence name
 xdotool key ctrl+a
 xdotool type --delay 20 'Trees'
 click 332 380                                   # Open sequence
-action=$(waitpage "$def") || fail 16
+action=$(wait_page "$def") || fail 16
 click 332 542
-def=$(waitpage "$action") || fail 17
+def=$(wait_page "$action") || fail 17
 click 332 434                                   # Preview
-waitfile "$RECORD" || fail 18
+wait_file "$RECORD" || fail 18
 shot issue10-define
 click 332 542                                   # Back to the new saver page
-new=$(waitpage "$def") || fail 19
+new=$(wait_page "$def") || fail 19
 click 332 542                                   # Back to the start page
-start=$(waitpage "$new") || fail 20
+start=$(wait_page "$new") || fail 20
 click 332 371                                   # Edit: the selection page
-select=$(waitpage "$start") || fail 21
+select=$(wait_page "$start") || fail 21
 shot issue10-select
 click 332 542
-start=$(waitpage "$select") || fail 22
+start=$(wait_page "$select") || fail 22
 click 332 542                                   # Quit
-for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-kill -0 $pid 2>/dev/null && fail 23
+wait_gone $pid || fail 23
 wait $pid
 )";
 
@@ -100,6 +92,7 @@ TEST(SaverProcessTest, AProjectWithTwoSequencesMadeByKeyboardAndMouse) {
     environment.remove(QStringLiteral("ZANTOWIZ_DIALOG_LOG"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.Path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
+    environment.insert(QStringLiteral("X_STEPS"), QStringLiteral(X_STEPS_SCRIPT));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(xvfbRun,

@@ -5,10 +5,11 @@
 //   SequencePagesDriver PROGRAMFILE PROJECTFOLDER SEQUENCE EVENTLOG
 //
 // Commands, one a line: "open" (the definition page's edit button: the sequence action page
-// opens), "play" (its play button: the project's saver starts), "shot FILE" (the screen into a PNG
-// file), "quit". Each top-level window shown or hidden is written to EVENTLOG as "show CLASS
-// OBJECTNAME" or "hide CLASS OBJECTNAME", and each command done as "done COMMAND", so a script can
-// wait for them.
+// opens), "play" (its play button: the project's saver starts, written to EVENTLOG as "saver PID"),
+// "shot FILE" (the screen into a PNG file), "quit". Each top-level window shown, hidden or made the
+// active window (the one keys go to) is written to EVENTLOG as "show CLASS OBJECTNAME", "hide ..." or
+// "active ...", a page's panel disabled or enabled again (while it works) as "disabled PAGE" or
+// "enabled PAGE", and each command done as "done COMMAND", so a script can wait for them.
 #include "Define.h"
 #include "Drives.h"
 #include "FileSystem.h"
@@ -45,16 +46,23 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && widget->isWindow())
-                Write(
-                    QStringLiteral("%1 %2 %3")
-                        .arg(event->type() == QEvent::Show ? QStringLiteral("show") : QStringLiteral("hide"),
-                             QString::fromLatin1(widget->metaObject()->className())
-                                 .section(QStringLiteral("::"), -1),
-                             widget->objectName()));
-        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // A page's panel is disabled while the page works (pictures coming in) and takes no keys.
+        if (event->type() == QEvent::EnabledChange && widget != nullptr &&
+            widget->objectName() == QLatin1String("PanelContainer"))
+            Write(QStringLiteral("%1 %2").arg(widget->isEnabled() ? QStringLiteral("enabled")
+                                                                  : QStringLiteral("disabled"),
+                                              widget->window()->objectName()));
+        const char *what = event->type() == QEvent::Show             ? "show"
+                           : event->type() == QEvent::Hide           ? "hide"
+                           : event->type() == QEvent::WindowActivate ? "active"
+                                                                     : nullptr;
+        if (what != nullptr && widget != nullptr && widget->isWindow())
+            Write(QStringLiteral("%1 %2 %3")
+                      .arg(QLatin1String(what),
+                           QString::fromLatin1(widget->metaObject()->className())
+                               .section(QStringLiteral("::"), -1),
+                           widget->objectName()));
         return false;
     }
 
@@ -97,9 +105,11 @@ int main(int argc, char **argv) {
         if (command == QLatin1String("open")) {
             wizard.FormSelAction->OpenSequence(project, sequence);
             wizard.FormDefine->hide();
-        } else if (command == QLatin1String("play"))
-            StartPreview(project);
-        else if (command == QLatin1String("shot"))
+        } else if (command == QLatin1String("play")) {
+            qint64 saver = 0;
+            StartPreview(project, &saver);
+            log.Write(QStringLiteral("saver %1").arg(saver));
+        } else if (command == QLatin1String("shot"))
             QGuiApplication::primaryScreen()->grabWindow(0).save(argument, "PNG");
         else if (command == QLatin1String("quit"))
             QCoreApplication::exit(0); // no close requests: the pages would refuse them

@@ -67,7 +67,7 @@ TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXv
                            QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
                            QStringLiteral(FILL_SEQUENCE_SCRIPT), QStringLiteral(SEQUENCE_PAGES_DRIVER),
                            stage + QStringLiteral("/ZANTOWiz"), project, pictures, work.Path()});
-    const bool finished = script.waitForFinished(420000);
+    const bool finished = script.waitForFinished(120000);
     // Screenshots for a person to look at, when asked for.
     const QString shots = qEnvironmentVariable("ZANTO_SHOT_DIR");
     if (!shots.isEmpty())

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStorageInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -394,6 +395,12 @@ TEST_F(InstanceTest, RunningOutOfDescriptorsPausesAcceptingAndResumes) {
     address.sun_family = AF_UNIX;
     const QByteArray path = QFile::encodeName(InstanceSocketName(cls));
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+
+    // The sanitizer checks an object's type through a pipe the first time it meets the type, which
+    // cannot be made once every descriptor is taken: the types used meanwhile are met here first.
+    QSocketNotifier notifier(client, QSocketNotifier::Read);
+    notifier.setEnabled(false);
+    QEventLoop().processEvents();
 
     // Every descriptor taken, under a limit a little above those in use.
     rlimit limit{};

@@ -9,6 +9,7 @@
 # "blanks" when the daemon started no saver. xscreensaver runs no saver for root: run as root, the script
 # makes a throwaway user for the run (the folder's parents must be open to others) and removes it at the
 # end. Exit code 0 when every file was read, 1 on a failure, 2 when a needed program is missing.
+# $ZANTO_XVFB_RUN names the virtual screen's runner (default xvfb-run).
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
@@ -21,9 +22,11 @@ if [ "${1:-}" != --inside ]; then
     exit 2
   fi
   # -noreset keeps the screen's resources when the last client leaves.
-  exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" "$0" --inside "$@"
+  exec "${ZANTO_XVFB_RUN:-xvfb-run}" -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" "$0" --inside "$@"
 fi
 
+# shellcheck source=XSteps.sh
+. "$(dirname "$0")/XSteps.sh"
 folder=$(cd "$2" && pwd)
 user=
 daemon=
@@ -32,11 +35,7 @@ cleanup() {
   stop_daemon
   if [ -n "$user" ]; then
     # The daemon's savers end a moment after it.
-    for _ in $(seq 50); do
-      userdel "$user" 2> /dev/null && return
-      sleep 0.1
-    done
-    echo "Could not remove the user $user" >&2
+    X_STEPS_TIMEOUT=5 wait_until userdel "$user" || echo "Could not remove the user $user" >&2
   fi
 }
 trap cleanup EXIT
@@ -73,15 +72,6 @@ stop_daemon() {
   daemon=
 }
 
-# Waits up to 10 seconds for the command in $1 to succeed.
-wait_for() {
-  for _ in $(seq 200); do
-    eval "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 for file in "$folder"/*.xscreensaver; do
   name=$(basename "$file" .xscreensaver)
   home=$folder/home-$name
@@ -93,7 +83,7 @@ for file in "$folder"/*.xscreensaver; do
   for attempt in 1 2 3; do
     as_daemon_user "$home" xscreensaver --no-splash --verbose --log "$log" > /dev/null 2>&1 &
     daemon=$!
-    wait_for 'as_daemon_user "$home" xscreensaver-command -activate > /dev/null 2>&1' && break
+    X_STEPS_TIMEOUT=10 wait_until as_daemon_user "$home" xscreensaver-command -activate && break
     echo "The daemon did not answer for $name (attempt $attempt)" >&2
     kill "$daemon" 2> /dev/null || true
     wait "$daemon" 2> /dev/null || true
@@ -101,7 +91,7 @@ for file in "$folder"/*.xscreensaver; do
   done
   [ -n "$daemon" ] || exit 1
   # Once it has chosen, the daemon logs when it will choose again.
-  if ! wait_for 'grep -q "next cycle" "$log"'; then
+  if ! X_STEPS_TIMEOUT=10 wait_until grep -q "next cycle" "$log"; then
     echo "The daemon chose no saver for $name; its log ends:" >&2
     tail -n 5 "$log" >&2
     exit 1

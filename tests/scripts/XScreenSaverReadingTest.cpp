@@ -79,8 +79,11 @@ TEST(XScreenSaverReading, TheDaemonStartsWhatTheReaderSaysBeforeAndAfterTheSaver
     }
 
     QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZANTO_XVFB_RUN"), QStringLiteral(ZANTO_XVFB_RUN_SCRIPT));
+    run.setProcessEnvironment(environment);
     run.start(QStringLiteral("/bin/bash"), {QStringLiteral(XSCREENSAVER_ACTIVATE_SCRIPT), folder});
-    ASSERT_TRUE(run.waitForFinished(300000));
+    ASSERT_TRUE(run.waitForFinished(200000));
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     if (run.exitCode() == 2)
         GTEST_SKIP() << errors.toStdString();

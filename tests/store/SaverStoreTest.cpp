@@ -445,7 +445,10 @@ TEST_F(SaverStoreTest, PreviewStartsTheProjectEngineInItsFolder) {
 TEST_F(SaverStoreTest, PreviewWithoutAnEngineIsSilent) {
     const QString project = ProjectFolder(Root(), QStringLiteral("Birds"));
     MakeFolder(project);
-    EXPECT_NO_THROW(StartPreview(project));
+    qint64 processId = -1;
+    EXPECT_NO_THROW(StartPreview(project, &processId));
+    EXPECT_EQ(processId, 0) << "no process started";
+    EXPECT_EQ(ShownWindows(), QStringList()) << "no box";
 }
 
 } // namespace

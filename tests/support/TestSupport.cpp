@@ -2,6 +2,7 @@
 
 #include "WizError.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace zanto::test {
@@ -71,6 +73,16 @@ bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
         QTest::qWait(10);
     }
     return true;
+}
+
+QStringList ShownWindows() {
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shown << QStringLiteral("%1 \"%2\"")
+                         .arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle());
+    return shown;
 }
 
 QString ErrorOf(const std::function<void()> &action) {

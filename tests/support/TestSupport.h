@@ -3,6 +3,7 @@
 // waiting for something that happens later.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -44,6 +45,10 @@ QString XvfbRunWithXdotool();
 // Copies the named files of the build's staged program folder ($ZANTO_STAGE_DIR) into `folder`;
 // fails the test when one cannot be copied.
 void StageProgramFiles(const QString &folder, const QStringList &names);
+
+// The windows on the screen (boxes included), by class and title, after pending events ran: for
+// checks that something stayed silent.
+QStringList ShownWindows();
 
 // The text of the WizError that `action` raises, or "<no error>".
 QString ErrorOf(const std::function<void()> &action);

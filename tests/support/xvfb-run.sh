@@ -38,15 +38,29 @@ auth=$dir/Xauthority
   head -c 16 /dev/urandom
 } > "$auth"
 
-mkfifo "$dir/display"
-# shellcheck disable=SC2086 # the server arguments are words
-Xvfb -displayfd 3 -nolisten tcp -auth "$auth" $server_args 3> "$dir/display" 2> "$dir/server.log" &
-server=$!
-if ! read -r number < "$dir/display" || [ -z "$number" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$dir/server.log" >&2
-  exit 1
-fi
+# Starts the server; true once it has taken a display and still runs with its socket there. A server
+# that loses its display to another one starting at the same moment ends: then another is started.
+start_server() {
+  rm -f "$dir/display"
+  mkfifo "$dir/display"
+  # shellcheck disable=SC2086 # the server arguments are words
+  Xvfb -displayfd 3 -nolisten tcp -auth "$auth" $server_args 3> "$dir/display" 2> "$dir/server.log" &
+  server=$!
+  read -r number < "$dir/display" && [ -n "$number" ] && [ -S "/tmp/.X11-unix/X$number" ] &&
+    kill -0 "$server" 2> /dev/null
+}
+tries=0
+until start_server; do
+  kill "$server" 2> /dev/null || true
+  wait "$server" 2> /dev/null || true
+  server=
+  tries=$((tries + 1))
+  if [ "$tries" -ge 3 ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$dir/server.log" >&2
+    exit 1
+  fi
+done
 
 status=0
 DISPLAY=:$number XAUTHORITY=$auth "$@" || status=$?

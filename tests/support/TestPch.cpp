@@ -1,0 +1,1 @@
+// Compiles the test programs' precompiled header; holds nothing of its own.

@@ -30,9 +30,10 @@ protected:
         programs.autostartFolder = home / QStringLiteral("config/autostart/");
         programs.systemAutostartFolder = home / QStringLiteral("xdg/autostart/");
         programs.systemSaver = QStringLiteral("/usr/libexec/xscreensaver/zanto-saver");
-        // The daemon: not running; started, it notes that it was.
+        // The daemon: not running; started, it notes that it was (whole, under its final name at once).
         programs.xscreensaver =
-            Program(QStringLiteral("xscreensaver"), "echo \"$@\" > " + Q(home / "started"));
+            Program(QStringLiteral("xscreensaver"), "echo \"$@\" > " + Q(home / "started.new") + " && mv " +
+                                                        Q(home / "started.new") + " " + Q(home / "started"));
         programs.daemonCommand = Program(QStringLiteral("xscreensaver-command"), "exit 1");
         SetMateKey("mode", "'random'");
         SetMateKey("themes", "@as []");

@@ -2,7 +2,8 @@
 # The idle mode under a real session: a headless compositor (Mutter, sway) or a virtual X server, with a
 # private session bus, a saver installed in a home folder of the run's own, and zanto-idle with a delay of
 # 2 s. Checks that the saver's window appears, that input through the session's own means ends it, and
-# that an inhibitor held through org.freedesktop.ScreenSaver keeps the next idle from showing it.
+# that a lock of the screen ends it and keeps the next idle from showing it, that an inhibitor held
+# through org.freedesktop.ScreenSaver does the same, and that a second watcher ends quietly.
 #
 # Usage: IdleShow.sh mutter|sway|x11 <zanto-idle> <ZANTO.SCR> <session-peer> [<screenshot.png>]
 #
@@ -178,12 +179,30 @@ wait_for '! kill -0 "$show" 2> /dev/null' || fail "the show did not end at the i
 echo "the show ended $(( $(now_ms) - start )) ms after the input"
 wait_for 'grep -q "show ended" "$work/idle.log"' || fail "the watcher did not see the show end"
 
+# A second watcher ends at once.
+second=0
+"$bin/zanto-idle" --delay 2 > "$work/second.log" 2>&1 || second=$?
+[ "$second" = 0 ] && grep -q "runs already" "$work/second.log" || fail "a second watcher: code $second, $(cat "$work/second.log")"
+echo "a second watcher ends quietly"
+
+# The screen locks during the show: the show ends, and the locked screen shows nothing.
+start_peer shield lock
+wait_for 'grep -q "ready" "$work/shield.log"' || fail "no stand-in screen shield: $(cat "$work/shield.log")"
+wait_for '[ "$(grep -c "show started" "$work/idle.log")" = 2 ]' || fail "no second show"
+show=$(grep -o "show started, process [0-9]*" "$work/idle.log" | tail -1 | grep -o "[0-9]*$")
+echo >&"$peer_shield"
+wait_for '! kill -0 "$show" 2> /dev/null' || fail "the show did not end when the screen locked"
+echo "the show ends when the screen locks"
+give_input
+wait_for 'grep -q "idle, but the session is locked" "$work/idle.log"' || fail "the locked idle was not seen"
+exec {peer_shield}>&-
+
 # An inhibitor: the next idle shows nothing.
 start_peer inhibitor inhibit
 wait_for 'grep -q "inhibited" "$work/inhibitor.log"' || fail "the inhibitor could not inhibit: $(cat "$work/inhibitor.log")"
 give_input
 wait_for 'grep -q "idle, but idle is inhibited" "$work/idle.log"' || fail "the inhibited idle was not seen"
-[ "$(grep -c "show started" "$work/idle.log")" = 1 ] || fail "a show started while idle was inhibited"
+[ "$(grep -c "show started" "$work/idle.log")" = 2 ] || fail "a show started while idle was inhibited"
 echo "an inhibitor keeps the saver from showing"
 
 # The watcher's processor time so far (clock ticks of user and system time).

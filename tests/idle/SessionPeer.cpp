@@ -3,9 +3,13 @@
 //                          player; prints "inhibited <cookie>" once it is held.
 //   session-peer mutter    opens a remote-desktop session of Mutter's; prints "ready", then moves the
 //                          pointer once for every line read from its input and prints "moved".
+//   session-peer lock      stands in for GNOME's screen shield (org.gnome.ScreenSaver); prints "ready",
+//                          then locks the screen at the first line read and prints "locked".
 // Ends when its input ends.
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QSocketNotifier>
@@ -26,6 +30,26 @@ void Say(const char *line) {
     std::fflush(stdout);
 }
 
+// GNOME's screen shield as far as the idle mode asks it.
+class ScreenShield : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.ScreenSaver")
+public:
+    void Lock() {
+        active_ = true;
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/gnome/ScreenSaver"),
+                                                          QStringLiteral("org.gnome.ScreenSaver"),
+                                                          QStringLiteral("ActiveChanged"));
+        changed << true;
+        QDBusConnection::sessionBus().send(changed);
+    }
+public slots:
+    bool GetActive() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -35,6 +59,7 @@ int main(int argc, char **argv) {
                          QStringLiteral("/org/freedesktop/ScreenSaver"),
                          QStringLiteral("org.freedesktop.ScreenSaver"));
     std::unique_ptr<QDBusInterface> session;
+    ScreenShield shield;
     if (mode == QLatin1String("inhibit")) {
         const QDBusReply<uint> cookie = saver.call(QStringLiteral("Inhibit"), QStringLiteral("idle-test"),
                                                    QStringLiteral("a video plays"));
@@ -54,8 +79,15 @@ int main(int argc, char **argv) {
         if (started.type() == QDBusMessage::ErrorMessage)
             return Fail(QDBusError(started));
         Say("ready");
+    } else if (mode == QLatin1String("lock")) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.registerObject(QStringLiteral("/org/gnome/ScreenSaver"), &shield,
+                                QDBusConnection::ExportAllSlots) ||
+            !bus.registerService(QStringLiteral("org.gnome.ScreenSaver")))
+            return Fail(bus.lastError());
+        Say("ready");
     } else {
-        std::fprintf(stderr, "usage: session-peer inhibit|mutter\n");
+        std::fprintf(stderr, "usage: session-peer inhibit|mutter|lock\n");
         return 2;
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -64,6 +96,11 @@ int main(int argc, char **argv) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) {
             QCoreApplication::quit();
+            return;
+        }
+        if (mode == QLatin1String("lock")) {
+            shield.Lock();
+            Say("locked");
             return;
         }
         if (!session)
@@ -76,3 +113,5 @@ int main(int argc, char **argv) {
     });
     return app.exec();
 }
+
+#include "SessionPeer.moc"

@@ -56,6 +56,8 @@ IdleWatch::IdleWatch(IdleMonitor &monitor, IdleConditions conditions, ShowComman
 }
 
 IdleWatch::~IdleWatch() {
+    // Nothing is told of the show's end once the watch goes.
+    disconnect(&process_, nullptr, this, nullptr);
     EndShow();
     process_.waitForFinished(1000);
 }

@@ -26,6 +26,11 @@ constexpr uint GnomeInhibitIdle = 8;
 const QStringList SaverHostNames = {QStringLiteral("xscreensaver"), QStringLiteral("mate-screensav"),
                                     QStringLiteral("xfce4-screensav"), QStringLiteral("cinnamon-screen")};
 
+// The object path of the screen saver services: their name with slashes.
+QString ObjectPathOf(const QString &service) {
+    return QLatin1Char('/') + QString(service).replace(QLatin1Char('.'), QLatin1Char('/'));
+}
+
 } // namespace
 
 DesktopSession::DesktopSession() : bus_(QDBusConnection::sessionBus()) {
@@ -42,9 +47,8 @@ DesktopSession::DesktopSession() : bus_(QDBusConnection::sessionBus()) {
                             QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllSlots);
     bus_.registerService(FreedesktopSaver);
     for (const QString &service : {GnomeSaver, FreedesktopSaver})
-        bus_.connect(service,
-                     QStringLiteral("/") + QString(service).replace(QLatin1Char('.'), QLatin1Char('/')),
-                     service, QStringLiteral("ActiveChanged"), this, SLOT(OnGnomeActiveChanged(bool)));
+        bus_.connect(service, ObjectPathOf(service), service, QStringLiteral("ActiveChanged"), this,
+                     SLOT(OnActiveChanged(bool)));
 }
 
 DesktopSession::~DesktopSession() {
@@ -79,9 +83,8 @@ bool DesktopSession::Locked() const {
     for (const QString &service : {GnomeSaver, FreedesktopSaver}) {
         if (!OwnedBySessionPeer(service))
             continue;
-        const QDBusMessage call = QDBusMessage::createMethodCall(
-            service, QStringLiteral("/") + QString(service).replace(QLatin1Char('.'), QLatin1Char('/')),
-            service, QStringLiteral("GetActive"));
+        const QDBusMessage call = QDBusMessage::createMethodCall(service, ObjectPathOf(service), service,
+                                                                 QStringLiteral("GetActive"));
         const QDBusReply<bool> active = bus_.call(call, QDBus::Block, 2000);
         if (active.isValid() && active.value())
             return true;
@@ -128,7 +131,7 @@ void DesktopSession::DropInhibitorsOf(const QString &peer) {
     peers_->removeWatchedService(peer);
 }
 
-void DesktopSession::OnGnomeActiveChanged(bool active) {
+void DesktopSession::OnActiveChanged(bool active) {
     if (active)
         emit LockStarted();
 }

@@ -39,7 +39,7 @@ signals:
     void LockStarted();
 
 private slots:
-    void OnGnomeActiveChanged(bool active);
+    void OnActiveChanged(bool active);
 
 private:
     void DropInhibitorsOf(const QString &peer);

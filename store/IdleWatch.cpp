@@ -6,8 +6,6 @@
 
 #include <QTimer>
 
-#include <csignal>
-
 namespace zanto {
 
 using std::chrono::milliseconds;

@@ -92,11 +92,12 @@ wait_for() {
   return 1
 }
 # Starts a session peer (session-peer <mode>) whose input stays open; its output goes to <name>.log, and
-# each line written to the descriptor in peer_<name> asks it for one step.
+# each line written to the descriptor in peer_<name> asks it for one step; pid_<name> is its process.
 start_peer() {
   mkfifo "$work/$1.in"
   "$bin/session-peer" "$2" < "$work/$1.in" > "$work/$1.log" 2>&1 &
   pids+=($!)
+  eval "pid_$1=$!"
   local fd
   exec {fd}> "$work/$1.in"
   eval "peer_$1=$fd"
@@ -205,6 +206,15 @@ give_input
 wait_for 'grep -q "idle, but idle is inhibited" "$work/idle.log"' || fail "the inhibited idle was not seen"
 [ "$(grep -c "show started" "$work/idle.log")" = 2 ] || fail "a show started while idle was inhibited"
 echo "an inhibitor keeps the saver from showing"
+
+# The inhibiting program ends: its inhibitor goes with it, and the next idle shows the saver again.
+exec {peer_inhibitor}>&-
+wait_for '! kill -0 "$pid_inhibitor" 2> /dev/null' || fail "the inhibitor did not end"
+give_input
+wait_for '[ "$(grep -c "show started" "$work/idle.log")" = 3 ]' || fail "no show after the inhibitor ended"
+give_input
+wait_for '[ "$(grep -c "show ended" "$work/idle.log")" = 3 ]' || fail "the third show did not end"
+echo "an inhibitor ends with its program"
 
 # Another saver host runs: the next idle shows nothing.
 cp "$(command -v sleep)" "$work/xscreensaver"

@@ -31,6 +31,19 @@ QString ObjectPathOf(const QString &service) {
     return QLatin1Char('/') + QString(service).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
+// The X display that a process of this user was started on (its DISPLAY), empty when none.
+QByteArray DisplayOf(const QString &processFolder) {
+    const std::optional<QByteArray> environment =
+        ReadRegularFile(processFolder + QStringLiteral("/environ"), qint64(1) << 20);
+    if (!environment)
+        return {};
+    for (const QByteArray &entry : environment->split('\0')) {
+        if (entry.startsWith("DISPLAY="))
+            return entry.mid(8);
+    }
+    return {};
+}
+
 } // namespace
 
 DesktopSession::DesktopSession() : bus_(QDBusConnection::sessionBus()) {
@@ -93,6 +106,8 @@ bool DesktopSession::Locked() const {
 }
 
 QString DesktopSession::RunningSaverHost() const {
+    // The hosts are X clients: one counts when it runs on this session's display.
+    const QByteArray display = qgetenv("DISPLAY");
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &process : processes) {
         bool number = false;
@@ -104,7 +119,7 @@ QString DesktopSession::RunningSaverHost() const {
         if (!name)
             continue;
         const QString plain = QString::fromUtf8(name->trimmed());
-        if (SaverHostNames.contains(plain))
+        if (SaverHostNames.contains(plain) && DisplayOf(folder) == display)
             return plain;
     }
     return {};

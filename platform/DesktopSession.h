@@ -26,7 +26,8 @@ public:
 
     bool IdleInhibited() const;
     bool Locked() const;
-    // The name of a running saver host of this user ("xscreensaver", ...), empty when none runs.
+    // The name of a saver host of this user that runs on this session's display ("xscreensaver", ...),
+    // empty when none runs.
     QString RunningSaverHost() const;
 
 public slots:

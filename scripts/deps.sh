@@ -17,7 +17,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   xscreensaver mate-screensaver dbus-daemon
   lintian appstream
-  mutter sway wtype grim
+  mutter sway wtype grim libglib2.0-bin
 )
 [ "${1:-}" = --program ] && packages=("${program_packages[@]}")
 missing=()

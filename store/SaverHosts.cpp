@@ -169,7 +169,7 @@ QByteArray ExecArgument(const QString &path) {
 }
 
 // The idle mode started for this session and written into the user's autostart entries; NotFound when
-// it is not installed or cannot be named in an entry.
+// it is not installed, cannot be named in an entry or cannot be started.
 HostOutcome StartIdleMode(const SaverHostPrograms &programs) {
     const QByteArray exec = ExecArgument(programs.idleWatcher);
     if (programs.idleWatcher.isEmpty() || programs.autostartFolder.isEmpty() || exec.isEmpty())
@@ -189,8 +189,8 @@ HostOutcome StartIdleMode(const SaverHostPrograms &programs) {
     if (!WriteFileAtomically(file, entry))
         throw WizError(UnableToWriteText(file));
     // A watcher that runs already lets the new one end quietly.
-    StartProgram(programs.idleWatcher, {}, QDir::homePath());
-    return HostOutcome::Started;
+    return StartProgram(programs.idleWatcher, {}, QDir::homePath()) ? HostOutcome::Started
+                                                                    : HostOutcome::NotFound;
 }
 
 // The value of a mate-screensaver key as gsettings prints it; nullopt when it cannot be read.

@@ -22,7 +22,7 @@ ShowCommand InstalledSaverShow(const QString &windowsFolder, const QProcessEnvir
     show.environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                             session.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()
                                 ? QStringLiteral("xcb")
-                                : QStringLiteral("wayland"));
+                                : QStringLiteral("wayland;xcb"));
     return show;
 }
 

@@ -32,7 +32,8 @@ struct ShowCommand {
 };
 
 // The engine of the installed saver, run with "-s" in its folder, as a native Wayland client where the
-// session is Wayland and an X11 window otherwise. Empty program when no saver is installed.
+// session is Wayland (an X11 window through Xwayland when Qt's Wayland platform is missing) and an X11
+// window otherwise. Empty program when no saver is installed.
 ShowCommand InstalledSaverShow(const QString &windowsFolder, const QProcessEnvironment &session);
 
 // The delay: the desktop's own where it has one, else the installed saver's setting (key "IdleMinutes"

@@ -127,7 +127,7 @@ TEST_F(IdleWatchTest, TheShowIsTheInstalledEngineFullScreenOnTheSessionsOwnPlatf
     session.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
     EXPECT_EQ(
         InstalledSaverShow(windows.Path(), session).environment.value(QStringLiteral("QT_QPA_PLATFORM")),
-        QStringLiteral("wayland"));
+        QStringLiteral("wayland;xcb"));
 }
 
 } // namespace

@@ -106,8 +106,11 @@ bool DesktopSession::Locked() const {
 }
 
 QString DesktopSession::RunningSaverHost() const {
-    // The hosts are X clients: one counts when it runs on this session's display.
+    // The hosts are X clients: one counts when it runs on this session's X display, and none does in a
+    // session without one.
     const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return {};
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &process : processes) {
         bool number = false;

@@ -26,8 +26,8 @@ public:
 
     bool IdleInhibited() const;
     bool Locked() const;
-    // The name of a saver host of this user that runs on this session's display ("xscreensaver", ...),
-    // empty when none runs.
+    // The name of a saver host of this user that runs on this session's X display ("xscreensaver",
+    // ...), empty when none runs (always in a session without an X display).
     QString RunningSaverHost() const;
 
 public slots:

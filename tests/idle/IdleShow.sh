@@ -3,8 +3,8 @@
 # private session bus, a saver installed in a home folder of the run's own, and zanto-idle with a delay of
 # 2 s. Checks that the saver's window appears, that input through the session's own means ends it, and
 # that a lock of the screen ends it and keeps the next idle from showing it, that an inhibitor held
-# through org.freedesktop.ScreenSaver and a running saver host do the same, and that a second watcher
-# ends quietly.
+# through org.freedesktop.ScreenSaver and (on the X server) a running saver host do the same, and that
+# a second watcher ends quietly.
 #
 # Usage: IdleShow.sh mutter|sway|x11 <zanto-idle> <ZANTO.SCR> <session-peer> [<screenshot.png>]
 #
@@ -216,13 +216,15 @@ give_input
 wait_for '[ "$(grep -c "show ended" "$work/idle.log")" = 3 ]' || fail "the third show did not end"
 echo "an inhibitor ends with its program"
 
-# Another saver host runs: the next idle shows nothing.
-cp "$(command -v sleep)" "$work/xscreensaver"
-"$work/xscreensaver" 60 &
-pids+=($!)
-give_input
-wait_for 'grep -q "idle, but the saver host xscreensaver runs" "$work/idle.log"' || fail "the running host was not seen"
-echo "a running saver host keeps the saver from showing"
+# Another saver host runs on this X display: the next idle shows nothing.
+if [ "$mode" = x11 ]; then
+  cp "$(command -v sleep)" "$work/xscreensaver"
+  "$work/xscreensaver" 60 &
+  pids+=($!)
+  give_input
+  wait_for 'grep -q "idle, but the saver host xscreensaver runs" "$work/idle.log"' || fail "the running host was not seen"
+  echo "a running saver host keeps the saver from showing"
+fi
 
 # The watcher's processor time so far (clock ticks of user and system time).
 read -r -a stat < "/proc/$idle/stat"

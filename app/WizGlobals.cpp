@@ -67,6 +67,7 @@ const CommonMessage CommonMessages[] = {
     {"InstanceFolder", &WizGlobals::MsgInstanceFolder},
     {"HostShows", &WizGlobals::MsgHostShows},
     {"HostStarted", &WizGlobals::MsgHostStarted},
+    {"IdleStarted", &WizGlobals::MsgIdleStarted},
     {"HostLeftAlone", &WizGlobals::MsgHostLeftAlone},
     {"HostNeedsPackage", &WizGlobals::MsgHostNeedsPackage},
     {"HostMissing", &WizGlobals::MsgHostMissing},
@@ -159,6 +160,8 @@ SaverHostsNotice SaverHostsNoticeFor(const WizGlobals &state, const SaverHostOut
             break;
         }
     }
+    if (outcomes.idle == HostOutcome::Started)
+        shown.append(state.MsgIdleStarted);
     const QString lineBreak(LineBreakChar);
     if (!shown.isEmpty())
         return {(QStringList{state.MsgDone} + shown + untouched + missing).join(lineBreak), false};
@@ -192,7 +195,7 @@ void InitPaths(WizGlobals &state, const QString &programFile, const QStringList 
     state.CatalogFile = catalogue.catalogue;
     state.HelpFile = catalogue.help;
     state.SaverHosts = FindSaverHosts();
-    state.SaverPrograms = FindSaverHostPrograms();
+    state.SaverPrograms = FindSaverHostPrograms(state.AppDir);
 }
 
 void LoadAppearance(WizGlobals &state, int pixelsPerInch) {

@@ -62,7 +62,8 @@ public:
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
         MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder, MsgHostShows,
-        MsgHostStarted, MsgHostLeftAlone, MsgHostNeedsPackage, MsgHostMissing, MsgLinkedFolder;
+        MsgHostStarted, MsgHostLeftAlone, MsgHostNeedsPackage, MsgHostMissing, MsgLinkedFolder,
+        MsgIdleStarted;
     // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
     // that of the help window.
     QString Language, MsgTitle, MsgHelpTitle;

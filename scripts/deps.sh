@@ -9,6 +9,7 @@ program_packages=(
   fonts-liberation fontconfig libfontconfig-dev
   libxcb1-dev desktop-file-utils
   dpkg-dev qt6-qpa-plugins libheif1
+  libwayland-dev wayland-protocols plasma-wayland-protocols libxcb-screensaver0-dev qt6-wayland
 )
 packages=(
   "${program_packages[@]}" clang-format
@@ -16,6 +17,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   xscreensaver mate-screensaver dbus-daemon
   lintian appstream
+  mutter sway wtype grim libglib2.0-bin
 )
 [ "${1:-}" = --program ] && packages=("${program_packages[@]}")
 missing=()

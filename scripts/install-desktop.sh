@@ -17,17 +17,18 @@
 #
 # --uninstall removes the program's own files, the menu entry, the icon (and the icon folders it
 # leaves empty), Qt's file dialog settings (~/.config/QtProject.conf, when they hold nothing else),
-# and what installing a saver made that is the wizard's own: the registry stand-in and System.ini.
+# and what installing a saver made that is the wizard's own: the registry stand-in, System.ini and the
+# idle mode's autostart entry (the idle mode running from the program folder is ended).
 # Your savers stay: when the program folder still holds saver folders it is kept with them;
 # installing again finds them. The savers installed into $XDG_DATA_HOME/ZANTOWiz/Windows/, the screen saver daemon's settings and the
 # link ~/.local/bin/zanto-wizard-saver that they may name are kept.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-program_files=(ZANTOWiz ZANTO.SCR ZANTOWiz.MSG ZANTOWiz.INI ZANTOWiz.BMP ZANTO.HLP ZANTOWiz.de.MSG ZANTO.de.HLP)
+program_files=(ZANTOWiz ZANTO.SCR zanto-idle ZANTOWiz.MSG ZANTOWiz.INI ZANTOWiz.BMP ZANTO.HLP ZANTOWiz.de.MSG ZANTO.de.HLP)
 # The English catalogue and help, which a translation that the user put in their place replaces.
 catalogue_files=(ZANTOWiz.MSG ZANTO.HLP)
-executables=(ZANTOWiz ZANTO.SCR)
+executables=(ZANTOWiz ZANTO.SCR zanto-idle)
 
 fail() {
   echo "install-desktop: $*" >&2
@@ -50,6 +51,7 @@ saver_made_files=(
   "$config_home/ZANTOWiz/registry.ini"
   "$data_home/ZANTOWiz/Windows/System.ini"
   "$data_home/ZANTOWiz/DEBUG/WINDOWS/System.ini"
+  "$config_home/autostart/zanto-idle.desktop"
 )
 
 mode=install
@@ -226,8 +228,18 @@ EOF
   [ -z "$savers" ] || echo "Your savers there are kept: $savers"
 }
 
+# Ends the idle mode started from the program folder in your sessions.
+stop_idle_mode() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/exe" 2> /dev/null)" = "$program_dir/zanto-idle" ] && kill "${process#/proc/}" 2> /dev/null
+  done
+  return 0
+}
+
 uninstall_program() {
   local name removed=0
+  stop_idle_mode
   for name in "${program_files[@]}"; do
     if [ -e "$program_dir/$name" ] || [ -L "$program_dir/$name" ]; then
       rm -f "$program_dir/$name"

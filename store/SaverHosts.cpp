@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -142,6 +144,55 @@ bool MakeDaemonRun(const SaverHostPrograms &programs) {
     return StartProgram(programs.xscreensaver, {QStringLiteral("--no-splash")}, QDir::homePath());
 }
 
+// `path` as one argument of an autostart entry's Exec line: as it is when it holds only plain
+// characters, else in double quotes with the quoting rule's and the string type's escapes; "%" is
+// doubled. Empty for a path with a control character, which no entry can name.
+QByteArray ExecArgument(const QString &path) {
+    const QByteArray bytes = path.toUtf8();
+    bool plain = true;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return {};
+        plain =
+            plain && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._+,:@-", c) != nullptr);
+    }
+    if (plain)
+        return bytes;
+    QByteArray quoted = "\"";
+    for (const char c : bytes) {
+        // The quoting rule's backslash, itself escaped as a string value's backslash is.
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += "\\\\";
+        quoted += c == '\\' ? QByteArray("\\\\") : c == '%' ? QByteArray("%%") : QByteArray(1, c);
+    }
+    return quoted + '"';
+}
+
+// The idle mode started for this session and written into the user's autostart entries; NotFound when
+// it is not installed, cannot be named in an entry or cannot be started.
+HostOutcome StartIdleMode(const SaverHostPrograms &programs) {
+    const QByteArray exec = ExecArgument(programs.idleWatcher);
+    if (programs.idleWatcher.isEmpty() || programs.autostartFolder.isEmpty() || exec.isEmpty())
+        return HostOutcome::NotFound;
+    const QByteArray entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=ZANTO Wizard saver\n"
+        "Comment=Shows the ZANTO Wizard saver when you are idle\n"
+        "Exec=" +
+        exec + "\n" +
+        // Once the program is gone (its package removed), the session skips the entry.
+        (exec == programs.idleWatcher.toUtf8() ? "TryExec=" + exec + "\n" : QByteArray()) +
+        "NoDisplay=true\n";
+    ForceDirectories(programs.autostartFolder);
+    const QString file = programs.autostartFolder + QLatin1String(IdleAutostartName);
+    if (!WriteFileAtomically(file, entry))
+        throw WizError(UnableToWriteText(file));
+    // A watcher that runs already lets the new one end quietly.
+    return StartProgram(programs.idleWatcher, {}, QDir::homePath()) ? HostOutcome::Started
+                                                                    : HostOutcome::NotFound;
+}
+
 // The value of a mate-screensaver key as gsettings prints it; nullopt when it cannot be read.
 std::optional<QByteArray> MateKey(const SaverHostPrograms &programs, const QString &key) {
     const std::optional<QByteArray> value =
@@ -210,8 +261,11 @@ SaverHostRegistration RegisterWithSaverHosts(const SaverHostFiles &hosts, const 
                : SaverHostRegistration::NotRegistered;
 }
 
-SaverHostPrograms FindSaverHostPrograms() {
+SaverHostPrograms FindSaverHostPrograms(const QString &programFolder) {
     SaverHostPrograms programs;
+    const QString idle = WithTrailingSeparator(programFolder) + QStringLiteral("zanto-idle");
+    if (::access(QFile::encodeName(idle).constData(), X_OK) == 0 && RegularFileExists(idle))
+        programs.idleWatcher = idle;
     const QString systemSaver = QStringLiteral("/usr/libexec/xscreensaver/") + QLatin1String(SystemSaverName);
     if (::access(QFile::encodeName(systemSaver).constData(), X_OK) == 0 && RegularFileExists(systemSaver))
         programs.systemSaver = systemSaver;
@@ -230,8 +284,11 @@ SaverHostOutcomes ChooseSaverInHosts(const SaverHostFiles &hosts, const SaverHos
         outcomes.mate = programs.systemSaver.isEmpty() ? HostOutcome::NeedsPackage
                         : SelectInMate(programs)       ? HostOutcome::Shows
                                                        : HostOutcome::LeftUntouched;
-    if (!XScreenSaverPresent(hosts))
+    if (!XScreenSaverPresent(hosts)) {
+        if (outcomes.mate == HostOutcome::NotFound)
+            outcomes.idle = StartIdleMode(programs);
         return outcomes;
+    }
     const QByteArray command = programs.systemSaver.isEmpty() ? SaverCommand(hosts, enginePath)
                                                               : QByteArray(SystemSaverName) + " --root";
     if (!RegisterWithXScreenSaver(hosts, command)) {

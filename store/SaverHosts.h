@@ -31,9 +31,12 @@ struct SaverHostPrograms {
     QString gsettings;     // mate-screensaver's settings are written with it
     bool mateInstalled = false;
     QString autostartFolder; // the user's autostart entries ($XDG_CONFIG_HOME/autostart/)
+    // zanto-idle beside the wizard: the idle mode that shows the saver where no host does.
+    QString idleWatcher;
     QString systemAutostartFolder = QStringLiteral("/etc/xdg/autostart/");
 };
-SaverHostPrograms FindSaverHostPrograms();
+// `programFolder`: the wizard's own folder, where the idle mode lies beside it.
+SaverHostPrograms FindSaverHostPrograms(const QString &programFolder);
 
 // What installing did with each host.
 enum class HostOutcome {
@@ -46,12 +49,18 @@ enum class HostOutcome {
 struct SaverHostOutcomes {
     HostOutcome xscreensaver = HostOutcome::NotFound;
     HostOutcome mate = HostOutcome::NotFound;
+    HostOutcome idle = HostOutcome::NotFound; // the idle mode: Started, or NotFound when not needed or there
 };
+
+// The idle mode's autostart entry in the user's autostart folder.
+inline constexpr char IdleAutostartName[] = "zanto-idle.desktop";
 
 // Makes the installed engine `enginePath` the saver of every host present: xscreensaver runs
 // "zanto-saver --root" when the package is installed, else the engine itself; mate-screensaver only
 // the packaged command. When no other host runs and xscreensaver neither runs nor starts with the
-// session, it is started and its autostart entry is written. Errors: "Unable to write to <file>".
+// session, it is started and its autostart entry is written. Where neither host is installed, the idle
+// mode is started for this session and its autostart entry is written. Errors: "Unable to write to
+// <file>".
 SaverHostOutcomes ChooseSaverInHosts(const SaverHostFiles &hosts, const SaverHostPrograms &programs,
                                      const QString &enginePath);
 

@@ -446,4 +446,10 @@ TEST_F(ProgramFolderTest, TheNoticeAfterAnInstallTellsWhatEachScreenSaverHostDoe
         EXPECT_EQ(notice.text, c.text);
         EXPECT_EQ(notice.isError, c.isError) << c.text.toStdString();
     }
+    // Without a host the idle mode shows the saver, and the notice says so.
+    g.MsgIdleStarted = QStringLiteral("The idle mode started.");
+    const SaverHostsNotice idle = SaverHostsNoticeFor(g, {O::NotFound, O::NotFound, O::Started});
+    EXPECT_EQ(idle.text,
+              "Done!\nThe idle mode started.\nxscreensaver is missing.\nmate-screensaver is missing.");
+    EXPECT_FALSE(idle.isError);
 }

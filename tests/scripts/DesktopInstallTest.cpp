@@ -17,8 +17,9 @@
 namespace zanto::test {
 namespace {
 
-const QStringList ProgramFiles = {"ZANTOWiz",     "ZANTO.SCR", "ZANTOWiz.MSG",    "ZANTOWiz.INI",
-                                  "ZANTOWiz.BMP", "ZANTO.HLP", "ZANTOWiz.de.MSG", "ZANTO.de.HLP"};
+const QStringList ProgramFiles = {"ZANTOWiz",        "ZANTO.SCR",    "ZANTOWiz.MSG",
+                                  "ZANTOWiz.INI",    "ZANTOWiz.BMP", "ZANTO.HLP",
+                                  "ZANTOWiz.de.MSG", "ZANTO.de.HLP", "zanto-idle"};
 
 struct ScriptRun {
     int code = -1;
@@ -223,12 +224,15 @@ TEST_F(DesktopInstallTest, FollowsTheDataHomeAndLeavesNoProgramFolderWithoutSave
         WriteBytes(registry, "[Control Panel\\desktop]\r\nScreenSaveActive=1\r\n");
         WriteBytes(installed + "System.ini", "[boot]\r\n");
         WriteBytes(installed + "ZANTO.SCR", "the installed saver");
+        const QString idleEntry = home + QStringLiteral(".config/autostart/zanto-idle.desktop");
+        WriteBytes(idleEntry, "[Desktop Entry]\n");
         const ScriptRun run = RunScript(home, {QStringLiteral("--uninstall")}, dataHome);
         ASSERT_EQ(run.code, 0);
         EXPECT_FALSE(QFileInfo::exists(dataHome + "/zantowiz-program"));
         EXPECT_FALSE(QFileInfo::exists(entryFile));
         EXPECT_FALSE(QFileInfo::exists(registry));
         EXPECT_FALSE(QFileInfo::exists(installed + "System.ini"));
+        EXPECT_FALSE(QFileInfo::exists(idleEntry));
         EXPECT_EQ(ReadBytes(installed + "ZANTO.SCR"), "the installed saver");
         EXPECT_TRUE(run.output.contains(registry)) << run.output.toStdString();
     }

@@ -184,6 +184,45 @@ TEST_F(HostChoiceTest, WithoutThePackageTheDaemonRunsTheInstalledEngineAndNoHost
     const SaverHostOutcomes none = Choose();
     EXPECT_EQ(none.xscreensaver, HostOutcome::NotFound);
     EXPECT_EQ(none.mate, HostOutcome::NotFound);
+    EXPECT_EQ(none.idle, HostOutcome::NotFound) << "no idle mode beside the wizard";
+}
+
+TEST_F(HostChoiceTest, WithoutAnyHostTheIdleModeIsStartedAndStartsWithTheSession) {
+    QFile::remove(files.defaultsFile);
+    files.defaultsFile.clear();
+    const QString entry = programs.autostartFolder + QLatin1String(IdleAutostartName);
+    const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const struct {
+        const char *name;
+        QByteArray exec; // after the folder
+        bool tryExec;
+    } cases[] = {
+        {"zanto-idle", "zanto-idle", true},
+        // A blank, a quote and a percent sign: quoted, escaped and doubled as entries require.
+        {"zanto idle \"100%\"", "zanto idle \\\\\"100%%\\\\\"\"", false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(home / QStringLiteral("started"));
+        programs.idleWatcher = Program(QString::fromUtf8(c.name), "echo idle > " + Q(home / "started"));
+        EXPECT_EQ(Choose().idle, HostOutcome::Started) << c.name;
+        EXPECT_TRUE(DaemonStarted()) << c.name;
+        EXPECT_EQ(ReadBytes(home / QStringLiteral("started")).trimmed(), "idle");
+        const QByteArray text = ReadBytes(entry);
+        const QByteArray folder = (home / QStringLiteral("bin/")).toUtf8();
+        const QByteArray exec = c.tryExec ? folder + c.exec : "\"" + folder + c.exec;
+        EXPECT_TRUE(text.contains("\nExec=" + exec + "\n")) << text.toStdString();
+        EXPECT_EQ(text.contains("\nTryExec=" + exec + "\n"), c.tryExec) << text.toStdString();
+        if (!validate.isEmpty()) {
+            EXPECT_EQ(QProcess::execute(validate, {entry}), 0)
+                << "the autostart entry is not valid: " << c.name;
+        }
+    }
+    // Where a host shows the saver, the idle mode is not started.
+    QFile::remove(entry);
+    UseMate();
+    programs.systemSaver.clear();
+    EXPECT_EQ(Choose().idle, HostOutcome::NotFound);
+    EXPECT_FALSE(QFileInfo::exists(entry));
 }
 
 } // namespace

@@ -70,6 +70,9 @@ const CommonMessage CommonMessages[] = {
     {"HostLeftAlone", &WizGlobals::MsgHostLeftAlone},
     {"HostNeedsPackage", &WizGlobals::MsgHostNeedsPackage},
     {"HostMissing", &WizGlobals::MsgHostMissing},
+    {"SavedIn", &WizGlobals::MsgSavedIn},
+    {"HelpMissing", &WizGlobals::MsgHelpMissing},
+    {"LogoMissing", &WizGlobals::MsgLogoMissing},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -120,10 +123,10 @@ bool WizGlobals::AskDelete(const QString &caption, const QString &question) cons
     return dialogs.ShowBox(request) == BoxYes;
 }
 
-void WizGlobals::ShowDone() const {
+void WizGlobals::ShowDone(const QString &more) const {
     ProcessMessages();
     BoxRequest request;
-    request.text = MsgDone;
+    request.text = more.isEmpty() ? MsgDone : MsgDone + QLatin1Char('\n') + more;
     request.buttons = BoxOk;
     request.icon = BoxIcon::None;
     dialogs.ShowBox(request);
@@ -241,6 +244,7 @@ void LoadCommonMessages(WizGlobals &state) {
         catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));
     state.MsgHelpTitle = catalog.ReadString(common, QStringLiteral("HelpTitle"),
                                             QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Help"));
+    state.dialogs.SetTexts({state.MsgTitle, state.MsgHelpTitle, state.MsgHelpMissing});
 }
 
 QString UserPicturesFolder() {

@@ -334,6 +334,44 @@ bool DeleteSequence(const QString &path, const QString &name) {
     return true;
 }
 
+void RenameSequence(const QString &path, const QString &name, const QString &newName, const QString &badNameText,
+                    const QString &takenText) {
+    const QString wanted = Trimmed(name);
+    const QString renamed = Trimmed(newName);
+    if (renamed == wanted)
+        return;
+    if (!IsValidSequenceName(renamed))
+        throw WizError(badNameText);
+    ProfileFile file(path);
+    QStringList names = ReadNames(file);
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(wanted, Qt::CaseInsensitive) == 0 && found < 0)
+            found = i;
+        else if (names[i].compare(renamed, Qt::CaseInsensitive) == 0)
+            throw WizError(FillPlaceholders(takenText, {renamed}));
+    }
+    if (found < 0)
+        return;
+    // Every key is read before the old section goes: the two names may differ only in letter case.
+    const QString section = names[found];
+    QList<std::pair<QString, QString>> keys;
+    for (const QString &key : file.ReadSection(section)) {
+        QString value = file.ReadString(section, key, QString());
+        if (!KeepsItsForm(value))
+            value = QLatin1Char('"') + value + QLatin1Char('"');
+        keys.append({key, value});
+    }
+    file.EraseSection(section);
+    for (const auto &[key, value] : keys)
+        file.WriteString(renamed, key, value);
+    DeletePositions(file, IndexSection, 1, file.ReadInteger(IndexSection, ItemsKey, 0));
+    names[found] = renamed;
+    file.WriteInteger(IndexSection, ItemsKey, static_cast<int>(names.size()));
+    WriteNames(file, names);
+    file.Flush();
+}
+
 QStringList ReadSequenceList(const QString &path) {
     return ReadNames(ProfileFile(path));
 }

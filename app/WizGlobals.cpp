@@ -31,6 +31,7 @@ namespace {
 struct CommonMessage {
     const char *key;
     QString WizGlobals::*text;
+    const char *fallback = "?"; // the text when the catalogue has none
 };
 
 const CommonMessage CommonMessages[] = {
@@ -70,9 +71,9 @@ const CommonMessage CommonMessages[] = {
     {"HostLeftAlone", &WizGlobals::MsgHostLeftAlone},
     {"HostNeedsPackage", &WizGlobals::MsgHostNeedsPackage},
     {"HostMissing", &WizGlobals::MsgHostMissing},
-    {"SavedIn", &WizGlobals::MsgSavedIn},
-    {"HelpMissing", &WizGlobals::MsgHelpMissing},
-    {"LogoMissing", &WizGlobals::MsgLogoMissing},
+    {"SavedIn", &WizGlobals::MsgSavedIn, "The saver is now in the folder %s."},
+    {"HelpMissing", &WizGlobals::MsgHelpMissing, "Cannot find the help file \"%s\""},
+    {"LogoMissing", &WizGlobals::MsgLogoMissing, "Cannot load the picture \"%s\": %s"},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -238,7 +239,7 @@ void LoadCommonMessages(WizGlobals &state) {
     const QString common = QStringLiteral("COMMON");
     for (const CommonMessage &message : CommonMessages)
         state.*message.text = PipeToLineBreak(
-            catalog.ReadString(common, QString::fromLatin1(message.key), QStringLiteral("?")));
+            catalog.ReadString(common, QString::fromLatin1(message.key), QString::fromUtf8(message.fallback)));
     state.Language = catalog.ReadString(common, QStringLiteral("Language"), QString()).trimmed();
     state.MsgTitle =
         catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));

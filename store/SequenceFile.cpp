@@ -343,18 +343,24 @@ void RenameSequence(const QString &path, const QString &name, const QString &new
     if (!IsValidSequenceName(renamed))
         throw WizError(badNameText);
     ProfileFile file(path);
-    QStringList names = ReadNames(file);
-    qsizetype found = -1;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i].compare(wanted, Qt::CaseInsensitive) == 0 && found < 0)
-            found = i;
-        else if (names[i].compare(renamed, Qt::CaseInsensitive) == 0)
+    // The list entry is changed where it stands, so the list keeps its order and its layout.
+    const int count = LastListPosition(file, IndexSection, file.ReadInteger(IndexSection, ItemsKey, 0));
+    int found = 0;
+    QString section;
+    for (int position = 1; position <= count; ++position) {
+        const QString listed = SequenceSection(file.ReadString(IndexSection, TwoDigits(position), QString()));
+        if (listed.isEmpty())
+            continue;
+        if (found == 0 && listed.compare(wanted, Qt::CaseInsensitive) == 0) {
+            found = position;
+            section = listed;
+        } else if (listed.compare(renamed, Qt::CaseInsensitive) == 0) {
             throw WizError(FillPlaceholders(takenText, {renamed}));
+        }
     }
-    if (found < 0)
+    if (found == 0)
         return;
     // Every key is read before the old section goes: the two names may differ only in letter case.
-    const QString section = names[found];
     QList<std::pair<QString, QString>> keys;
     for (const QString &key : file.ReadSection(section)) {
         QString value = file.ReadString(section, key, QString());
@@ -365,10 +371,7 @@ void RenameSequence(const QString &path, const QString &name, const QString &new
     file.EraseSection(section);
     for (const auto &[key, value] : keys)
         file.WriteString(renamed, key, value);
-    DeletePositions(file, IndexSection, 1, file.ReadInteger(IndexSection, ItemsKey, 0));
-    names[found] = renamed;
-    file.WriteInteger(IndexSection, ItemsKey, static_cast<int>(names.size()));
-    WriteNames(file, names);
+    file.WriteString(IndexSection, TwoDigits(found), renamed);
     file.Flush();
 }
 

@@ -17,7 +17,10 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QTest>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QToolButton>
+#include <QUrl>
 #include <atomic>
 
 namespace zanto::test {
@@ -368,9 +371,14 @@ TEST_F(EditTest, CancelledCopyAppendsOnlyPicturesCopiedWhole) {
                     auto *progress = page.findChild<QProgressDialog *>();
                     ASSERT_NE(progress, nullptr);
                     EXPECT_TRUE(progress->isVisible());
-                    // The activity and the picture: b, or c when b's copy has just ended.
+                    // The activity, the picture, how far it is and the time left.
                     EXPECT_TRUE(progress->labelText().startsWith(QStringLiteral("Copying...\n")))
                         << progress->labelText().toStdString();
+                    EXPECT_TRUE(progress->labelText().contains(QRegularExpression(
+                        QStringLiteral("\n[23] of 3\n\\d+:\\d\\d left$"))))
+                        << progress->labelText().toStdString();
+                    EXPECT_EQ(progress->windowTitle(), QStringLiteral("ZANTO Wizard"));
+                    EXPECT_LE((progress->geometry().center() - page.geometry().center()).manhattanLength(), 8);
                     progress->cancel();
                 },
                 Qt::QueuedConnection);
@@ -382,7 +390,8 @@ TEST_F(EditTest, CancelledCopyAppendsOnlyPicturesCopiedWhole) {
     EXPECT_TRUE(pressed.load());
     EXPECT_EQ(Pictures(page), QStringList({"a.bmp", "b.bmp"}));
     EXPECT_EQ(Entries(PictureFolder()), QStringList({"ZANTO.SEQ", "a.bmp", "b.bmp", "old.bmp"}));
-    EXPECT_TRUE(Dialogs().boxes.empty());
+    // After the stop the user is told how many came in.
+    EXPECT_EQ(BoxTexts(), QStringList({"Stopped: 2 of 3 added"}));
     EXPECT_EQ(page.findChild<QProgressDialog *>(), nullptr);
     EXPECT_TRUE(Find<QWidget>(page, "SpeedButtonBrowseBMP")->isEnabled());
     EXPECT_TRUE(page.Changed);
@@ -577,5 +586,92 @@ TEST_F(EditTest, BuiltAloneItCopiesIntoThePictureFolderOfTheProjectItWasOpenedOn
     EXPECT_EQ(navigator_.requests, QStringList({"ReturnToSaver"}));
     EXPECT_FALSE(page.isVisible());
 }
+// Pictures as people keep them: a folder with subfolders, whole or as a selection, or dropped from
+// a file manager; pictures only, in name order.
+TEST_F(EditTest, AWholeFolderAndADropOfFilesAndFoldersArePickedInNameOrder) {
+    const QString holiday = picks_ / QStringLiteral("holiday");
+    MakeFolder(holiday + QStringLiteral("/day 2"));
+    MakeFolder(holiday + QStringLiteral("/day 1"));
+    MakeFolder(holiday + QStringLiteral("/.thumbnails"));
+    WriteBitmap(holiday + QStringLiteral("/b.bmp"), Qt::red);
+    WriteBitmap(holiday + QStringLiteral("/a.bmp"), Qt::green);
+    WriteBitmap(holiday + QStringLiteral("/day 1/c.bmp"), Qt::blue);
+    WriteBitmap(holiday + QStringLiteral("/day 2/d.bmp"), Qt::yellow);
+    WriteBitmap(holiday + QStringLiteral("/.thumbnails/t.bmp"), Qt::black);
+    WriteBytes(holiday + QStringLiteral("/notes.txt"), "not a picture");
+    ASSERT_TRUE(QFile::link(holiday + QStringLiteral("/day 1"), holiday + QStringLiteral("/linked")));
+
+    // The picture dialog's whole-folder button gives the folder.
+    TFormEdit &page = Open();
+    Dialogs().QueuePictures({holiday});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Pictures(page), QStringList({"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
+    EXPECT_EQ(Dialogs().pictureRequests.back().wholeFolderText, QStringLiteral("Whole folder"));
+    EXPECT_TRUE(page.Changed);
+    EXPECT_EQ(page.LastPickFolder, holiday);
+
+    // Files and a folder dropped from outside.
+    Open(QStringLiteral("Trees"));
+    const QString loose = Picked(QStringLiteral("loose.bmp"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(loose), QUrl::fromLocalFile(holiday + QStringLiteral("/day 2"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &drop);
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "loose.bmp", "d.bmp"}));
+    EXPECT_EQ(ReadBytes(PictureFolder() + QStringLiteral("d.bmp")),
+              ReadBytes(holiday + QStringLiteral("/day 2/d.bmp")));
+    EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+TEST_F(EditTest, TheShowButtonNamesTheOptionsThatAreOnAndTheMenuStaysOpen) {
+    TFormEdit &page = Open();
+    auto *button = Find<QToolButton>(page, "SpeedButtonShow");
+    EXPECT_EQ(button->text(), QStringLiteral("Show"));
+    auto *menu = button->menu();
+    const auto action = [&](const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); };
+    menu->popup(page.mapToGlobal(QPoint(100, 100)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (const char *name : {"ActionShuffle", "ActionPanZoom", "ActionCaptionDate"}) {
+        menu->setActiveAction(action(name));
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_TRUE(menu->isVisible()) << name;
+    }
+    EXPECT_TRUE(action("ActionShuffle")->isChecked());
+    EXPECT_TRUE(action("ActionCaptionDate")->isChecked());
+    EXPECT_EQ(button->text(), QStringLiteral("Show: shuffle, pan, date"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Show: shuffle, pan, date"));
+    menu->hide();
+}
+
+TEST_F(EditTest, TheNameFieldRenamesTheSequenceWithEveryKeyOrRefusesTheName) {
+    WriteSequenceFile("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
+                      "[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\nWords01=\" in the park\"\n");
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    auto *name = Find<QLineEdit>(page, "EditName");
+    for (const char *refused : {"Birds", "birds", "IND[EX"}) {
+        SCOPED_TRACE(refused);
+        name->setText(QString::fromLatin1(refused));
+        Dialogs().boxes.clear();
+        Click(page, "SpeedButtonSave");
+        EXPECT_EQ(BoxTexts(), QStringList({QLatin1String(refused) == QLatin1String("IND[EX")
+                                               ? QStringLiteral("Bad sequence name.")
+                                               : QStringLiteral("Taken: %1.").arg(QLatin1String(refused))}));
+        EXPECT_EQ(page.SequenceName, QStringLiteral("Trees"));
+    }
+    name->setText(QStringLiteral(" Forest "));
+    Dialogs().boxes.clear();
+    QTest::keyClick(name, Qt::Key_Return); // Enter in the field saves
+    EXPECT_EQ(BoxTexts(), QStringList({"Done!"}));
+    EXPECT_EQ(page.SequenceName, QStringLiteral("Forest"));
+    EXPECT_EQ(ReadBytes(SeqFile()).toStdString(),
+              CatalogText("[INDEX]\nItems=2\n01=Birds\n02=Forest\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
+                          "[Forest]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\n"
+                          "Words01=\" in the park\"\n")
+                  .toStdString());
+}
+
 } // namespace
 } // namespace zanto::test

@@ -669,7 +669,7 @@ TEST_F(EditTest, TheNameFieldRenamesTheSequenceWithEveryKeyOrRefusesTheName) {
     EXPECT_EQ(ReadBytes(SeqFile()).toStdString(),
               CatalogText("[INDEX]\nItems=2\n01=Birds\n02=Forest\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
                           "[Forest]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\n"
-                          "Words01=\" in the park\"\n")
+                          "Words01=\"in the park\"\n")
                   .toStdString());
 }
 

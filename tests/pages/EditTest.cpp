@@ -221,6 +221,17 @@ TEST_F(EditTest, ThePictureDialogOpensInThePicturesFolderThenWhereTheLastPickWas
     EXPECT_EQ(QDir(Dialogs().pictureRequests[0].folder), QDir(home)) << "no pictures folder here";
     EXPECT_EQ(Dialogs().pictureRequests[1].folder, UserPicturesFolder());
     EXPECT_EQ(Dialogs().pictureRequests[2].folder, QFileInfo(red).absolutePath());
+
+    // After a restart (a page that remembers nothing) it opens there again; a folder gone since
+    // gives the pictures folder.
+    page.LastPickFolder.clear();
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Dialogs().pictureRequests.back().folder, QFileInfo(red).absolutePath());
+    QFile::remove(red);
+    ASSERT_TRUE(QDir(QFileInfo(red).absolutePath()).removeRecursively());
+    page.LastPickFolder.clear();
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Dialogs().pictureRequests.back().folder, UserPicturesFolder());
 }
 
 TEST_F(EditTest, PickedPicturesAreCopiedAtOnceAndAppendedInOrder) {

@@ -3,6 +3,7 @@
 
 #include "Define.h"
 #include "Edit.h"
+#include "Order.h"
 #include "SequenceFile.h"
 
 #include <QApplication>
@@ -682,6 +683,24 @@ TEST_F(EditTest, TheNameFieldRenamesTheSequenceWithEveryKeyOrRefusesTheName) {
                           "[Forest]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\n"
                           "Words01=\"in the park\"\n")
                   .toStdString());
+}
+
+// The order page's own-words field says when the sequence's caption would not show them.
+TEST_F(EditTest, TheOrderPageSaysWhenOwnWordsAreNotShown) {
+    WriteSequenceFile("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nItems=1\nEffect=Spin|6|1\n"
+                      "Caption=Words\n01=old.bmp\n[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Date\n01=old.bmp\n");
+    Open();
+    const struct {
+        const char *sequence;
+        const char *hint;
+    } cases[] = {{"Birds", "Own words"}, {"Trees", "Not shown"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sequence);
+        wizard_->FormOrderBMP->OpenSequence(Project(), QString::fromLatin1(c.sequence));
+        EXPECT_EQ(Find<QLineEdit>(*wizard_->FormOrderBMP, "EditCaption")->placeholderText(),
+                  QString::fromLatin1(c.hint));
+        wizard_->FormOrderBMP->hide();
+    }
 }
 
 } // namespace

@@ -48,7 +48,8 @@ protected:
                         "L04=Remove it\nB03=Help\nL03=Get help\nB02=Back\nL02=Go back\n"
                         "UpButton=Up one\nDownButton=Down one\nSortButton=Sort\nSortDate=By "
                         "date\nSortName=By name\nPlayButton=Play from here\nCaptionName=Own caption\n"
-                        "CaptionHint=Own words\n"));
+                        "CaptionHint=Own words\n"
+                        "WordsNotShown=Not shown\n"));
         MakeFolder(PictureFolder());
     }
 

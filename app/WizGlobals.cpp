@@ -238,8 +238,8 @@ void LoadCommonMessages(WizGlobals &state) {
     const ProfileFile catalog(state.CatalogPath());
     const QString common = QStringLiteral("COMMON");
     for (const CommonMessage &message : CommonMessages)
-        state.*message.text = PipeToLineBreak(
-            catalog.ReadString(common, QString::fromLatin1(message.key), QString::fromUtf8(message.fallback)));
+        state.*message.text = PipeToLineBreak(catalog.ReadString(common, QString::fromLatin1(message.key),
+                                                                 QString::fromUtf8(message.fallback)));
     state.Language = catalog.ReadString(common, QStringLiteral("Language"), QString()).trimmed();
     state.MsgTitle =
         catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));

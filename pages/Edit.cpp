@@ -91,10 +91,10 @@ TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
       RadioGroupMethod(new RadioGroup(
           QStringLiteral("RadioGroupMethod"),
           {QStringLiteral("RadioButtonSpin"), QStringLiteral("RadioButtonRandom")}, PanelContainer)),
-      SpeedButtonShow(new SpeedButton("SpeedButtonShow", 6, PanelContainer)), MenuShow(new StayOpenMenu(this)),
-      ActionShuffle(MenuShow->addAction(QString())), ActionPanZoom(MenuShow->addAction(QString())),
-      CaptionGroup(new QActionGroup(this)), ActionEachScreen(nullptr),
-      SpeedButtonSave(new SpeedButton("SpeedButtonSave", 4, PanelContainer)) {
+      SpeedButtonShow(new SpeedButton("SpeedButtonShow", 6, PanelContainer)),
+      MenuShow(new StayOpenMenu(this)), ActionShuffle(MenuShow->addAction(QString())),
+      ActionPanZoom(MenuShow->addAction(QString())), CaptionGroup(new QActionGroup(this)),
+      ActionEachScreen(nullptr), SpeedButtonSave(new SpeedButton("SpeedButtonSave", 4, PanelContainer)) {
     // The show options: two switches, the caption (one of four), and the screens of the saver.
     MenuShow->setObjectName("MenuShow");
     ActionShuffle->setObjectName("ActionShuffle");
@@ -440,15 +440,16 @@ std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files, bool 
         }
         if (progress) {
             const qsizetype done = position;
-            const QString count = FillPlaceholders(
-                pickCount_, {QString::number(std::min(done + 1, files.size())), QString::number(files.size())});
+            const QString count =
+                FillPlaceholders(pickCount_, {QString::number(std::min(done + 1, files.size())),
+                                              QString::number(files.size())});
             QString left;
             if (done > 0)
                 left = FillPlaceholders(pickTimeLeft_,
                                         {MinutesAndSeconds(clock.elapsed() * (files.size() - done) / done)});
             const QString shown = progress->fontMetrics().elidedText(name, Qt::ElideMiddle, 400);
-            progress->setLabelText(globals_.MsgCopyFile + QLatin1Char('\n') + shown + QLatin1Char('\n') + count +
-                                   QLatin1Char('\n') + left);
+            progress->setLabelText(globals_.MsgCopyFile + QLatin1Char('\n') + shown + QLatin1Char('\n') +
+                                   count + QLatin1Char('\n') + left);
             progress->setValue(static_cast<int>(position));
         }
         ProcessMessages();

@@ -64,8 +64,9 @@ void TFormSelectSaver::FormCreate() {
     TFormTemplate::FormCreate();
     LoadPageTexts(QStringLiteral("SELECT"));
     // The delete question names the saver; a catalogue without it asks the common question.
-    delQuestion_ = PipeToLineBreak(
-        ProfileFile(globals_.CatalogPath()).ReadString(QStringLiteral("SELECT"), QStringLiteral("DelQuestion"), {}));
+    delQuestion_ =
+        PipeToLineBreak(ProfileFile(globals_.CatalogPath())
+                            .ReadString(QStringLiteral("SELECT"), QStringLiteral("DelQuestion"), {}));
     if (delQuestion_.isEmpty())
         delQuestion_ = globals_.MsgDel;
 }
@@ -115,7 +116,8 @@ void TFormSelectSaver::SpeedButtonDefineClick() {
 void TFormSelectSaver::SpeedButtonDelClick() {
     if (ComboBoxSaverName->count() == 0)
         return;
-    if (!globals_.AskDelete(globals_.MsgSure, FillPlaceholders(delQuestion_, {ComboBoxSaverName->currentText()})))
+    if (!globals_.AskDelete(globals_.MsgSure,
+                            FillPlaceholders(delQuestion_, {ComboBoxSaverName->currentText()})))
         return;
     DeleteSaverProject(globals_.SaverRoot, ComboBoxSaverName->currentText(), ProcessMessages);
     ShowSavers();

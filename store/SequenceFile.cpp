@@ -334,8 +334,8 @@ bool DeleteSequence(const QString &path, const QString &name) {
     return true;
 }
 
-void RenameSequence(const QString &path, const QString &name, const QString &newName, const QString &badNameText,
-                    const QString &takenText) {
+void RenameSequence(const QString &path, const QString &name, const QString &newName,
+                    const QString &badNameText, const QString &takenText) {
     const QString wanted = Trimmed(name);
     const QString renamed = Trimmed(newName);
     if (renamed == wanted)

@@ -15,11 +15,11 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QRadioButton>
-#include <QTest>
-#include <QMimeData>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <atomic>
@@ -386,11 +386,12 @@ TEST_F(EditTest, CancelledCopyAppendsOnlyPicturesCopiedWhole) {
                     // The activity, the picture, how far it is and the time left.
                     EXPECT_TRUE(progress->labelText().startsWith(QStringLiteral("Copying...\n")))
                         << progress->labelText().toStdString();
-                    EXPECT_TRUE(progress->labelText().contains(QRegularExpression(
-                        QStringLiteral("\n[23] of 3\n\\d+:\\d\\d left$"))))
+                    EXPECT_TRUE(progress->labelText().contains(
+                        QRegularExpression(QStringLiteral("\n[23] of 3\n\\d+:\\d\\d left$"))))
                         << progress->labelText().toStdString();
                     EXPECT_EQ(progress->windowTitle(), QStringLiteral("ZANTO Wizard"));
-                    EXPECT_LE((progress->geometry().center() - page.geometry().center()).manhattanLength(), 8);
+                    EXPECT_LE((progress->geometry().center() - page.geometry().center()).manhattanLength(),
+                              8);
                     progress->cancel();
                 },
                 Qt::QueuedConnection);
@@ -643,7 +644,9 @@ TEST_F(EditTest, TheShowButtonNamesTheOptionsThatAreOnAndTheMenuStaysOpen) {
     auto *button = Find<QToolButton>(page, "SpeedButtonShow");
     EXPECT_EQ(button->text(), QStringLiteral("Show"));
     auto *menu = button->menu();
-    const auto action = [&](const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); };
+    const auto action = [&](const char *name) {
+        return menu->findChild<QAction *>(QString::fromLatin1(name));
+    };
     menu->popup(page.mapToGlobal(QPoint(100, 100)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     for (const char *name : {"ActionShuffle", "ActionPanZoom", "ActionCaptionDate"}) {
@@ -659,8 +662,9 @@ TEST_F(EditTest, TheShowButtonNamesTheOptionsThatAreOnAndTheMenuStaysOpen) {
 }
 
 TEST_F(EditTest, TheNameFieldRenamesTheSequenceWithEveryKeyOrRefusesTheName) {
-    WriteSequenceFile("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
-                      "[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\nWords01=\" in the park\"\n");
+    WriteSequenceFile(
+        "[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
+        "[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\nWords01=\" in the park\"\n");
     TFormEdit &page = Open(QStringLiteral("Trees"));
     auto *name = Find<QLineEdit>(page, "EditName");
     for (const char *refused : {"Birds", "birds", "IND[EX"}) {
@@ -687,8 +691,9 @@ TEST_F(EditTest, TheNameFieldRenamesTheSequenceWithEveryKeyOrRefusesTheName) {
 
 // The order page's own-words field says when the sequence's caption would not show them.
 TEST_F(EditTest, TheOrderPageSaysWhenOwnWordsAreNotShown) {
-    WriteSequenceFile("[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nItems=1\nEffect=Spin|6|1\n"
-                      "Caption=Words\n01=old.bmp\n[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Date\n01=old.bmp\n");
+    WriteSequenceFile(
+        "[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nItems=1\nEffect=Spin|6|1\n"
+        "Caption=Words\n01=old.bmp\n[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Date\n01=old.bmp\n");
     Open();
     const struct {
         const char *sequence;

@@ -161,7 +161,8 @@ TEST(PictureDialogTest, SelectAllWithASubfolderTakesThePicturesAndTheWholeFolder
         if (whole)
             EXPECT_EQ(chosen, QStringList({QDir(folder.Path()).absolutePath()}));
         else
-            EXPECT_EQ(chosen, QStringList({folder / QStringLiteral("a.bmp"), folder / QStringLiteral("b.bmp")}));
+            EXPECT_EQ(chosen,
+                      QStringList({folder / QStringLiteral("a.bmp"), folder / QStringLiteral("b.bmp")}));
     }
 }
 

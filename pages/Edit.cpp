@@ -29,8 +29,8 @@ namespace zanto {
 namespace {
 constexpr int Margin = 16;
 constexpr int InnerWidth = PanelWidth - 2 * Margin;
-constexpr int NameLabelWidth = 120;
-constexpr int ShowButtonWidth = 190;
+constexpr int NameLabelWidth = 84;
+constexpr int ShowButtonWidth = 244;
 // Where a picture's date and own words ride along with its row of the list.
 constexpr int TakenRole = Qt::UserRole;
 constexpr int WordsRole = Qt::UserRole + 1;

@@ -134,7 +134,8 @@ TEST_P(TextFitTest, ShippedTextsNameTheSaverThePageAndTheProgramAsTheWindowDoes)
     Dialogs().QueueAnswer(BoxNo);
     Click(*wizard_->FormSelectSaver, "SpeedButtonDel");
     ASSERT_EQ(Dialogs().boxes.size(), 1u);
-    EXPECT_TRUE(Dialogs().boxes[0].text.contains(QStringLiteral("Birds"))) << Dialogs().boxes[0].text.toStdString();
+    EXPECT_TRUE(Dialogs().boxes[0].text.contains(QStringLiteral("Birds")))
+        << Dialogs().boxes[0].text.toStdString();
     wizard_->FormSelectSaver->hide();
 
     wizard_->FormStarting->Handle([] { throw WizError(QStringLiteral("x")); });

@@ -69,7 +69,8 @@ TFormDirSelect::TFormDirSelect(Navigator &navigator, WizGlobals &globals)
     LabelNew->setWordWrap(true);
     LabelNew->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelFolders->setGeometry(ListLeft, 40, ListWidth, 38);
-    DirectoryListBox1->setGeometry(ListLeft, 78, ListWidth, bottom - 8 - 78);
+    DirectoryListBox1->setGeometry(ListLeft, 78, ListWidth, bottom - 4 - 78);
+    DirectoryListBox1->setIconSize(QSize(16, 16)); // small icons: at least eight folders show
     LabelDrive->SetLabelFor(DriveComboBox1);
     LabelDrive->setBuddy(DriveComboBox1);
     LabelFolders->SetLabelFor(DirectoryListBox1);

@@ -73,7 +73,7 @@ const CommonMessage CommonMessages[] = {
     {"HostMissing", &WizGlobals::MsgHostMissing},
     {"SavedIn", &WizGlobals::MsgSavedIn, "The saver is now in the folder %s."},
     {"HelpMissing", &WizGlobals::MsgHelpMissing, "Cannot find the help file \"%s\""},
-    {"LogoMissing", &WizGlobals::MsgLogoMissing, "Cannot load the picture \"%s\": %s"},
+    {"CantLoadPicture", &WizGlobals::MsgCantLoadPicture, "Cannot load the picture \"%s\": %s"},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.

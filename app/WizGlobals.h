@@ -63,7 +63,7 @@ public:
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
         MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder, MsgHostShows,
         MsgHostStarted, MsgHostLeftAlone, MsgHostNeedsPackage, MsgHostMissing, MsgLinkedFolder, MsgSavedIn,
-        MsgHelpMissing, MsgLogoMissing;
+        MsgHelpMissing, MsgCantLoadPicture;
     // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
     // that of the help window.
     QString Language, MsgTitle, MsgHelpTitle;

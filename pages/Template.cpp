@@ -140,7 +140,7 @@ void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
 void TFormTemplate::FormCreate() {
     setWindowTitle(globals_.MsgTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : globals_.MsgTitle);
     ApplyFont(*this, globals_.DefaultFont);
-    const QPixmap logo = LoadLogo(globals_.LogoPath(), globals_.MsgLogoMissing);
+    const QPixmap logo = LoadLogo(globals_.LogoPath(), globals_.MsgCantLoadPicture);
     ImageZanto->setPixmap(logo);
     ImageZanto->resize(logo.size());
     LayoutPage();

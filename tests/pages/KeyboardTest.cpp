@@ -121,16 +121,17 @@ TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
     };
     const std::vector<Case> cases = {
         {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }, "SpeedButtonNew"},
-        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, ""},
-        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, ""},
+        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, "EditComment"},
+        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, "ComboBoxSaverName"},
         {wizard_->FormDefine,
          [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); },
          "ComboBoxSelect"},
         {wizard_->FormSelAction, [&] { wizard_->FormSelAction->OpenSequence(project, flowers); }, ""},
-        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); }, ""},
+        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); },
+         "SpeedButtonBrowseBMP"},
         {wizard_->FormOrderBMP, [&] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }, ""},
-        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, ""},
-        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, ""},
+        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, "ComboBoxSaverName"},
+        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, "DirectoryListBox1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page->objectName().toStdString());

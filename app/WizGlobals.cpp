@@ -31,6 +31,7 @@ namespace {
 struct CommonMessage {
     const char *key;
     QString WizGlobals::*text;
+    const char *fallback = "?"; // the text when the catalogue has none
 };
 
 const CommonMessage CommonMessages[] = {
@@ -71,6 +72,9 @@ const CommonMessage CommonMessages[] = {
     {"HostLeftAlone", &WizGlobals::MsgHostLeftAlone},
     {"HostNeedsPackage", &WizGlobals::MsgHostNeedsPackage},
     {"HostMissing", &WizGlobals::MsgHostMissing},
+    {"SavedIn", &WizGlobals::MsgSavedIn, "The saver is now in the folder %s."},
+    {"HelpMissing", &WizGlobals::MsgHelpMissing, "Cannot find the help file \"%s\""},
+    {"CantLoadPicture", &WizGlobals::MsgCantLoadPicture, "Cannot load the picture \"%s\": %s"},
 };
 
 // The style set a style code names; nothing for codes that keep the previous style.
@@ -121,10 +125,10 @@ bool WizGlobals::AskDelete(const QString &caption, const QString &question) cons
     return dialogs.ShowBox(request) == BoxYes;
 }
 
-void WizGlobals::ShowDone() const {
+void WizGlobals::ShowDone(const QString &more) const {
     ProcessMessages();
     BoxRequest request;
-    request.text = MsgDone;
+    request.text = more.isEmpty() ? MsgDone : MsgDone + QLatin1Char('\n') + more;
     request.buttons = BoxOk;
     request.icon = BoxIcon::None;
     dialogs.ShowBox(request);
@@ -237,13 +241,14 @@ void LoadCommonMessages(WizGlobals &state) {
     const ProfileFile catalog(state.CatalogPath());
     const QString common = QStringLiteral("COMMON");
     for (const CommonMessage &message : CommonMessages)
-        state.*message.text = PipeToLineBreak(
-            catalog.ReadString(common, QString::fromLatin1(message.key), QStringLiteral("?")));
+        state.*message.text = PipeToLineBreak(catalog.ReadString(common, QString::fromLatin1(message.key),
+                                                                 QString::fromUtf8(message.fallback)));
     state.Language = catalog.ReadString(common, QStringLiteral("Language"), QString()).trimmed();
     state.MsgTitle =
         catalog.ReadString(common, QStringLiteral("Title"), QString::fromLatin1(ApplicationTitle));
     state.MsgHelpTitle = catalog.ReadString(common, QStringLiteral("HelpTitle"),
                                             QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Help"));
+    state.dialogs.SetTexts({state.MsgTitle, state.MsgHelpTitle, state.MsgHelpMissing});
 }
 
 QString UserPicturesFolder() {

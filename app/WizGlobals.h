@@ -62,8 +62,8 @@ public:
         MsgCantWrite, MsgDone, MsgStopIt, MsgStopped, MsgBadSeqName, MsgBadSaverName, MsgCantAddPicture,
         MsgBadPictureName, MsgCopyFailed, MsgNotRestored, MsgCantRegister, MsgCantReadPicture,
         MsgPicturesRenamed, MsgNoSaverHost, MsgSaverNameTooLong, MsgInstanceFolder, MsgHostShows,
-        MsgHostStarted, MsgHostLeftAlone, MsgHostNeedsPackage, MsgHostMissing, MsgLinkedFolder,
-        MsgIdleStarted;
+        MsgHostStarted, MsgHostLeftAlone, MsgHostNeedsPackage, MsgHostMissing, MsgLinkedFolder, MsgSavedIn,
+        MsgHelpMissing, MsgCantLoadPicture, MsgIdleStarted;
     // The catalogue's language ("en", "de"; "COMMON" / "Language"), the title of every window and
     // that of the help window.
     QString Language, MsgTitle, MsgHelpTitle;
@@ -82,8 +82,8 @@ public:
     bool AskYesNo(const QString &caption, const QString &question) const;
     // The same question for something that cannot be undone: No is its default button.
     bool AskDelete(const QString &caption, const QString &question) const;
-    // The Done notice.
-    void ShowDone() const;
+    // The Done notice, with `more` on a line of its own below it when given.
+    void ShowDone(const QString &more = {}) const;
 };
 
 // What an activated install tells of the screen saver hosts: a notice (`isError` false) that starts

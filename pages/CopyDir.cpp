@@ -60,6 +60,7 @@ CopyTexts TFormCopyDir::Texts() const {
     t.MsgCopyFailed = globals_.MsgCopyFailed;
     t.MsgNotRestored = globals_.MsgNotRestored;
     t.MsgLinkedFolder = globals_.MsgLinkedFolder;
+    t.MsgTitle = globals_.MsgTitle;
     return t;
 }
 

@@ -13,7 +13,6 @@
 namespace zanto {
 
 namespace {
-constexpr int RowStep = ButtonHeight + 3;
 constexpr int FieldWidth = 190;
 constexpr int ListLeft = 16 + FieldWidth + 10;
 constexpr int ListWidth = PanelWidth - ListLeft - 16;
@@ -48,18 +47,30 @@ TFormDirSelect::TFormDirSelect(Navigator &navigator, WizGlobals &globals)
     EditName->setObjectName("EditName");
     EditName->setFocusPolicy(Qt::StrongFocus);
 
-    // The drive and the new name at the left, the folders at the right; below them the buttons in a
-    // column with their labels beside them.
-    PlaceRow(SpeedButtonExit, LabelExit, PanelHeight - 14 - ButtonHeight);
-    PlaceRow(SpeedButtonHelp, LabelHelp, SpeedButtonExit->y() - RowStep);
-    PlaceRow(SpeedButtonOk, LabelOk, SpeedButtonHelp->y() - RowStep);
-    PlaceRow(SpeedButtonNew, LabelNew, SpeedButtonOk->y() - RowStep);
+    // The drive, the new name and New at the left, the folders at the right, as tall as the room
+    // allows; Ok, Help and Cancel in one row at the bottom, their labels kept as their descriptions.
+    const int bottom = PanelHeight - 14 - ButtonHeight;
+    const int gap = (PanelWidth - 32 - 3 * ButtonWidth) / 2;
+    SpeedButtonExit->move(16, bottom);
+    SpeedButtonHelp->move(16 + ButtonWidth + gap, bottom);
+    SpeedButtonOk->setGeometry(16 + 2 * (ButtonWidth + gap), bottom, ButtonWidth, ButtonHeight);
+    for (PageLabel *label : {LabelExit, LabelHelp, LabelOk})
+        label->hide();
+    LabelExit->SetLabelFor(SpeedButtonExit);
+    LabelHelp->SetLabelFor(SpeedButtonHelp);
+    LabelOk->SetLabelFor(SpeedButtonOk);
+    LabelNew->SetLabelFor(SpeedButtonNew);
     LabelDrive->setGeometry(16, 40, FieldWidth, 20);
     DriveComboBox1->setGeometry(16, 60, FieldWidth, 26);
     LabelName->setGeometry(16, 90, FieldWidth, 38);
     EditName->setGeometry(16, 128, FieldWidth, 26);
+    SpeedButtonNew->setGeometry(16, 160, ButtonWidth, ButtonHeight);
+    LabelNew->setGeometry(16, 208, FieldWidth, bottom - 8 - 208);
+    LabelNew->setWordWrap(true);
+    LabelNew->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelFolders->setGeometry(ListLeft, 40, ListWidth, 38);
-    DirectoryListBox1->setGeometry(ListLeft, 78, ListWidth, 80);
+    DirectoryListBox1->setGeometry(ListLeft, 78, ListWidth, bottom - 4 - 78);
+    DirectoryListBox1->setIconSize(QSize(16, 16)); // small icons: at least eight folders show
     LabelDrive->SetLabelFor(DriveComboBox1);
     LabelDrive->setBuddy(DriveComboBox1);
     LabelFolders->SetLabelFor(DirectoryListBox1);
@@ -129,9 +140,15 @@ void TFormDirSelect::SpeedButtonNewClick() {
     const QString name = EditName->text().trimmed();
     if (name.isEmpty())
         return;
-    ForceDirectories(CollapseBackslashes(openFolder_ + QLatin1Char('/') + name + QLatin1Char('/')));
-    ShowFolderList();
+    const QString made = CollapseBackslashes(openFolder_ + QLatin1Char('/') + name + QLatin1Char('/'));
+    ForceDirectories(made);
     EditName->clear();
+    // The new folder is opened, so that Ok copies the saver into it; one that could not be made
+    // leaves the list as it was.
+    if (CanOpenFolder(WithoutFinalSeparator(made)))
+        OpenFolderInList(made);
+    else
+        ShowFolderList();
 }
 
 void TFormDirSelect::SpeedButtonOkClick() {

@@ -1,29 +1,36 @@
 #include "Edit.h"
 
 #include "Dialogs.h"
+#include "FolderPictures.h"
 #include "FontUtil.h"
+#include "LastPick.h"
 #include "PictureConversion.h"
 #include "PictureDate.h"
 #include "PictureFailureText.h"
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
+#include "SystemFolders.h"
 #include "WizError.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QUrl>
 
 namespace zanto {
 
 namespace {
 constexpr int Margin = 16;
 constexpr int InnerWidth = PanelWidth - 2 * Margin;
-constexpr int NameLabelWidth = 120;
-constexpr int ShowButtonWidth = 120;
+constexpr int NameLabelWidth = 84;
+constexpr int ShowButtonWidth = 244;
 // Where a picture's date and own words ride along with its row of the list.
 constexpr int TakenRole = Qt::UserRole;
 constexpr int WordsRole = Qt::UserRole + 1;
@@ -35,6 +42,40 @@ void PaintBackground(QWidget &control, QPalette::ColorRole role, std::uint32_t c
     palette.setColor(role, ColorFromRgbValue(color));
     control.setPalette(palette);
     control.setAutoFillBackground(true);
+}
+
+// The Show menu stays open while its options are switched on and off; another click outside or
+// Escape closes it.
+class StayOpenMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (Toggle(actionAt(event->position().toPoint())))
+            return;
+        QMenu::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && Toggle(activeAction()))
+            return;
+        QMenu::keyPressEvent(event);
+    }
+
+private:
+    static bool Toggle(QAction *action) {
+        if (action == nullptr || !action->isCheckable() || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+};
+
+// Minutes and seconds, as "1:05".
+QString MinutesAndSeconds(qint64 ms) {
+    const qint64 seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 } // namespace
 
@@ -50,10 +91,10 @@ TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
       RadioGroupMethod(new RadioGroup(
           QStringLiteral("RadioGroupMethod"),
           {QStringLiteral("RadioButtonSpin"), QStringLiteral("RadioButtonRandom")}, PanelContainer)),
-      SpeedButtonShow(new SpeedButton("SpeedButtonShow", 6, PanelContainer)), MenuShow(new QMenu(this)),
-      ActionShuffle(MenuShow->addAction(QString())), ActionPanZoom(MenuShow->addAction(QString())),
-      CaptionGroup(new QActionGroup(this)), ActionEachScreen(nullptr),
-      SpeedButtonSave(new SpeedButton("SpeedButtonSave", 4, PanelContainer)) {
+      SpeedButtonShow(new SpeedButton("SpeedButtonShow", 6, PanelContainer)),
+      MenuShow(new StayOpenMenu(this)), ActionShuffle(MenuShow->addAction(QString())),
+      ActionPanZoom(MenuShow->addAction(QString())), CaptionGroup(new QActionGroup(this)),
+      ActionEachScreen(nullptr), SpeedButtonSave(new SpeedButton("SpeedButtonSave", 4, PanelContainer)) {
     // The show options: two switches, the caption (one of four), and the screens of the saver.
     MenuShow->setObjectName("MenuShow");
     ActionShuffle->setObjectName("ActionShuffle");
@@ -76,6 +117,10 @@ TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
     SpeedButtonShow->setMenu(MenuShow);
     SpeedButtonShow->setPopupMode(QToolButton::InstantPopup);
     SpeedButtonShow->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction *option : MenuShow->actions())
+        connect(option, &QAction::toggled, this, [this] { ShowOptionsCaption(); });
+    // Pictures and folders dropped from a file manager are picked as the dialog picks them.
+    setAcceptDrops(true);
 
     EditName->setObjectName("EditName");
     EditName->setFocusPolicy(Qt::StrongFocus);
@@ -90,6 +135,7 @@ TFormEdit::TFormEdit(Navigator &navigator, WizGlobals &globals)
     // The name with the help label before it; the exit label above the list; the browse row;
     // the two radio groups side by side; exit, save and help in one row at the bottom.
     LabelHelp->setGeometry(Margin, 44, NameLabelWidth, 26);
+    EditName->installEventFilter(this);
     EditName->setGeometry(Margin + NameLabelWidth + 4, 44, InnerWidth - NameLabelWidth - ShowButtonWidth - 8,
                           26);
     SpeedButtonShow->setGeometry(Margin + InnerWidth - ShowButtonWidth, 44, ShowButtonWidth, 26);
@@ -146,13 +192,44 @@ void TFormEdit::FormCreate() {
         ActionCaptions[i]->setText(text(QStringLiteral("Caption") + QLatin1String(CaptionChoices[i].name)));
     ActionEachScreen->setText(text("ShowEachScreen"));
     MenuShow->setAccessibleName(SpeedButtonShow->text());
+    pickCount_ = text("PickCount");
+    pickTimeLeft_ = text("PickTimeLeft");
+    pickStopped_ = PipeToLineBreak(text("PickStopped"));
+    wholeFolder_ = text("WholeFolder");
+    folderCut_ = PipeToLineBreak(text("FolderCut"));
+    showOn_ = text("ShowOn");
+    nameTaken_ = PipeToLineBreak(text("NameTaken"));
+    optionWords_ = {text("ShortShuffle"), text("ShortPanZoom"), text("ShortEachScreen")};
+    for (const CaptionChoice &choice : CaptionChoices)
+        optionWords_.append(text(QStringLiteral("ShortCaption") + QLatin1String(choice.name)));
+    ShowOptionsCaption();
+}
+
+void TFormEdit::ShowOptionsCaption() {
+    if (optionWords_.isEmpty())
+        return; // the texts are not read yet
+    QStringList on;
+    const QAction *toggles[] = {ActionShuffle, ActionPanZoom, ActionEachScreen};
+    for (size_t i = 0; i < std::size(toggles); ++i)
+        if (toggles[i]->isChecked())
+            on.append(optionWords_[static_cast<qsizetype>(i)]);
+    for (size_t i = 0; i < ActionCaptions.size(); ++i)
+        if (ActionCaptions[i]->isChecked() && CaptionChoices[i].kind != CaptionKind::None)
+            on.append(optionWords_[static_cast<qsizetype>(std::size(toggles) + i)]);
+    const QString name = MenuShow->accessibleName();
+    const QString full = on.isEmpty() ? name : FillPlaceholders(showOn_, {on.join(QStringLiteral(", "))});
+    // As much as the button holds; the whole text as its tooltip and for a screen reader.
+    const int room = SpeedButtonShow->width() - 12;
+    SpeedButtonShow->setText(SpeedButtonShow->fontMetrics().elidedText(full, Qt::ElideRight, room));
+    SpeedButtonShow->setToolTip(full);
+    SpeedButtonShow->setAccessibleName(full);
 }
 
 void TFormEdit::FormClose(CloseAction &action) {
     action = CloseAction::None;
     if (copying_)
         return; // the page stays until the picked pictures are in
-    if (Changed && globals_.AskYesNo(globals_.MsgSeqChanged, globals_.MsgDoSave))
+    if ((Changed || NameChanged()) && globals_.AskYesNo(globals_.MsgSeqChanged, globals_.MsgDoSave))
         SaveSequence();
     navigator_.ReturnToSaver();
     hide();
@@ -235,9 +312,19 @@ SequenceExtras TFormEdit::ShowExtras() const {
     return extras;
 }
 
+bool TFormEdit::NameChanged() const {
+    return !Trimmed(SequenceName).isEmpty() && Trimmed(EditName->text()) != Trimmed(SequenceName);
+}
+
 void TFormEdit::SaveSequence() {
     if (Trimmed(SequenceName).isEmpty())
         return;
+    if (NameChanged()) {
+        const QString name = Trimmed(EditName->text());
+        RenameSequence(SeqFile, SequenceName, name, globals_.MsgBadSeqName, nameTaken_);
+        SequenceName = name;
+        EditName->setText(name);
+    }
     QStringList pictures;
     for (int i = 0; i < ComboBoxBitmaps->count(); ++i)
         pictures.append(ComboBoxBitmaps->itemText(i));
@@ -259,26 +346,42 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
     request.filterName = AllPicturesText;
     request.filterPattern = ReadablePicturePatterns().join(QLatin1Char(' '));
     request.moreFilters = {{QStringLiteral("Bitmaps"), QStringLiteral("*.BMP")}};
+    request.wholeFolderText = wholeFolder_;
     // The first time in the user's pictures, later where the last pick was made.
+    if (LastPickFolder.isEmpty())
+        LastPickFolder = ReadLastPickFolder(RegistryFile());
     request.folder = LastPickFolder.isEmpty() ? UserPicturesFolder() : LastPickFolder;
     const QStringList files = globals_.dialogs.OpenPictures(request);
     if (files.isEmpty())
         return; // cancelled: nothing changes
-    LastPickFolder = QFileInfo(files.front()).absolutePath();
+    PickPictures(files);
+}
+
+void TFormEdit::PickPictures(const QStringList &paths) {
+    if (paths.isEmpty() || copying_)
+        return;
+    const QFileInfo first(paths.front());
+    LastPickFolder = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
+    WriteLastPickFolder(RegistryFile(), LastPickFolder);
+    const PickedFiles picked = ExpandPickedFolders(paths, ReadablePicturePatterns());
+    if (picked.cut)
+        ShowNotice(FillPlaceholders(folderCut_, {QString::number(MaxFolderPictures)}), BoxIcon::Information);
+    const QStringList &files = picked.files;
 
     int noted = ComboBoxBitmaps->currentIndex();
     QStringList refused;
     QStringList failed;
     QStringList unreadable;
     QStringList renamed;
-    bool appended = false;
+    int appended = 0;
+    bool stopped = false;
     // Only pictures that lie whole in the picture folder are appended: the saver can show them.
-    for (const PickedPicture &picture : CopyPicked(files)) {
+    for (const PickedPicture &picture : CopyPicked(files, stopped)) {
         if (picture.InPictureFolder()) {
             // The date the photo was taken goes with it: the file it became may not carry it.
             AppendPicture(picture.name, {ReadDateTaken(picture.source), QString()});
             noted = ComboBoxBitmaps->count() - 1;
-            appended = true;
+            ++appended;
             if (picture.renamed)
                 renamed.append(QFileInfo(picture.source).fileName() + QStringLiteral(" \u2192 ") +
                                picture.name);
@@ -293,17 +396,20 @@ void TFormEdit::SpeedButtonBrowseBMPClick() {
             throw WizError(LinkedPictureFolderText(globals_.CatalogPath(), PictureDir));
         }
     }
-    if (appended) {
+    if (appended > 0) {
         ComboBoxBitmaps->setCurrentIndex(noted);
         Changed = true;
     }
+    if (stopped)
+        ShowNotice(FillPlaceholders(pickStopped_, {QString::number(appended), QString::number(files.size())}),
+                   BoxIcon::Information);
     ReportPictures(globals_.MsgBadPictureName, refused);
     ReportPictures(globals_.MsgCantAddPicture, failed);
     ReportPictures(globals_.MsgCantReadPicture, unreadable);
     ReportPictures(globals_.MsgPicturesRenamed, renamed, BoxIcon::Information);
 }
 
-std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files) {
+std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files, bool &stopped) {
     QElapsedTimer clock;
     clock.start();
     QPointer<QProgressDialog> progress;
@@ -318,36 +424,81 @@ std::vector<PickedPicture> TFormEdit::CopyPicked(const QStringList &files) {
     });
     const auto showProgress = [&](qsizetype position, const QString &name) {
         if (!progress && clock.elapsed() >= CopyProgressDelayMs) {
-            progress = new QProgressDialog(this);
+            // A window of its own with its title, in the middle of the wizard.
+            progress = new QProgressDialog(this, Qt::Dialog | Qt::WindowTitleHint);
             progress->setObjectName("ProgressCopyPictures");
-            progress->setWindowTitle(QString::fromLatin1(ApplicationTitle));
+            progress->setWindowTitle(globals_.MsgTitle);
             progress->setWindowModality(Qt::WindowModal);
             progress->setAutoClose(false);
             progress->setAutoReset(false);
             progress->setMinimumDuration(0);
             progress->setRange(0, static_cast<int>(files.size()));
-            progress->setMinimumWidth(360);
+            progress->setLabelText(QStringLiteral("\n\n\n"));
+            progress->resize(std::max(progress->sizeHint().width(), 440), progress->sizeHint().height());
+            progress->move(window()->geometry().center() - progress->rect().center());
             progress->show();
         }
         if (progress) {
-            progress->setLabelText(globals_.MsgCopyFile + QLatin1Char('\n') + name);
+            const qsizetype done = position;
+            const QString count =
+                FillPlaceholders(pickCount_, {QString::number(std::min(done + 1, files.size())),
+                                              QString::number(files.size())});
+            QString left;
+            if (done > 0)
+                left = FillPlaceholders(pickTimeLeft_,
+                                        {MinutesAndSeconds(clock.elapsed() * (files.size() - done) / done)});
+            const QString shown = progress->fontMetrics().elidedText(name, Qt::ElideMiddle, 400);
+            progress->setLabelText(globals_.MsgCopyFile + QLatin1Char('\n') + shown + QLatin1Char('\n') +
+                                   count + QLatin1Char('\n') + left);
             progress->setValue(static_cast<int>(position));
         }
         ProcessMessages();
-        return !(progress && progress->wasCanceled());
+        if (progress && progress->wasCanceled())
+            stopped = true;
+        return !stopped;
     };
     return CopyPicturesInto(PictureDir, files, showProgress);
 }
 
 void TFormEdit::ReportPictures(const QString &text, const QStringList &files, BoxIcon icon) {
-    if (files.isEmpty())
-        return;
+    if (!files.isEmpty())
+        ShowNotice(FillPlaceholders(text, {files.join(QLatin1Char('\n'))}), icon);
+}
+
+void TFormEdit::ShowNotice(const QString &text, BoxIcon icon) {
     BoxRequest box;
-    box.caption = icon == BoxIcon::Error ? globals_.MsgError : QString::fromLatin1(ApplicationTitle);
-    box.text = FillPlaceholders(text, {files.join(QLatin1Char('\n'))});
+    box.caption = icon == BoxIcon::Error ? globals_.MsgError : globals_.MsgTitle;
+    box.text = text;
     box.buttons = BoxOk;
     box.icon = icon;
     globals_.dialogs.ShowBox(box);
+}
+
+void TFormEdit::dragEnterEvent(QDragEnterEvent *event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!copying_ && std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TFormEdit::dropEvent(QDropEvent *event) {
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    event->acceptProposedAction();
+    Handle([this, &paths] { PickPictures(paths); });
+}
+
+bool TFormEdit::eventFilter(QObject *watched, QEvent *event) {
+    // Enter in the name field saves, renaming the sequence when its name was changed.
+    if (watched == EditName && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Handle([this] { SpeedButtonSaveClick(); });
+            return true;
+        }
+    }
+    return TFormTemplate::eventFilter(watched, event);
 }
 
 } // namespace zanto

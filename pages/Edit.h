@@ -4,6 +4,9 @@
 // and the method are stored by the save button, and so are the show options of the Show menu:
 // shuffled order, caption, pan and zoom, and (for the whole saver) a different picture on each
 // screen. The date a photo was taken is read as it is picked and kept with the picture.
+// Pictures come from the picture dialog (files, or a whole folder with its subfolders) or are
+// dropped onto the page from a file manager; a dropped or chosen folder gives its pictures in name
+// order. The name field renames the sequence when it is saved.
 #include "Dialogs.h"
 #include "PictureFiles.h"
 #include "RadioGroup.h"
@@ -38,6 +41,11 @@ public:
 
     void SpeedButtonSaveClick();
     void SpeedButtonBrowseBMPClick();
+    // Copies the picked files, and the pictures of the picked folders, into the picture folder and
+    // appends them.
+    void PickPictures(const QStringList &paths);
+    // The Show button's caption: its name and the options that are on.
+    void ShowOptionsCaption();
 
     QString SaverDir;
     QString SequenceName;
@@ -50,15 +58,25 @@ public:
     int CopyProgressDelayMs = 500;
     // The name of the picture dialog's filter that shows every picture kind the wizard reads.
     QString AllPicturesText;
-    // The folder of the last pick; the picture dialog opens there next time.
+    // The folder of the last pick; the picture dialog opens there next time, also after a restart.
     QString LastPickFolder;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The name typed into the name field, when it differs from the sequence's name.
+    bool NameChanged() const;
     // Copies the picked files into the picture folder, showing progress when it takes a while.
-    std::vector<PickedPicture> CopyPicked(const QStringList &files);
+    // `stopped` tells whether the user stopped it.
+    std::vector<PickedPicture> CopyPicked(const QStringList &files, bool &stopped);
     // The box that names pictures not appended (an error) or appended under new names (a notice),
     // one to a line.
     void ReportPictures(const QString &text, const QStringList &files, BoxIcon icon = BoxIcon::Error);
+    // A box of its own: an error, or a notice with the program's title.
+    void ShowNotice(const QString &text, BoxIcon icon);
 
     QLineEdit *EditName;
     // The show options as the menu shows them, and set from them.
@@ -79,6 +97,9 @@ private:
     std::vector<QAction *> ActionCaptions; // in the order of CaptionChoices
     QAction *ActionEachScreen;
     SpeedButton *SpeedButtonSave;
+    // Texts of the progress window, the Show button and the renaming (section "EDIT").
+    QString pickCount_, pickTimeLeft_, pickStopped_, wholeFolder_, folderCut_, showOn_, nameTaken_;
+    QStringList optionWords_; // shuffle, pan and zoom, each screen, then the captions, in that order
     bool copying_ = false;
 };
 

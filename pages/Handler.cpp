@@ -9,7 +9,7 @@ namespace zanto {
 
 void ShowErrorReport(Dialogs &dialogs, const QString &text) {
     BoxRequest box;
-    box.caption = QString::fromLatin1(ApplicationTitle);
+    box.caption = dialogs.Texts().title;
     box.text = ErrorBoxText(text);
     box.buttons = BoxOk;
     box.icon = BoxIcon::Error;

@@ -10,7 +10,7 @@ namespace zanto {
 
 class Dialogs;
 
-// The general error report: caption "ZANTO Wizard", error icon, OK, the text with the full-stop rule.
+// The general error report: caption the program's title, error icon, OK, the text with the full-stop rule.
 void ShowErrorReport(Dialogs &dialogs, const QString &text);
 
 // Runs `handler`; a WizError or any other std::exception it throws ends it and is reported.

@@ -8,6 +8,8 @@
 #include "WindowsActivation.h"
 #include "WizError.h"
 
+#include <QDir>
+
 namespace zanto {
 
 namespace {
@@ -145,7 +147,7 @@ void TFormInstall::SpeedButtonDiskClick() {
     if (!CopyProject(name, CollapseBackslashes(*folder + QLatin1Char('/')),
                      CollapseBackslashes(*folder + QLatin1Char('/') + PictureFolderName + QLatin1Char('/'))))
         return;
-    globals_.ShowDone();
+    globals_.ShowDone(FillPlaceholders(globals_.MsgSavedIn, {QDir::toNativeSeparators(*folder)}));
 }
 
 void TFormInstall::ActivateInWindows() {

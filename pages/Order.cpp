@@ -234,7 +234,9 @@ void TFormOrderBMP::FormCreate() {
         return texts.ReadString(QStringLiteral("ORDER"), QString::fromLatin1(key), fallback);
     };
     const QString captionName = text("CaptionName");
-    EditCaption->setPlaceholderText(text("CaptionHint"));
+    wordsHint_ = text("CaptionHint");
+    wordsNotShown_ = text("WordsNotShown");
+    EditCaption->setPlaceholderText(wordsHint_);
     EditCaption->setToolTip(captionName);
     DescribeControl(*EditCaption, captionName, true);
     // The list's rows are in a smaller letter than the page's, so long names read whole.
@@ -312,6 +314,10 @@ void TFormOrderBMP::LoadPictures() {
         pictures_->SetRows(PictureFolderIn(SaverDir), std::move(rows));
     }
     savedPictures_ = Pictures();
+    // Own words show only with the caption "own words": the field says so otherwise.
+    const bool shown = sequence.show.caption == CaptionKind::Words || wordsNotShown_.isEmpty();
+    EditCaption->setPlaceholderText(shown ? wordsHint_ : wordsNotShown_);
+    EditCaption->setAccessibleDescription(shown ? QString() : wordsNotShown_);
     SelectRow(0);
 }
 

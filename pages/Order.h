@@ -101,6 +101,7 @@ private:
     std::shared_ptr<DecodeStop> previewRead_;
     // The row whose picture the preview was last asked for.
     QPersistentModelIndex previewed_;
+    QString wordsHint_, wordsNotShown_; // the caption field's hint, and what it says when words are not shown
 };
 
 } // namespace zanto

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTreeView>
 #include <QUrl>
@@ -67,6 +68,32 @@ void FitColumns(QTreeView &details) {
         header.resizeSection(0, header.sectionSize(0) + spare);
 }
 
+// The picture dialog. Open with files and folders chosen together (as Ctrl+A chooses them) takes
+// the files and leaves the folders, instead of going into a folder and dropping the choice.
+class PictureFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QStringList Chosen() const { return chosen_.isEmpty() ? selectedFiles() : chosen_; }
+    void TakeFolder() {
+        chosen_ = {directory().absolutePath()};
+        QDialog::accept();
+    }
+    void accept() override {
+        const QStringList selected = selectedFiles();
+        QStringList files = selected;
+        files.removeIf([](const QString &path) { return QFileInfo(path).isDir(); });
+        if (!files.isEmpty() && files.size() < selected.size()) {
+            chosen_ = files;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QStringList chosen_;
+};
+
 // The window that was active before a box takes the keyboard again when the box closes, also
 // where no window manager does it.
 void GiveFocusBack(QWidget *owner) {
@@ -75,10 +102,6 @@ void GiveFocusBack(QWidget *owner) {
 }
 
 } // namespace
-
-QString HelpFileMissingText(const QString &helpFile) {
-    return QStringLiteral("Cannot find the help file \"%1\"").arg(helpFile);
-}
 
 QtDialogs::QtDialogs() = default;
 
@@ -112,7 +135,7 @@ BoxButton QtDialogs::ShowBox(const BoxRequest &request) {
 
 QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
     QWidget *owner = QApplication::activeWindow();
-    QFileDialog dialog(owner, request.title, request.folder);
+    PictureFileDialog dialog(owner, request.title, request.folder);
     dialog.setObjectName("OpenPictureDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -125,8 +148,17 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
     auto *preview = new PicturePreview(&dialog);
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+    if (grid)
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    if (!request.wholeFolderText.isEmpty()) {
+        auto *wholeFolder = new QPushButton(request.wholeFolderText, &dialog);
+        wholeFolder->setObjectName("ButtonWholeFolder");
+        wholeFolder->setAutoDefault(false);
+        QObject::connect(wholeFolder, &QPushButton::clicked, &dialog, [&dialog] { dialog.TakeFolder(); });
+        if (grid)
+            grid->addWidget(wholeFolder, grid->rowCount(), 0, 1, 2, Qt::AlignLeft);
+    }
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString &path) { preview->ShowFile(path); });
     // The details view, its columns as wide as their contents, beside the preview.
@@ -142,19 +174,22 @@ QStringList QtDialogs::OpenPictures(const OpenPicturesRequest &request) {
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(owner);
-    return accepted ? dialog.selectedFiles() : QStringList();
+    return accepted ? dialog.Chosen() : QStringList();
 }
 
 QTextBrowser &QtDialogs::HelpWindow(const QString &helpFile) {
     // As a help viewer does, a missing help file is named in an error instead of a blank window.
     if (!QFileInfo(helpFile).isFile())
-        throw WizError(HelpFileMissingText(helpFile));
+        throw WizError(FillPlaceholders(Texts().helpMissing, {helpFile}));
     if (!help_) {
         help_ = new QTextBrowser;
         help_->setObjectName("HelpViewer");
         help_->setAttribute(Qt::WA_DeleteOnClose, false);
-        help_->setWindowTitle(helpTitle_);
+        help_->setWindowTitle(Texts().helpTitle);
         help_->setOpenExternalLinks(false);
+        // Escape closes the help window, as it closes any help window.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), help_, help_.data(), &QWidget::close);
+        escape->setObjectName("HelpEscape");
         const QRect screen = QApplication::primaryScreen()
                                  ? QApplication::primaryScreen()->availableGeometry()
                                  : QRect(0, 0, 1024, 768);

@@ -4,6 +4,7 @@
 #include "ProfileFile.h"
 #include "SaverStore.h"
 #include "SequenceFile.h"
+#include "WizError.h"
 
 namespace zanto {
 
@@ -63,6 +64,12 @@ void TFormSelAction::FormCreate() {
                              .ReadString(QStringLiteral("ACTION"), QStringLiteral("L08"), QString());
     SpeedButtonPlay->setToolTip(says);
     DescribeControl(*SpeedButtonPlay, says, false);
+    // The delete question names the sequence; a catalogue without it asks the common question.
+    delQuestion_ =
+        PipeToLineBreak(ProfileFile(globals_.CatalogPath())
+                            .ReadString(QStringLiteral("ACTION"), QStringLiteral("DelQuestion"), {}));
+    if (delQuestion_.isEmpty())
+        delQuestion_ = globals_.MsgDel;
 }
 
 void TFormSelAction::FormClose(CloseAction &action) {
@@ -101,7 +108,7 @@ void TFormSelAction::SpeedButtonPlayClick() {
 }
 
 void TFormSelAction::SpeedButtonDeleteClick() {
-    if (!globals_.AskDelete(globals_.MsgSure, globals_.MsgDel))
+    if (!globals_.AskDelete(globals_.MsgSure, FillPlaceholders(delQuestion_, {SequenceName})))
         return;
     if (!DeleteSequence(SequenceFileIn(SaverDir), SequenceName))
         return; // not listed: the file is as it was and the page stays

@@ -39,6 +39,7 @@ private:
     PageLabel *LabelOrder;
     SpeedButton *SpeedButtonPlay;
     PreviewWatch *previewWatch_;
+    QString delQuestion_; // "%s": the sequence
 };
 
 } // namespace zanto

@@ -1,6 +1,8 @@
 #include "Select.h"
 
+#include "ProfileFile.h"
 #include "SaverStore.h"
+#include "WizError.h"
 
 namespace zanto {
 
@@ -61,6 +63,12 @@ TFormSelectSaver::TFormSelectSaver(Navigator &navigator, WizGlobals &globals)
 void TFormSelectSaver::FormCreate() {
     TFormTemplate::FormCreate();
     LoadPageTexts(QStringLiteral("SELECT"));
+    // The delete question names the saver; a catalogue without it asks the common question.
+    delQuestion_ =
+        PipeToLineBreak(ProfileFile(globals_.CatalogPath())
+                            .ReadString(QStringLiteral("SELECT"), QStringLiteral("DelQuestion"), {}));
+    if (delQuestion_.isEmpty())
+        delQuestion_ = globals_.MsgDel;
 }
 
 void TFormSelectSaver::FormClose(CloseAction &action) {
@@ -84,7 +92,8 @@ void TFormSelectSaver::ShowSavers() {
         ShowCommentOfChosen();
     }
     ShowPage();
-    EditComment->setFocus();
+    // The list is what the page is for; the comment beside it is only read.
+    ComboBoxSaverName->setFocus();
 }
 
 void TFormSelectSaver::ComboBoxSaverNameClick() {
@@ -107,7 +116,8 @@ void TFormSelectSaver::SpeedButtonDefineClick() {
 void TFormSelectSaver::SpeedButtonDelClick() {
     if (ComboBoxSaverName->count() == 0)
         return;
-    if (!globals_.AskDelete(globals_.MsgSure, globals_.MsgDel))
+    if (!globals_.AskDelete(globals_.MsgSure,
+                            FillPlaceholders(delQuestion_, {ComboBoxSaverName->currentText()})))
         return;
     DeleteSaverProject(globals_.SaverRoot, ComboBoxSaverName->currentText(), ProcessMessages);
     ShowSavers();

@@ -35,6 +35,7 @@ private:
     PageLabel *LabelDefine;
     SpeedButton *SpeedButtonDel;
     PageLabel *LabelDelete;
+    QString delQuestion_; // "%s": the saver
 };
 
 } // namespace zanto

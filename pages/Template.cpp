@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 
@@ -56,7 +57,7 @@ LogoPrefetch &Prefetched() {
 }
 
 // Every page shows the same logo: it is decoded once and shared while the file stays the same.
-QPixmap LoadLogo(const QString &path) {
+QPixmap LoadLogo(const QString &path, const QString &failedText) {
     static QString cachedKey;
     static QPixmap cached;
     const QFileInfo file(path);
@@ -71,7 +72,7 @@ QPixmap LoadLogo(const QString &path) {
     if (image.isNull()) // read again, whatever its format, to name the failure
         image = DecodeLogo(path, error);
     if (image.isNull())
-        throw WizError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, error));
+        throw WizError(FillPlaceholders(failedText, {path, error}));
     cached = QPixmap::fromImage(image);
     cachedKey = key;
     return cached;
@@ -139,7 +140,7 @@ void TFormTemplate::PlaceRow(SpeedButton *button, PageLabel *label, int y) {
 void TFormTemplate::FormCreate() {
     setWindowTitle(globals_.MsgTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : globals_.MsgTitle);
     ApplyFont(*this, globals_.DefaultFont);
-    const QPixmap logo = LoadLogo(globals_.LogoPath());
+    const QPixmap logo = LoadLogo(globals_.LogoPath(), globals_.MsgCantLoadPicture);
     ImageZanto->setPixmap(logo);
     ImageZanto->resize(logo.size());
     LayoutPage();
@@ -281,6 +282,22 @@ bool TFormTemplate::Handle(const std::function<void()> &handler) {
 void TFormTemplate::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     Handle([this] { FormResize(); });
+}
+
+void TFormTemplate::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    } else if (modifiers == Qt::NoModifier && key == Qt::Key_Escape && !navigator_.IsMainWindow(this)) {
+        SpeedButtonExit->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFormTemplate::closeEvent(QCloseEvent *event) {

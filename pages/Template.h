@@ -63,6 +63,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Enter presses the focused button; Escape does what the exit button does (the start page,
+    // whose exit button ends the program, is not left by a stray Escape).
+    void keyPressEvent(QKeyEvent *event) override;
     // The control a page focuses when it opens without a focused control: the first in Tab order.
     virtual QWidget *FirstFocus();
     // Places a button at the left of the panel and its label to its right, at height y.

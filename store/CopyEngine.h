@@ -51,6 +51,7 @@ struct CopyTexts {
     QString MsgCopyFailed;   // "%s": the file that could not be copied
     QString MsgNotRestored;  // "%s": the files not put back, "%s": the folder that keeps their saved copies
     QString MsgLinkedFolder; // "%s": a folder that is a link to another place
+    QString MsgTitle = QString::fromLatin1(ApplicationTitle); // the caption of the disk questions
 };
 
 // How a CopyFiles call ended, when it did not raise an error. Every outcome but Completed has put

@@ -168,7 +168,7 @@ QString CopyEngine::CantWriteText(const QString &name) const {
 
 BoxButton CopyEngine::AskDisk(CopyBox box, const QString &text, unsigned buttons, BoxButton defaultButton) {
     BoxRequest request;
-    request.caption = QString::fromLatin1(ApplicationTitle);
+    request.caption = texts_.MsgTitle;
     request.text = text;
     request.buttons = buttons;
     request.icon = BoxIcon::None;

@@ -334,6 +334,47 @@ bool DeleteSequence(const QString &path, const QString &name) {
     return true;
 }
 
+void RenameSequence(const QString &path, const QString &name, const QString &newName,
+                    const QString &badNameText, const QString &takenText) {
+    const QString wanted = Trimmed(name);
+    const QString renamed = Trimmed(newName);
+    if (renamed == wanted)
+        return;
+    if (!IsValidSequenceName(renamed))
+        throw WizError(badNameText);
+    ProfileFile file(path);
+    // The list entry is changed where it stands, so the list keeps its order and its layout.
+    const int count = LastListPosition(file, IndexSection, file.ReadInteger(IndexSection, ItemsKey, 0));
+    int found = 0;
+    QString section;
+    for (int position = 1; position <= count; ++position) {
+        const QString listed = SequenceSection(file.ReadString(IndexSection, TwoDigits(position), QString()));
+        if (listed.isEmpty())
+            continue;
+        if (found == 0 && listed.compare(wanted, Qt::CaseInsensitive) == 0) {
+            found = position;
+            section = listed;
+        } else if (listed.compare(renamed, Qt::CaseInsensitive) == 0) {
+            throw WizError(FillPlaceholders(takenText, {renamed}));
+        }
+    }
+    if (found == 0)
+        return;
+    // Every key is read before the old section goes: the two names may differ only in letter case.
+    QList<std::pair<QString, QString>> keys;
+    for (const QString &key : file.ReadSection(section)) {
+        QString value = file.ReadString(section, key, QString());
+        if (!KeepsItsForm(value))
+            value = QLatin1Char('"') + value + QLatin1Char('"');
+        keys.append({key, value});
+    }
+    file.EraseSection(section);
+    for (const auto &[key, value] : keys)
+        file.WriteString(renamed, key, value);
+    file.WriteString(IndexSection, TwoDigits(found), renamed);
+    file.Flush();
+}
+
 QStringList ReadSequenceList(const QString &path) {
     return ReadNames(ProfileFile(path));
 }

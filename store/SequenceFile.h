@@ -127,6 +127,13 @@ void RewritePictures(const QString &path, const QString &name, int previousCount
 // nothing changed, when the name is not listed.
 bool DeleteSequence(const QString &path, const QString &name);
 
+// Renames a sequence: its section with every key in it and its entry in the list take the new
+// (trimmed) name, in its place. Throws WizError(badNameText) for a name the file cannot hold and
+// WizError(takenText, "%s" the name) for one another sequence has (letter case ignored), before
+// anything is written; a sequence that is not listed, or the same name, changes nothing.
+void RenameSequence(const QString &path, const QString &name, const QString &newName,
+                    const QString &badNameText, const QString &takenText);
+
 QStringList ReadSequenceList(const QString &path);
 // False (and `out` untouched) when the trimmed name is empty.
 bool ReadSequence(const QString &path, const QString &name, Sequence &out);

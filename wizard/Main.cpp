@@ -72,8 +72,6 @@ int main(int argc, char **argv) {
         CleanUpAfterCrash(globals.SaverRoot, globals.WinDir, TFormCopyDir::InstallRegister(),
                           {RegistryFile(), globals.SaverHosts.settingsFile});
     app.SpeakLanguage(globals.Language);
-    if (auto *qtDialogs = dynamic_cast<QtDialogs *>(dialogs.get()))
-        qtDialogs->SetHelpTitle(globals.MsgHelpTitle);
 
     Wizard wizard(globals);
     try {

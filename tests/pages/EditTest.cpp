@@ -3,6 +3,7 @@
 
 #include "Define.h"
 #include "Edit.h"
+#include "Order.h"
 #include "SequenceFile.h"
 
 #include <QApplication>
@@ -14,10 +15,13 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <atomic>
 
 namespace zanto::test {
@@ -218,6 +222,17 @@ TEST_F(EditTest, ThePictureDialogOpensInThePicturesFolderThenWhereTheLastPickWas
     EXPECT_EQ(QDir(Dialogs().pictureRequests[0].folder), QDir(home)) << "no pictures folder here";
     EXPECT_EQ(Dialogs().pictureRequests[1].folder, UserPicturesFolder());
     EXPECT_EQ(Dialogs().pictureRequests[2].folder, QFileInfo(red).absolutePath());
+
+    // After a restart (a page that remembers nothing) it opens there again; a folder gone since
+    // gives the pictures folder.
+    page.LastPickFolder.clear();
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Dialogs().pictureRequests.back().folder, QFileInfo(red).absolutePath());
+    QFile::remove(red);
+    ASSERT_TRUE(QDir(QFileInfo(red).absolutePath()).removeRecursively());
+    page.LastPickFolder.clear();
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Dialogs().pictureRequests.back().folder, UserPicturesFolder());
 }
 
 TEST_F(EditTest, PickedPicturesAreCopiedAtOnceAndAppendedInOrder) {
@@ -368,9 +383,15 @@ TEST_F(EditTest, CancelledCopyAppendsOnlyPicturesCopiedWhole) {
                     auto *progress = page.findChild<QProgressDialog *>();
                     ASSERT_NE(progress, nullptr);
                     EXPECT_TRUE(progress->isVisible());
-                    // The activity and the picture: b, or c when b's copy has just ended.
+                    // The activity, the picture, how far it is and the time left.
                     EXPECT_TRUE(progress->labelText().startsWith(QStringLiteral("Copying...\n")))
                         << progress->labelText().toStdString();
+                    EXPECT_TRUE(progress->labelText().contains(
+                        QRegularExpression(QStringLiteral("\n[23] of 3\n\\d+:\\d\\d left$"))))
+                        << progress->labelText().toStdString();
+                    EXPECT_EQ(progress->windowTitle(), QStringLiteral("ZANTO Wizard"));
+                    EXPECT_LE((progress->geometry().center() - page.geometry().center()).manhattanLength(),
+                              8);
                     progress->cancel();
                 },
                 Qt::QueuedConnection);
@@ -382,7 +403,8 @@ TEST_F(EditTest, CancelledCopyAppendsOnlyPicturesCopiedWhole) {
     EXPECT_TRUE(pressed.load());
     EXPECT_EQ(Pictures(page), QStringList({"a.bmp", "b.bmp"}));
     EXPECT_EQ(Entries(PictureFolder()), QStringList({"ZANTO.SEQ", "a.bmp", "b.bmp", "old.bmp"}));
-    EXPECT_TRUE(Dialogs().boxes.empty());
+    // After the stop the user is told how many came in.
+    EXPECT_EQ(BoxTexts(), QStringList({"Stopped: 2 of 3 added"}));
     EXPECT_EQ(page.findChild<QProgressDialog *>(), nullptr);
     EXPECT_TRUE(Find<QWidget>(page, "SpeedButtonBrowseBMP")->isEnabled());
     EXPECT_TRUE(page.Changed);
@@ -577,5 +599,114 @@ TEST_F(EditTest, BuiltAloneItCopiesIntoThePictureFolderOfTheProjectItWasOpenedOn
     EXPECT_EQ(navigator_.requests, QStringList({"ReturnToSaver"}));
     EXPECT_FALSE(page.isVisible());
 }
+// Pictures as people keep them: a folder with subfolders, whole or as a selection, or dropped from
+// a file manager; pictures only, in name order.
+TEST_F(EditTest, AWholeFolderAndADropOfFilesAndFoldersArePickedInNameOrder) {
+    const QString holiday = picks_ / QStringLiteral("holiday");
+    MakeFolder(holiday + QStringLiteral("/day 2"));
+    MakeFolder(holiday + QStringLiteral("/day 1"));
+    MakeFolder(holiday + QStringLiteral("/.thumbnails"));
+    WriteBitmap(holiday + QStringLiteral("/b.bmp"), Qt::red);
+    WriteBitmap(holiday + QStringLiteral("/a.bmp"), Qt::green);
+    WriteBitmap(holiday + QStringLiteral("/day 1/c.bmp"), Qt::blue);
+    WriteBitmap(holiday + QStringLiteral("/day 2/d.bmp"), Qt::yellow);
+    WriteBitmap(holiday + QStringLiteral("/.thumbnails/t.bmp"), Qt::black);
+    WriteBytes(holiday + QStringLiteral("/notes.txt"), "not a picture");
+    ASSERT_TRUE(QFile::link(holiday + QStringLiteral("/day 1"), holiday + QStringLiteral("/linked")));
+
+    // The picture dialog's whole-folder button gives the folder.
+    TFormEdit &page = Open();
+    Dialogs().QueuePictures({holiday});
+    Click(page, "SpeedButtonBrowseBMP");
+    EXPECT_EQ(Pictures(page), QStringList({"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
+    EXPECT_EQ(Dialogs().pictureRequests.back().wholeFolderText, QStringLiteral("Whole folder"));
+    EXPECT_TRUE(page.Changed);
+    EXPECT_EQ(page.LastPickFolder, holiday);
+
+    // Files and a folder dropped from outside.
+    Open(QStringLiteral("Trees"));
+    const QString loose = Picked(QStringLiteral("loose.bmp"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(loose), QUrl::fromLocalFile(holiday + QStringLiteral("/day 2"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &drop);
+    EXPECT_EQ(Pictures(page), QStringList({"old.bmp", "loose.bmp", "d.bmp"}));
+    EXPECT_EQ(ReadBytes(PictureFolder() + QStringLiteral("d.bmp")),
+              ReadBytes(holiday + QStringLiteral("/day 2/d.bmp")));
+    EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+TEST_F(EditTest, TheShowButtonNamesTheOptionsThatAreOnAndTheMenuStaysOpen) {
+    TFormEdit &page = Open();
+    auto *button = Find<QToolButton>(page, "SpeedButtonShow");
+    EXPECT_EQ(button->text(), QStringLiteral("Show"));
+    auto *menu = button->menu();
+    const auto action = [&](const char *name) {
+        return menu->findChild<QAction *>(QString::fromLatin1(name));
+    };
+    menu->popup(page.mapToGlobal(QPoint(100, 100)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (const char *name : {"ActionShuffle", "ActionPanZoom", "ActionCaptionDate"}) {
+        menu->setActiveAction(action(name));
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_TRUE(menu->isVisible()) << name;
+    }
+    EXPECT_TRUE(action("ActionShuffle")->isChecked());
+    EXPECT_TRUE(action("ActionCaptionDate")->isChecked());
+    EXPECT_EQ(button->text(), QStringLiteral("Show: shuffle, pan, date"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Show: shuffle, pan, date"));
+    menu->hide();
+}
+
+TEST_F(EditTest, TheNameFieldRenamesTheSequenceWithEveryKeyOrRefusesTheName) {
+    WriteSequenceFile(
+        "[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
+        "[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\nWords01=\" in the park\"\n");
+    TFormEdit &page = Open(QStringLiteral("Trees"));
+    auto *name = Find<QLineEdit>(page, "EditName");
+    for (const char *refused : {"Birds", "birds", "IND[EX"}) {
+        SCOPED_TRACE(refused);
+        name->setText(QString::fromLatin1(refused));
+        Dialogs().boxes.clear();
+        Click(page, "SpeedButtonSave");
+        EXPECT_EQ(BoxTexts(), QStringList({QLatin1String(refused) == QLatin1String("IND[EX")
+                                               ? QStringLiteral("Bad sequence name.")
+                                               : QStringLiteral("Taken: %1.").arg(QLatin1String(refused))}));
+        EXPECT_EQ(page.SequenceName, QStringLiteral("Trees"));
+    }
+    name->setText(QStringLiteral(" Forest "));
+    Dialogs().boxes.clear();
+    QTest::keyClick(name, Qt::Key_Return); // Enter in the field saves
+    EXPECT_EQ(BoxTexts(), QStringList({"Done!"}));
+    EXPECT_EQ(page.SequenceName, QStringLiteral("Forest"));
+    EXPECT_EQ(ReadBytes(SeqFile()).toStdString(),
+              CatalogText("[INDEX]\nItems=2\n01=Birds\n02=Forest\nSpeed=30\n[Birds]\nEffect=Spin|6|1\n"
+                          "[Forest]\nItems=1\nEffect=Random|6|1\nCaption=Words\n01=old.bmp\n"
+                          "Words01=\"in the park\"\n")
+                  .toStdString());
+}
+
+// The order page's own-words field says when the sequence's caption would not show them.
+TEST_F(EditTest, TheOrderPageSaysWhenOwnWordsAreNotShown) {
+    WriteSequenceFile(
+        "[INDEX]\nItems=2\n01=Birds\n02=Trees\nSpeed=30\n[Birds]\nItems=1\nEffect=Spin|6|1\n"
+        "Caption=Words\n01=old.bmp\n[Trees]\nItems=1\nEffect=Random|6|1\nCaption=Date\n01=old.bmp\n");
+    Open();
+    const struct {
+        const char *sequence;
+        const char *hint;
+    } cases[] = {{"Birds", "Own words"}, {"Trees", "Not shown"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sequence);
+        wizard_->FormOrderBMP->OpenSequence(Project(), QString::fromLatin1(c.sequence));
+        EXPECT_EQ(Find<QLineEdit>(*wizard_->FormOrderBMP, "EditCaption")->placeholderText(),
+                  QString::fromLatin1(c.hint));
+        wizard_->FormOrderBMP->hide();
+    }
+}
+
 } // namespace
 } // namespace zanto::test

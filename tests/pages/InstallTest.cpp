@@ -375,16 +375,17 @@ TEST_F(TargetPageTest, NewMakesNestedFoldersInTheOpenFolderAndEmptiesTheField) {
     Click(Target(), "SpeedButtonNew");
     EXPECT_TRUE(QFileInfo(place / "outer/inner").isDir());
     EXPECT_EQ(Name().text(), QString());
-    EXPECT_EQ(Target().OpenFolder(), NoFinal(place.Path())) << "the new folder is not opened";
+    EXPECT_EQ(Target().OpenFolder(), place / "outer/inner") << "the new folder is opened";
     EXPECT_TRUE(Listed().contains("outer"));
 
+    OpenThrough(NoFinal(place.Path()));
     TypeInto(Target(), "EditName", "exists");
     QTest::keyClick(&Name(), Qt::Key_Return);
     EXPECT_EQ(Name().text(), QString());
     EXPECT_TRUE(QFileInfo(place / "exists/keep").isDir());
 
     // A name that cannot be made: silent, the field emptied all the same.
-    WriteBytes(place / "file", "x");
+    WriteBytes(Target().OpenFolder() + "/file", "x");
     TypeInto(Target(), "EditName", "file/sub");
     Click(Target(), "SpeedButtonNew");
     EXPECT_EQ(Name().text(), QString());

@@ -8,6 +8,7 @@
 #include "Install.h"
 #include "New.h"
 #include "Order.h"
+#include "QtDialogs.h"
 #include "SelAction.h"
 #include "Select.h"
 #include "Starting.h"
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStyleOption>
 #include <QTest>
 
@@ -64,12 +66,12 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndEachHasTheNameAPersonReads) 
           {"SpeedButtonExit", "Back"}}},
         {wizard_->FormSelectSaver,
          [this] { wizard_->FormSelectSaver->ShowSavers(); },
-         {{"EditComment", "Its comment:"},
-          {"ComboBoxSaverName", "Saver:"},
+         {{"ComboBoxSaverName", "Saver:"},
           {"SpeedButtonDefine", "Open"},
           {"SpeedButtonDel", "Delete"},
           {"SpeedButtonHelp", "Help"},
-          {"SpeedButtonExit", "Back"}}},
+          {"SpeedButtonExit", "Back"},
+          {"EditComment", "Its comment:"}}},
         {wizard_->FormDefine,
          [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); },
          {{"ComboBoxSelect", "Sequence:"},
@@ -119,16 +121,17 @@ TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
     };
     const std::vector<Case> cases = {
         {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }, "SpeedButtonNew"},
-        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, ""},
-        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, ""},
+        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, "EditComment"},
+        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, "ComboBoxSaverName"},
         {wizard_->FormDefine,
          [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); },
          "ComboBoxSelect"},
         {wizard_->FormSelAction, [&] { wizard_->FormSelAction->OpenSequence(project, flowers); }, ""},
-        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); }, ""},
+        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); },
+         "SpeedButtonBrowseBMP"},
         {wizard_->FormOrderBMP, [&] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }, ""},
-        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, ""},
-        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, ""},
+        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, "ComboBoxSaverName"},
+        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, "DirectoryListBox1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page->objectName().toStdString());
@@ -147,6 +150,71 @@ TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
         EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
         c.page->hide();
     }
+}
+
+// Enter presses the focused button, Escape does what the page's exit button does, on every page;
+// the start page, whose exit button ends the program, stays.
+TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAndEscapeLeavesEveryPage) {
+    StartWizard();
+    MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
+    const QString project = Project(QStringLiteral("Birds"));
+    const QString flowers = QStringLiteral("Flowers");
+    struct Case {
+        TFormTemplate *page;
+        std::function<void()> open;
+        bool leftByEscape;
+    };
+    const std::vector<Case> cases = {
+        {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }, false},
+        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, true},
+        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, true},
+        {wizard_->FormDefine,
+         [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); }, true},
+        {wizard_->FormSelAction, [&] { wizard_->FormSelAction->OpenSequence(project, flowers); }, true},
+        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); }, true},
+        {wizard_->FormOrderBMP, [&] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }, true},
+        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, true},
+        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page->objectName().toStdString());
+        c.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.page));
+        QWidget *help = Find<QWidget>(*c.page, "SpeedButtonHelp");
+        help->setFocus();
+        Dialogs().helpCalls.clear();
+        QTest::keyClick(help, Qt::Key_Return);
+        EXPECT_EQ(Dialogs().helpCalls.size(), 1u);
+        Dialogs().helpCalls.clear();
+        QTest::keyClick(help, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(Dialogs().helpCalls.size(), 1u);
+        // Escape from the control the page opens with, unless that is a field whose key rule
+        // takes Escape for itself (the new saver page's fields empty themselves).
+        c.open();
+        QWidget *focused = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit *>(focused) && c.page == wizard_->FormNew)
+            focused = help;
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_EQ(c.page->isVisible(), !c.leftByEscape) << focused->objectName().toStdString();
+        if (!c.leftByEscape)
+            c.page->hide();
+    }
+}
+
+TEST_F(KeyboardTest, EscapeClosesTheHelpWindow) {
+    const QString helpFile = ProgramFolder() + QStringLiteral("ZANTO.HLP");
+    WriteBytes(helpFile, "<html><body><a name=\"x\">x</a></body></html>");
+    QtDialogs real;
+    real.ShowHelpTopic(helpFile, QStringLiteral("x"));
+    QWidget *viewer = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("HelpViewer"))
+            viewer = window;
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible());
+    real.CloseHelp();
 }
 
 } // namespace

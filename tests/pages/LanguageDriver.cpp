@@ -242,7 +242,6 @@ int main(int argc, char **argv) {
     WizGlobalsInit(globals, programFile, {}, ScreenPixelsPerInch());
     if (!app.SpeakLanguage(globals.Language))
         std::fputs("LanguageDriver: no Qt translation for the catalogue's language\n", stderr);
-    dialogs.SetHelpTitle(globals.MsgHelpTitle);
     Wizard wizard(globals);
     try {
         wizard.CreatePages();

@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -117,6 +119,51 @@ TEST(PictureDialogTest, SecondFilterShowsPhotosOfAnyCaseAndPreviewsThemTurnedUpr
     });
     EXPECT_TRUE(dialogs.OpenPictures(request).isEmpty());
     EXPECT_TRUE(inspected);
+}
+
+// Select all in a folder with a subfolder takes the pictures and leaves the folder; the
+// whole-folder button takes the open folder itself.
+TEST(PictureDialogTest, SelectAllWithASubfolderTakesThePicturesAndTheWholeFolderButtonTheFolder) {
+    TempFolder folder;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder / QStringLiteral("a.bmp"), "BMP"));
+    ASSERT_TRUE(red.save(folder / QStringLiteral("b.bmp"), "BMP"));
+    ASSERT_TRUE(QDir().mkpath(folder / QStringLiteral("day 2")));
+
+    QtDialogs dialogs;
+    OpenPicturesRequest request = BitmapsIn(folder.Path());
+    request.wholeFolderText = QStringLiteral("Whole folder");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole folder" : "select all");
+        bool inspected = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            inspected = true;
+            auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }));
+            if (whole) {
+                auto *button = dialog->findChild<QPushButton *>(QStringLiteral("ButtonWholeFolder"));
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), QStringLiteral("Whole folder"));
+                button->click();
+                return;
+            }
+            list->setFocus();
+            QTest::keySequence(list, QKeySequence::SelectAll);
+            EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
+            static_cast<QDialog *>(dialog)->accept(); // as the Open button does
+        });
+        QStringList chosen = dialogs.OpenPictures(request);
+        EXPECT_TRUE(inspected);
+        chosen.sort();
+        if (whole)
+            EXPECT_EQ(chosen, QStringList({QDir(folder.Path()).absolutePath()}));
+        else
+            EXPECT_EQ(chosen,
+                      QStringList({folder / QStringLiteral("a.bmp"), folder / QStringLiteral("b.bmp")}));
+    }
 }
 
 } // namespace

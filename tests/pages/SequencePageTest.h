@@ -24,7 +24,7 @@ protected:
         WriteCatalog(
             CatalogText("[COMMON]\n"
                         "Sure=Sure?\nDel=Delete it?\nDone=Done!\nSeqChanged=Changed\nDoSave=Save it?\n"
-                        "Error=Error\nCopyFile=Copying...\n"
+                        "Error=Error\nCopyFile=Copying...\nBadSeqName=Bad sequence name\n"
                         "CantAddPicture=Not copied:|%s\nBadPictureName=Bad name:|%s\n"
                         "CantReadPicture=Not a picture:|%s\nPicturesRenamed=Renamed:|%s\n"
                         "CantLoadPicture=Cannot load %s: %s\nPictureDamaged=Damaged\n"
@@ -40,11 +40,17 @@ protected:
                         "B06=Show\nShowShuffle=Shuffle\nShowPanZoom=Pan and zoom\nCaptionMenu=Caption\n"
                         "CaptionNone=None\nCaptionName=Name\nCaptionDate=Date\nCaptionWords=Words\n"
                         "ShowEachScreen=Each screen\n"
+                        "ShowOn=Show: %s\nShortShuffle=shuffle\nShortPanZoom=pan\n"
+                        "ShortEachScreen=each screen\n"
+                        "ShortCaptionName=name\nShortCaptionDate=date\nShortCaptionWords=words\n"
+                        "WholeFolder=Whole folder\nPickCount=%s of %s\nPickTimeLeft=%s left\n"
+                        "PickStopped=Stopped: %s of %s added\nNameTaken=Taken: %s\n"
                         "[ORDER]\nL01=Order\nB00=Move\nL05=Move the selected picture\nB04=Remove\n"
                         "L04=Remove it\nB03=Help\nL03=Get help\nB02=Back\nL02=Go back\n"
                         "UpButton=Up one\nDownButton=Down one\nSortButton=Sort\nSortDate=By "
                         "date\nSortName=By name\nPlayButton=Play from here\nCaptionName=Own caption\n"
-                        "CaptionHint=Own words\n"));
+                        "CaptionHint=Own words\n"
+                        "WordsNotShown=Not shown\n"));
         MakeFolder(PictureFolder());
     }
 

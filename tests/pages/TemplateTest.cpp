@@ -178,10 +178,13 @@ TEST_F(TemplateTest, HugeHelpCountReadsOnlyTheTopicsThere) {
 TEST_F(TemplateTest, MissingHelpFileIsNamedInAnErrorNotABlankWindow) {
     QtDialogs real;
     const QString helpFile = ProgramFolder() + QStringLiteral("ZANTO.HLP");
-    EXPECT_EQ(ErrorOf([&] { real.ShowHelpContents(helpFile); }), HelpFileMissingText(helpFile));
+    EXPECT_EQ(ErrorOf([&] { real.ShowHelpContents(helpFile); }),
+              QStringLiteral("Cannot find the help file \"%1\"").arg(helpFile));
+    // In the catalogue's language.
+    real.SetTexts({QStringLiteral("ZANTO-Assistent"), QStringLiteral("Hilfe"),
+                   QStringLiteral("Die Hilfedatei %s fehlt")});
     EXPECT_EQ(ErrorOf([&] { real.ShowHelpTopic(helpFile, QStringLiteral("x")); }),
-              HelpFileMissingText(helpFile));
-    EXPECT_TRUE(HelpFileMissingText(helpFile).contains(helpFile));
+              QStringLiteral("Die Hilfedatei %1 fehlt").arg(helpFile));
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_NE(window->objectName(), QStringLiteral("HelpViewer"));
     WriteBytes(helpFile, "<html><body><a name=\"x\">x</a></body></html>");

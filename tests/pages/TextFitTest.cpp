@@ -2,9 +2,16 @@
 // caption cut off, no label running into another control.
 #include "PageHarness.h"
 
+#include "Edit.h"
+#include "Order.h"
+#include "SelAction.h"
+#include "Select.h"
+#include "Starting.h"
 #include "Template.h"
+#include "WizError.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -110,6 +117,49 @@ TEST_P(TextFitTest, EveryTextFitsItsControlOnEveryPage) {
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
         page->hide();
     }
+}
+
+// The shipped texts say what they are about: the delete questions name the saver and the sequence, the error
+// report carries the program's title of that language, the caption menu names the order page by its title,
+// and the Show button names the options that are on in full.
+TEST_P(TextFitTest, ShippedTextsNameTheSaverThePageAndTheProgramAsTheWindowDoes) {
+    const QString data = QStringLiteral(ZANTO_DATA_SOURCE_DIR);
+    const QString language = QString::fromLatin1(GetParam());
+    WriteCatalog(ReadBytes(data + QLatin1Char('/') + language + QStringLiteral("/ZANTOWiz.MSG")));
+    WriteBytes(ProgramFile() + QStringLiteral(".INI"), ReadBytes(data + QStringLiteral("/ZANTOWiz.INI")));
+    MakeFolder(ProgramFolder() + QStringLiteral("Birds/ZANTO"));
+    StartWizard();
+    const WizGlobals &globals = Globals();
+
+    wizard_->FormSelectSaver->ShowSavers();
+    Dialogs().QueueAnswer(BoxNo);
+    Click(*wizard_->FormSelectSaver, "SpeedButtonDel");
+    ASSERT_EQ(Dialogs().boxes.size(), 1u);
+    EXPECT_TRUE(Dialogs().boxes[0].text.contains(QStringLiteral("Birds")))
+        << Dialogs().boxes[0].text.toStdString();
+    wizard_->FormSelectSaver->hide();
+    // ...and the sequence's delete question names the sequence.
+    wizard_->FormSelAction->OpenSequence(ProgramFolder() + QStringLiteral("Birds/"),
+                                         QStringLiteral("Summer"));
+    Dialogs().QueueAnswer(BoxNo);
+    Click(*wizard_->FormSelAction, "SpeedButtonDelete");
+    ASSERT_EQ(Dialogs().boxes.size(), 2u);
+    EXPECT_TRUE(Dialogs().boxes[1].text.contains(QStringLiteral("Summer")))
+        << Dialogs().boxes[1].text.toStdString();
+    wizard_->FormSelAction->hide();
+
+    wizard_->FormStarting->Handle([] { throw WizError(QStringLiteral("x")); });
+    EXPECT_EQ(Dialogs().boxes.back().caption, globals.MsgTitle);
+    EXPECT_EQ(wizard_->FormStarting->windowTitle(), globals.MsgTitle);
+
+    TFormEdit &edit = *wizard_->FormEdit;
+    const QString orderTitle = Find<QLabel>(*wizard_->FormOrderBMP, "LabelTitle")->text();
+    EXPECT_TRUE(edit.findChild<QAction *>(QStringLiteral("ActionCaptionWords"))->text().contains(orderTitle));
+    for (const char *option : {"ActionShuffle", "ActionPanZoom", "ActionCaptionDate"})
+        edit.findChild<QAction *>(QString::fromLatin1(option))->setChecked(true);
+    auto *show = Find<QAbstractButton>(edit, "SpeedButtonShow");
+    EXPECT_EQ(show->text(), show->accessibleName()) << "cut: " << show->text().toStdString();
+    EXPECT_GT(show->text().size(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedCatalogues, TextFitTest, ::testing::Values("en", "de"));

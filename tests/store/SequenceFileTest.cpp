@@ -224,6 +224,37 @@ TEST_F(SequenceFileTest, DeletingANameNotListedChangesNothing) {
     EXPECT_EQ(ReadBytes(seq), before);
 }
 
+// A renamed sequence keeps its place in the list and every key of its section, own words with
+// their blanks and keys this program does not know included.
+TEST_F(SequenceFileTest, RenamingMovesTheSectionAndTheListEntryWithEveryKey) {
+    FileWith("[INDEX]\r\nItems=3\r\n01=Birds\r\n02=Cats\r\n03=Dogs\r\nSpeed=1\r\n"
+             "[Birds]\r\nItems=0\r\n[Cats]\r\nItems=1\r\nEffect=Random|6|1\r\n01=c.bmp\r\n"
+             "Words01=\" purr \"\r\nLater=kept\r\n[Dogs]\r\nItems=0\r\n");
+    RenameSequence(seq, QStringLiteral("cats"), QStringLiteral(" Kittens "), "bad", "taken %s");
+    EXPECT_EQ(ReadBytes(seq), "[INDEX]\r\nItems=3\r\n01=Birds\r\n02=Kittens\r\n03=Dogs\r\nSpeed=1\r\n"
+                              "[Birds]\r\nItems=0\r\n[Dogs]\r\nItems=0\r\n[Kittens]\r\nItems=1\r\n"
+                              "Effect=Random|6|1\r\n01=c.bmp\r\nWords01=\" purr \"\r\nLater=kept\r\n");
+    // Only the letter case changed: the section keeps its keys.
+    RenameSequence(seq, QStringLiteral("Kittens"), QStringLiteral("KITTENS"), "bad", "taken %s");
+    EXPECT_EQ(ReadSequenceList(seq), Names({"Birds", "KITTENS", "Dogs"}));
+    EXPECT_EQ(ReadPictures(seq, "KITTENS"), Names({"c.bmp"}));
+
+    const QByteArray before = ReadBytes(seq);
+    const struct {
+        const char *name;
+        const char *error;
+    } refused[] = {{"dogs", "taken dogs"}, {"In[dex", "bad"}, {"index", "bad"}, {"  ", "bad"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ErrorOf([&] { RenameSequence(seq, "KITTENS", r.name, "bad", "taken %s"); }),
+                  QString::fromLatin1(r.error));
+        EXPECT_EQ(ReadBytes(seq), before);
+    }
+    // Not listed: nothing changes.
+    RenameSequence(seq, QStringLiteral("Horses"), QStringLiteral("Ponies"), "bad", "taken %s");
+    EXPECT_EQ(ReadBytes(seq), before);
+}
+
 // Position 05 lies beyond "Items": never read, and left where it is.
 TEST_F(SequenceFileTest, GapsAreSkippedAndClosedByTheNextRewrite) {
     const QByteArray gappy =

@@ -13,21 +13,6 @@
 namespace zanto::test {
 namespace {
 
-// Everything under a folder: files with their bytes, links with what they name, folders.
-std::map<QString, QByteArray> Tree(const QString &folder) {
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        tree[path.mid(folder.size())] = info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
-                                        : info.isDir()   ? QByteArray("<folder>")
-                                                         : ReadBytes(path);
-    }
-    return tree;
-}
-
 enum class Way { Windows, Folder };
 enum class Ending { Stop, Decline, Failure, Pipe, EndlessDevice };
 

@@ -15,22 +15,6 @@
 namespace zanto::test {
 namespace {
 
-// Everything under a folder, hidden entries included: files with their bytes, links with what they
-// name, folders. A missing folder is an empty tree.
-std::map<QString, QByteArray> Tree(const QString &folder) {
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        tree[path.mid(folder.size())] = info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
-                                        : info.isDir()   ? QByteArray("<folder>")
-                                                         : ReadBytes(path);
-    }
-    return tree;
-}
-
 // A saver project with its engine, settings, a sequence of three pictures and a picture it does not use.
 void MakeProject(const QString &project, const QByteArray &version) {
     WriteBytes(project + "ZANTO.SCR", "engine " + version);

@@ -42,6 +42,20 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+std::map<QString, QByteArray> Tree(const QString &folder) {
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        tree[path.mid(folder.size())] = info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
+                                        : info.isDir()   ? QByteArray("<folder>")
+                                                         : ReadBytes(path);
+    }
+    return tree;
+}
+
 QByteArray ReadBytes(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace zanto::test {
@@ -29,6 +30,9 @@ private:
 void WriteBytes(const QString &path, const QByteArray &bytes);
 // The whole file; an empty array when it cannot be read.
 QByteArray ReadBytes(const QString &path);
+// Everything under a folder, hidden entries included, by path below it: files with their bytes, links
+// with what they name ("-> target"), folders ("<folder>"). A missing folder is an empty tree.
+std::map<QString, QByteArray> Tree(const QString &folder);
 // Makes a folder and its parents.
 void MakeFolder(const QString &path);
 // Clears or sets the owner write bit.

@@ -3,8 +3,9 @@
 # the tests again under the address and undefined-behaviour sanitizers, which stop at the first report.
 # Closes with the time each stage took.
 #   ZANTO_TEST_ASAN=0   skips the sanitizer build (about half the time of a fresh run)
-#   ZANTO_JOBS=N        parallel compile jobs (default: the number of processors); twice as many tests
-#                       run side by side, as many of them wait on a virtual screen or a child process
+#   ZANTO_JOBS=N        parallel compile jobs (default: the number of processors); twice as many release
+#                       tests run side by side, as many of them wait on a virtual screen or a child
+#                       process; the sanitizer tests, each several times slower, run one per processor
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZANTO_JOBS:-$(nproc)}
@@ -33,7 +34,7 @@ stage "test ci" ctest --preset ci -j"$test_jobs"
 if [ "${ZANTO_TEST_ASAN:-1}" != 0 ]; then
   stage "configure asan" cmake --preset asan
   stage "build asan" cmake --build --preset asan --parallel "$jobs"
-  stage "test asan" ctest --preset asan -j"$test_jobs"
+  stage "test asan" ctest --preset asan -j"$jobs"
 fi
 # The Debian package, installed and run by the screen saver hosts (needs root; leaves the machine as
 # it was). ZANTO_TEST_PACKAGE=0 leaves it out.

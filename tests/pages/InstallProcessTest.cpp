@@ -57,7 +57,7 @@ wait_box > /dev/null || fail 28
 shot saved
 key Return                                      # the Done box
 wait_focus "$edit" || fail 29
-key shift+Tab space                             # Back to the definition page
+key Escape                                      # Back to the definition page, wherever the focus is
 def=$(wait_page "$edit") || fail 18
 click 332 542                                   # Back to the new saver page
 new=$(wait_page "$def") || fail 19

@@ -27,6 +27,14 @@ QString MiddleColour(const QImage &frame) {
     return QStringLiteral("mixed");
 }
 
+// The saver project "Birds" in `work`, with its picture folder and settings.
+QString MakeBirdsProject(const TempFolder &work) {
+    const QString project = work / QStringLiteral("Birds/");
+    MakeFolder(PictureFolderIn(project));
+    CreateSaverSettings(project + QStringLiteral("ZANTO.INI"));
+    return project;
+}
+
 TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXvfb) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
@@ -37,9 +45,7 @@ TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXv
     // A project as the definition page leaves it after adding the sequence "Birds".
     TempFolder work;
     TempFolder userData;
-    const QString project = work / QStringLiteral("Birds/");
-    MakeFolder(PictureFolderIn(project));
-    CreateSaverSettings(project + QStringLiteral("ZANTO.INI"));
+    const QString project = MakeBirdsProject(work);
     ASSERT_TRUE(QFile::copy(stage + QStringLiteral("/ZANTO.SCR"), project + QStringLiteral("ZANTO.SCR")));
     QFile::setPermissions(project + QStringLiteral("ZANTO.SCR"),
                           QFile::permissions(project + QStringLiteral("ZANTO.SCR")) | QFile::ExeOwner);
@@ -120,9 +126,7 @@ TEST(SequencePagesProcessTest, TheLastOfThreeHundredPicturesGoesFirstInTwoAction
     ASSERT_FALSE(stage.isEmpty());
     TempFolder work;
     TempFolder userData;
-    const QString project = work / QStringLiteral("Birds/");
-    MakeFolder(PictureFolderIn(project));
-    CreateSaverSettings(project + QStringLiteral("ZANTO.INI"));
+    const QString project = MakeBirdsProject(work);
     QStringList names;
     QString text = QStringLiteral("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=300\r\n"
                                   "Effect=Spin|6|1\r\n");

@@ -93,6 +93,18 @@ void HalfDroppedInTheMiddle(benchmark::State &state) {
 }
 BENCHMARK(HalfDroppedInTheMiddle)->Unit(benchmark::kMillisecond);
 
+// Picture 700 to place 300 and back, as the place field moves them (a far place in the middle).
+void FarPictureToAFarPlace(benchmark::State &state) {
+    OrderList &list = List();
+    bool there = false;
+    for (auto _ : state) {
+        list.Select({there ? 299 : 699});
+        list.Apply(MovedTo(list.view.SelectionFlags(), there ? 699 : 299));
+        there = !there;
+    }
+}
+BENCHMARK(FarPictureToAFarPlace)->Unit(benchmark::kMillisecond);
+
 // A whole new order at once, as a sort gives it.
 void WholeNewOrder(benchmark::State &state) {
     OrderList &list = List();

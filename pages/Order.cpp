@@ -246,7 +246,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     // before it selects it, so both changes are followed.
     const auto followSelection = [this] {
         Handle([this] {
-            ShowCaptionOfRow();
+            ShowRowFields();
             if (HasSelection() && ListBoxBitmaps->currentIndex() != previewed_)
                 ListBoxBitmapsClick();
         });
@@ -285,11 +285,9 @@ void TFormOrderBMP::FormCreate() {
     LabelWordsHint->setFont(hint);
     LabelWordsHint->setText(wordsNotShown_);
     LabelWordsHint->setVisible(!wordsNotShown_.isEmpty());
-    // The place row: the label names the field (its mnemonic marked in the catalogue), the field
-    // takes four digits, the button stands after it; all within the list's width.
-    const QString placeName = WithoutMnemonic(LabelPlace->text());
-    DescribeControl(*SpinEditPlace, placeName, true);
-    // (room for the text with its mnemonic mark)
+    // The place row: the label (as wide as its text with the mnemonic mark of the catalogue) names
+    // the field, the field takes four digits, the button stands after it; all within the list's width.
+    DescribeControl(*SpinEditPlace, WithoutMnemonic(LabelPlace->text()), true);
     const int labelWidth = LabelPlace->fontMetrics().horizontalAdvance(LabelPlace->text()) + 2;
     LabelPlace->setGeometry(Margin, Top, labelWidth, PlaceHeight);
     SpinEditPlace->setGeometry(Margin + labelWidth + PlaceGap, Top + 1, PlaceFieldWidth, PlaceHeight - 2);
@@ -435,7 +433,7 @@ void TFormOrderBMP::Reorder(const RowOrder &order) {
                                                           QItemSelectionModel::NoUpdate);
         ListBoxBitmaps->scrollTo(pictures_->index(selected.first()));
     }
-    ShowCaptionOfRow();
+    ShowRowFields();
     Changed = true;
 }
 
@@ -521,10 +519,10 @@ void TFormOrderBMP::SelectRow(int row) {
     ListBoxBitmaps->SelectRows(row, row < 0 ? 0 : 1);
     if (row < 0)
         ListBoxBitmaps->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    ShowCaptionOfRow();
+    ShowRowFields();
 }
 
-void TFormOrderBMP::ShowCaptionOfRow() {
+void TFormOrderBMP::ShowRowFields() {
     const bool one = HasSelection();
     EditCaption->setText(one ? pictures_->Rows()[ListBoxBitmaps->currentIndex().row()].note.words
                              : QString());

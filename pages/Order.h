@@ -1,9 +1,9 @@
 #pragma once
 // The picture order page: puts the pictures of one sequence into another order (dragged, moved with
-// the arrows or the keys, several at once, or sorted by date or name) and removes them from it, with
-// a preview of the selected picture, and gives the selected picture a caption of the user's own
-// words. Picture files are never deleted here. The changes are written when the page is left and the
-// user agrees. Every move is one step: no other input runs inside it.
+// the arrows or the keys or to a place typed in, several at once, or sorted by date or name) and
+// removes them from it, with a preview of the selected picture, and gives the selected picture a
+// caption of the user's own words. Picture files are never deleted here. The changes are written
+// when the page is left and the user agrees. Every move is one step: no other input runs inside it.
 #include "PictureListView.h"
 #include "PictureMoves.h"
 #include "PreviewWatch.h"
@@ -87,7 +87,7 @@ private:
     void PreviewSelection(bool hideOtherwise);
     // Puts the selected picture's own words into the caption field and its place into the place
     // field; both answer only while a picture is selected.
-    void ShowCaptionOfRow();
+    void ShowRowFields();
 
     PictureListModel *pictures_;
     PictureListView *ListBoxBitmaps;

@@ -9,6 +9,7 @@
 #include "SaverPages.h"
 #include "SequenceFile.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -644,6 +645,25 @@ TEST_F(BigOrderTest, APlaceTypedMovesTheSelectedPicturesThereAndBackWithoutSavin
     Click(page, "SpeedButtonExit");
     EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())),
               QString::fromUtf8(FileWith(Moved(names_, {699}, names_[299]))));
+}
+
+// Typing picks a picture anywhere in the list: by the start of its name, else by a part of it.
+TEST_F(BigOrderTest, TypingTheStartOrAPartOfANamePicksItsPicture) {
+    TFormOrderBMP &page = Open();
+    List(page).setFocus();
+    const struct {
+        const char *typed;
+        int row;
+    } cases[] = {{"0300", 299}, {"P07", 699}, {"p0999.BMP", 998}, {"nowhere", 998}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClicks(&List(page), QString::fromLatin1(c.typed));
+        EXPECT_EQ(SelectedRow(page), c.row);
+        EXPECT_EQ(List(page).SelectedRows(), QList<int>({c.row}));
+        // Keys further apart than the typing interval begin a new name.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    }
+    EXPECT_FALSE(page.Changed);
 }
 
 // Without a selected picture there is no place to show or to move to.

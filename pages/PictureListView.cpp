@@ -68,9 +68,13 @@ void PictureListView::keyboardSearch(const QString &search) {
     sinceTyped_.start();
     const QModelIndex before = currentIndex();
     QListView::keyboardSearch(search);
+    if (typed_.isEmpty() || model() == nullptr || model()->rowCount() == 0)
+        return;
+    // One letter, or one letter typed again and again, goes by the names' first letters, as in every
+    // list.
+    const bool cycling = typed_.count(typed_.front()) == typed_.size();
     const QModelIndex now = currentIndex();
-    if (model() == nullptr || typed_.isEmpty() ||
-        (now.isValid() && now.data().toString().startsWith(typed_, Qt::CaseInsensitive)))
+    if (cycling || (now.isValid() && now.data().toString().startsWith(typed_, Qt::CaseInsensitive)))
         return;
     // No name starts with it: the next name that holds it, from the current row on, round the end.
     const QModelIndex from = before.isValid() ? before : model()->index(0, 0);

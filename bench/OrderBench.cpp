@@ -93,6 +93,33 @@ void HalfDroppedInTheMiddle(benchmark::State &state) {
 }
 BENCHMARK(HalfDroppedInTheMiddle)->Unit(benchmark::kMillisecond);
 
+// Picture 700 to place 300 and back, as the place field moves them (a far place in the middle).
+void FarPictureToAFarPlace(benchmark::State &state) {
+    OrderList &list = List();
+    bool there = false;
+    for (auto _ : state) {
+        list.Select({there ? 299 : 699});
+        list.Apply(MovedTo(list.view.SelectionFlags(), there ? 699 : 299));
+        there = !there;
+    }
+}
+BENCHMARK(FarPictureToAFarPlace)->Unit(benchmark::kMillisecond);
+
+// Typing in the list, at its slowest: a text that no name holds, so every name is read for its start
+// and then for the part. Each round is a new text, as after a pause in the typing.
+void TypedTextNoNameHolds(benchmark::State &state) {
+    OrderList &list = List();
+    list.Select({0});
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(-1);
+    for (auto _ : state) {
+        list.view.keyboardSearch(QStringLiteral("summer 0x"));
+        list.view.viewport()->repaint();
+    }
+    QApplication::setKeyboardInputInterval(interval);
+}
+BENCHMARK(TypedTextNoNameHolds)->Unit(benchmark::kMillisecond);
+
 // A whole new order at once, as a sort gives it.
 void WholeNewOrder(benchmark::State &state) {
     OrderList &list = List();

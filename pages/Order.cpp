@@ -29,9 +29,13 @@ constexpr int ListWidth = 244;
 constexpr int GlyphSize = 32;
 constexpr int GlyphGap = 4;
 constexpr int FrameWidth = 163;
-constexpr int FrameHeight = 122;
 constexpr int FrameBorder = 4;
 constexpr int CaptionHeight = 20;
+constexpr int HintHeight = 26;
+constexpr int HintFontPixels = 11;
+constexpr int PlaceHeight = 26;
+constexpr int PlaceFieldWidth = 52;
+constexpr int PlaceGap = 4;
 constexpr QSize ThumbnailSize(32, 24);
 constexpr int RowFontPixels = 13;
 
@@ -101,6 +105,17 @@ bool NameComesFirst(const QString &a, const QString &b) {
     return a.size() - i < b.size() - j;
 }
 
+// A caption without the "&" that marks its mnemonic ("&&" stands for one "&").
+QString WithoutMnemonic(const QString &caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text.append(caption[i]);
+    }
+    return text;
+}
+
 // The order that sorts the rows by `less`, equal rows keeping their order.
 template <typename Less> RowOrder SortedOrder(const QList<PictureRow> &rows, Less less) {
     RowOrder order(size_t(rows.size()));
@@ -122,11 +137,26 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
       ImageFrame(new QLabel(PanelFrame)),
       SpeedButtonDelete(new SpeedButton("SpeedButtonDelete", 4, PanelContainer)),
       LabelDelete(new PageLabel("LabelDelete", 4, PanelContainer)),
-      EditCaption(new QLineEdit(PanelContainer)), previewLoader_(new PictureLoader(1, this)),
+      EditCaption(new QLineEdit(PanelContainer)), LabelWordsHint(new QLabel(PanelContainer)),
+      LabelPlace(new PageLabel("LabelPlace", 6, PanelContainer)), SpinEditPlace(new QSpinBox(PanelContainer)),
+      SpeedButtonPlace(new SpeedButton("SpeedButtonPlace", 6, PanelContainer)),
+      previewLoader_(new PictureLoader(1, this)),
       previewWatch_(new PreviewWatch(this, [this] { navigator_.BringToFront(); })) {
     EditCaption->setObjectName("EditCaption");
     EditCaption->setMaxLength(MaxCaptionLength);
     EditCaption->setEnabled(false);
+    LabelWordsHint->setObjectName("LabelWordsHint");
+    LabelWordsHint->setWordWrap(true);
+    LabelWordsHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The place of the selected picture; a place typed there and Enter (or the button) moves the
+    // selected pictures to it. The label's mnemonic leads to the field.
+    SpinEditPlace->setObjectName("SpinEditPlace");
+    SpinEditPlace->setKeyboardTracking(false);
+    SpinEditPlace->setEnabled(false);
+    SpeedButtonPlace->setEnabled(false);
+    LabelPlace->setWordWrap(false);
+    LabelPlace->setBuddy(SpinEditPlace);
+    LabelPlace->SetLabelFor(SpinEditPlace);
     ListBoxBitmaps->setObjectName("ListBoxBitmaps");
     ListBoxBitmaps->SetPictures(pictures_);
     ListBoxBitmaps->setIconSize(ThumbnailSize);
@@ -152,12 +182,13 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     ImageFrame->setAlignment(Qt::AlignCenter);
     ImageFrame->hide();
 
-    // The list, the glyph buttons beside it, the preview with the caption field under it; then the
-    // delete row above the template's help and exit rows. The label's words stay off the panel, for
-    // want of room: they name the list and describe the glyph buttons to a screen reader.
+    // The place row over the list, the glyph buttons beside them, the preview with the caption field
+    // and its hint under it; then the delete row above the template's help and exit rows. The
+    // label's words stay off the panel, for want of room: they name the list and describe the glyph
+    // buttons to a screen reader. The place row's widths follow its texts (FormCreate).
     const int deleteY = SpeedButtonHelp->y() - ButtonHeight - 12;
-    const int listHeight = deleteY - 4 - Top;
-    ListBoxBitmaps->setGeometry(Margin, Top, ListWidth, listHeight);
+    const int listTop = Top + PlaceHeight + PlaceGap;
+    ListBoxBitmaps->setGeometry(Margin, listTop, ListWidth, deleteY - 4 - listTop);
     const int glyphX = Margin + ListWidth + 6;
     SpeedButtonUp->setGeometry(glyphX, Top, GlyphSize, GlyphSize);
     SpeedButtonDown->setGeometry(glyphX, Top + GlyphSize + GlyphGap, GlyphSize, GlyphSize);
@@ -165,12 +196,17 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     SpeedButtonPlay->setGeometry(glyphX, Top + 3 * (GlyphSize + GlyphGap), GlyphSize, GlyphSize);
     LabelUpDown->hide();
     const int frameX = PanelWidth - Margin - FrameWidth;
-    PanelFrame->setGeometry(frameX, Top, FrameWidth, FrameHeight);
-    EditCaption->setGeometry(frameX, Top + FrameHeight + 2, FrameWidth, CaptionHeight);
+    const int hintY = deleteY - 1 - HintHeight;
+    const int captionY = hintY - 1 - CaptionHeight;
+    PanelFrame->setGeometry(frameX, Top, FrameWidth, captionY - 2 - Top);
+    EditCaption->setGeometry(frameX, captionY, FrameWidth, CaptionHeight);
+    LabelWordsHint->setGeometry(frameX, hintY, FrameWidth, HintHeight);
     ImageFrame->setGeometry(PanelFrame->contentsRect());
     PlaceRow(SpeedButtonDelete, LabelDelete, deleteY);
     LabelUpDown->SetLabelFor(ListBoxBitmaps);
 
+    setTabOrder(SpinEditPlace, SpeedButtonPlace);
+    setTabOrder(SpeedButtonPlace, ListBoxBitmaps);
     setTabOrder(ListBoxBitmaps, SpeedButtonUp);
     setTabOrder(SpeedButtonUp, SpeedButtonDown);
     setTabOrder(SpeedButtonDown, SpeedButtonSort);
@@ -184,6 +220,10 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     OnClick(SpeedButtonDown, &TFormOrderBMP::SpeedButtonDownClick);
     OnClick(SpeedButtonDelete, &TFormOrderBMP::SpeedButtonDeleteClick);
     OnClick(SpeedButtonPlay, &TFormOrderBMP::SpeedButtonPlayClick);
+    OnClick(SpeedButtonPlace, &TFormOrderBMP::SpeedButtonPlaceClick);
+    // Enter in the place field moves as the button does (the field has read the typed place then).
+    connect(SpinEditPlace->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this,
+            [this] { Handle([this] { SpeedButtonPlaceClick(); }); });
     connect(ListBoxBitmaps, &PictureListView::MoveAsked, this, [this](PictureListView::Move move) {
         Handle([this, move] {
             switch (move) {
@@ -206,7 +246,7 @@ TFormOrderBMP::TFormOrderBMP(Navigator &navigator, WizGlobals &globals)
     // before it selects it, so both changes are followed.
     const auto followSelection = [this] {
         Handle([this] {
-            ShowCaptionOfRow();
+            ShowRowFields();
             if (HasSelection() && ListBoxBitmaps->currentIndex() != previewed_)
                 ListBoxBitmapsClick();
         });
@@ -234,11 +274,27 @@ void TFormOrderBMP::FormCreate() {
         return texts.ReadString(QStringLiteral("ORDER"), QString::fromLatin1(key), fallback);
     };
     const QString captionName = text("CaptionName");
-    wordsHint_ = text("CaptionHint");
     wordsNotShown_ = text("WordsNotShown");
-    EditCaption->setPlaceholderText(wordsHint_);
+    EditCaption->setPlaceholderText(text("CaptionHint"));
     EditCaption->setToolTip(captionName);
     DescribeControl(*EditCaption, captionName, true);
+    QFont hint = LabelWordsHint->font();
+    hint.setBold(false);
+    hint.setItalic(true);
+    hint.setPixelSize(HintFontPixels);
+    LabelWordsHint->setFont(hint);
+    LabelWordsHint->setText(wordsNotShown_);
+    LabelWordsHint->setVisible(!wordsNotShown_.isEmpty());
+    // The place row: the label (as wide as its text with the mnemonic mark of the catalogue) names
+    // the field, the field takes four digits, the button stands after it; all within the list's width.
+    DescribeControl(*SpinEditPlace, WithoutMnemonic(LabelPlace->text()), true);
+    const int labelWidth = LabelPlace->fontMetrics().horizontalAdvance(LabelPlace->text()) + 2;
+    LabelPlace->setGeometry(Margin, Top, labelWidth, PlaceHeight);
+    SpinEditPlace->setGeometry(Margin + labelWidth + PlaceGap, Top + 1, PlaceFieldWidth, PlaceHeight - 2);
+    const int buttonX = SpinEditPlace->geometry().right() + 1 + PlaceGap;
+    SpeedButtonPlace->setGeometry(
+        buttonX, Top, std::min(SpeedButtonPlace->sizeHint().width(), Margin + ListWidth - buttonX),
+        PlaceHeight);
     // The list's rows are in a smaller letter than the page's, so long names read whole.
     QFont rows = ListBoxBitmaps->font();
     rows.setBold(false);
@@ -314,10 +370,11 @@ void TFormOrderBMP::LoadPictures() {
         pictures_->SetRows(PictureFolderIn(SaverDir), std::move(rows));
     }
     savedPictures_ = Pictures();
-    // Own words show only with the caption "own words": the field says so otherwise.
+    // Own words show only with the caption "own words": the hint under the field says so otherwise,
+    // whatever the field holds, and so does its description.
     const bool shown = sequence.show.caption == CaptionKind::Words || wordsNotShown_.isEmpty();
-    EditCaption->setPlaceholderText(shown ? wordsHint_ : wordsNotShown_);
     EditCaption->setAccessibleDescription(shown ? QString() : wordsNotShown_);
+    LabelWordsHint->setVisible(!shown);
     SelectRow(0);
 }
 
@@ -376,6 +433,7 @@ void TFormOrderBMP::Reorder(const RowOrder &order) {
                                                           QItemSelectionModel::NoUpdate);
         ListBoxBitmaps->scrollTo(pictures_->index(selected.first()));
     }
+    ShowRowFields();
     Changed = true;
 }
 
@@ -402,6 +460,16 @@ void TFormOrderBMP::MoveToBottom() {
 void TFormOrderBMP::DropBefore(int before) {
     if (HasSelection())
         Reorder(DroppedBefore(ListBoxBitmaps->SelectionFlags(), before));
+}
+
+void TFormOrderBMP::MoveToPlace(int place) {
+    if (HasSelection())
+        Reorder(MovedTo(ListBoxBitmaps->SelectionFlags(), place - 1));
+}
+
+void TFormOrderBMP::SpeedButtonPlaceClick() {
+    SpinEditPlace->interpretText();
+    MoveToPlace(SpinEditPlace->value());
 }
 
 void TFormOrderBMP::SortByDate() {
@@ -451,14 +519,21 @@ void TFormOrderBMP::SelectRow(int row) {
     ListBoxBitmaps->SelectRows(row, row < 0 ? 0 : 1);
     if (row < 0)
         ListBoxBitmaps->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    ShowCaptionOfRow();
+    ShowRowFields();
 }
 
-void TFormOrderBMP::ShowCaptionOfRow() {
+void TFormOrderBMP::ShowRowFields() {
     const bool one = HasSelection();
     EditCaption->setText(one ? pictures_->Rows()[ListBoxBitmaps->currentIndex().row()].note.words
                              : QString());
     EditCaption->setEnabled(one);
+    {
+        const QSignalBlocker quiet(SpinEditPlace);
+        SpinEditPlace->setRange(1, std::max(pictures_->rowCount(), 1));
+        SpinEditPlace->setValue(one ? ListBoxBitmaps->SelectedRows().first() + 1 : 1);
+    }
+    SpinEditPlace->setEnabled(one);
+    SpeedButtonPlace->setEnabled(one);
 }
 
 void TFormOrderBMP::SavePictures() {

@@ -1,9 +1,9 @@
 #pragma once
 // The picture order page: puts the pictures of one sequence into another order (dragged, moved with
-// the arrows or the keys, several at once, or sorted by date or name) and removes them from it, with
-// a preview of the selected picture, and gives the selected picture a caption of the user's own
-// words. Picture files are never deleted here. The changes are written when the page is left and the
-// user agrees. Every move is one step: no other input runs inside it.
+// the arrows or the keys or to a place typed in, several at once, or sorted by date or name) and
+// removes them from it, with a preview of the selected picture, and gives the selected picture a
+// caption of the user's own words. Picture files are never deleted here. The changes are written
+// when the page is left and the user agrees. Every move is one step: no other input runs inside it.
 #include "PictureListView.h"
 #include "PictureMoves.h"
 #include "PreviewWatch.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
+#include <QSpinBox>
 #include <memory>
 
 #include "PictureBudget.h"
@@ -49,6 +50,11 @@ public:
     void MoveToBottom();
     // Moves the selected pictures so that they stand before the row `before`.
     void DropBefore(int before);
+    // Moves the selected pictures so that the first of them stands at `place` (1 is the top; a
+    // place past the end puts them at the bottom).
+    void MoveToPlace(int place);
+    // Moves the selected pictures to the place typed into the place field.
+    void SpeedButtonPlaceClick();
     // Sorts the whole sequence by the date each photo was taken (pictures without a date last) or by
     // name (numbers in names by their value); equal ones keep their order.
     void SortByDate();
@@ -79,8 +85,9 @@ private:
     // Shows the selected picture; with none selected, or its file missing, `hideOtherwise` hides the
     // preview instead of keeping the last one.
     void PreviewSelection(bool hideOtherwise);
-    // Puts the selected picture's own words into the caption field.
-    void ShowCaptionOfRow();
+    // Puts the selected picture's own words into the caption field and its place into the place
+    // field; both answer only while a picture is selected.
+    void ShowRowFields();
 
     PictureListModel *pictures_;
     PictureListView *ListBoxBitmaps;
@@ -94,6 +101,11 @@ private:
     SpeedButton *SpeedButtonDelete;
     PageLabel *LabelDelete;
     QLineEdit *EditCaption;
+    // Says, under the caption field, when the sequence's caption does not show own words.
+    QLabel *LabelWordsHint;
+    PageLabel *LabelPlace;
+    QSpinBox *SpinEditPlace;
+    SpeedButton *SpeedButtonPlace;
     PictureLoader *previewLoader_;
     PreviewWatch *previewWatch_;
     // The pictures as the sequence file holds them: as read at opening or last saved.
@@ -101,7 +113,7 @@ private:
     std::shared_ptr<DecodeStop> previewRead_;
     // The row whose picture the preview was last asked for.
     QPersistentModelIndex previewed_;
-    QString wordsHint_, wordsNotShown_; // the caption field's hint, and what it says when words are not shown
+    QString wordsNotShown_; // the hint under the caption field
 };
 
 } // namespace zanto

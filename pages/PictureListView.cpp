@@ -2,6 +2,7 @@
 
 #include "PictureListModel.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -58,6 +59,31 @@ void PictureListView::SelectRows(int first, int count) {
         QItemSelection(top, model()->index(std::min(first + count, model()->rowCount()) - 1, 0)),
         QItemSelectionModel::ClearAndSelect);
     scrollTo(top);
+}
+
+void PictureListView::keyboardSearch(const QString &search) {
+    if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval())
+        typed_.clear();
+    typed_ += search;
+    sinceTyped_.start();
+    const QModelIndex before = currentIndex();
+    QListView::keyboardSearch(search);
+    if (typed_.isEmpty() || model() == nullptr || model()->rowCount() == 0)
+        return;
+    // One letter, or one letter typed again and again, goes by the names' first letters, as in every
+    // list.
+    const bool cycling = typed_.count(typed_.front()) == typed_.size();
+    const QModelIndex now = currentIndex();
+    if (cycling || (now.isValid() && now.data().toString().startsWith(typed_, Qt::CaseInsensitive)))
+        return;
+    // No name starts with it: the next name that holds it, from the current row on, round the end.
+    const QModelIndex from = before.isValid() ? before : model()->index(0, 0);
+    const QModelIndexList found =
+        model()->match(from, Qt::DisplayRole, typed_, 1, Qt::MatchContains | Qt::MatchWrap);
+    if (found.isEmpty())
+        return;
+    selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::ClearAndSelect);
+    scrollTo(found.first());
 }
 
 void PictureListView::keyPressEvent(QKeyEvent *event) {

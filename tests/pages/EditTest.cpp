@@ -698,11 +698,11 @@ TEST_F(EditTest, TheOrderPageSaysWhenOwnWordsAreNotShown) {
     const struct {
         const char *sequence;
         const char *hint;
-    } cases[] = {{"Birds", "Own words"}, {"Trees", "Not shown"}};
+    } cases[] = {{"Birds", ""}, {"Trees", "Not shown"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sequence);
         wizard_->FormOrderBMP->OpenSequence(Project(), QString::fromLatin1(c.sequence));
-        EXPECT_EQ(Find<QLineEdit>(*wizard_->FormOrderBMP, "EditCaption")->placeholderText(),
+        EXPECT_EQ(Find<QLineEdit>(*wizard_->FormOrderBMP, "EditCaption")->accessibleDescription(),
                   QString::fromLatin1(c.hint));
         wizard_->FormOrderBMP->hide();
     }

@@ -9,6 +9,7 @@
 #include "SaverPages.h"
 #include "SequenceFile.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -104,17 +106,23 @@ TEST_F(OrderTest, GlyphButtonsStandBesideTheListAndAreNamedForScreenReaders) {
     EXPECT_EQ(FindByAccessibleName(page, QStringLiteral("Move the selected picture")), &List(page));
     EXPECT_EQ(FindByAccessibleName(page, QStringLiteral("Remove")), Find<QWidget>(page, "SpeedButtonDelete"));
 
+    // The place row over the list comes first, its field named by its label.
+    EXPECT_EQ(FindByAccessibleName(page, QStringLiteral("To place:")), Find<QWidget>(page, "SpinEditPlace"));
+    EXPECT_EQ(Find<QLabel>(page, "LabelPlace")->buddy(), Find<QWidget>(page, "SpinEditPlace"));
     QStringList visited;
     QWidget *control = &List(page);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 12; ++i) {
         visited << control->objectName();
         control = control->nextInFocusChain();
-        while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page))
+        // (a field's own inner editor is no stop of its own)
+        while (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&page) ||
+               control->focusProxy() != nullptr)
             control = control->nextInFocusChain();
     }
-    EXPECT_EQ(visited, QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "SpeedButtonSort",
-                                    "SpeedButtonPlay", "EditCaption", "SpeedButtonDelete", "SpeedButtonHelp",
-                                    "SpeedButtonExit"}));
+    EXPECT_EQ(visited,
+              QStringList({"ListBoxBitmaps", "SpeedButtonUp", "SpeedButtonDown", "SpeedButtonSort",
+                           "SpeedButtonPlay", "EditCaption", "SpeedButtonDelete", "SpeedButtonHelp",
+                           "SpeedButtonExit", "SpinEditPlace", "SpeedButtonPlace", "ListBoxBitmaps"}));
 }
 
 TEST_F(OrderTest, MissingKeysNameTheGlyphButtonsWithTheDefault) {
@@ -397,6 +405,35 @@ TEST_F(OrderTest, OwnCaptionsFollowTheirPicturesIntoTheFile) {
                                             "Words01=\"Grass\"\nWords02=\"Rot | Grün\"\n")));
 }
 
+// The hint under the caption field stays in view while words are typed, whenever the sequence's
+// caption would not show them; screen readers hear it as the field's description.
+TEST_F(OrderTest, TheHintThatOwnWordsAreNotShownStaysInViewWithTextInTheField) {
+    const struct {
+        const char *caption;
+        bool hinted;
+    } cases[] = {{"Date", true}, {"Name", true}, {nullptr, true}, {"Words", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption ? c.caption : "no caption");
+        WriteSequenceFile(
+            QStringLiteral("[INDEX]\nItems=1\n01=Birds\n[Birds]\nItems=1\n%1\n01=red.bmp\nWords01=\"Hi\"\n")
+                .arg(c.caption ? QStringLiteral("Caption=") + QLatin1String(c.caption) : QString())
+                .toUtf8()
+                .constData());
+        TFormOrderBMP &page = Open();
+        auto *field = Find<QLineEdit>(page, "EditCaption");
+        auto *hint = Find<QLabel>(page, "LabelWordsHint");
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral(" there"));
+        EXPECT_EQ(field->text(), QStringLiteral("Hi there"));
+        EXPECT_EQ(hint->isVisibleTo(&page), c.hinted);
+        EXPECT_EQ(hint->text(), QStringLiteral("Not shown"));
+        EXPECT_EQ(field->accessibleDescription(), c.hinted ? QStringLiteral("Not shown") : QString());
+        EXPECT_EQ(field->placeholderText(), QStringLiteral("Own words"));
+        page.Changed = false;
+        page.hide();
+    }
+}
+
 TEST_F(OrderTest, RefusedSaveKeepsThePageAndItsChanges) {
     TFormOrderBMP &page = Open();
     Click(page, "SpeedButtonDelete");
@@ -530,6 +567,123 @@ TEST_F(BigOrderTest, KeysMultipleSelectionsAndDropsPutAnyPictureAnywhereAndSaveT
     EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())), QString::fromUtf8(FileWith(expected)));
 }
 
+// A place typed into the place field (Enter) or given with its button takes the selected pictures
+// there in one step, wherever they stand; the field shows the selected picture's place.
+TEST_F(BigOrderTest, APlaceTypedMovesTheSelectedPicturesThereAndBackWithoutSavingUndoesIt) {
+    const QByteArray original = ReadBytes(SeqFile());
+    TFormOrderBMP &page = Open();
+    auto *place = Find<QSpinBox>(page, "SpinEditPlace");
+    EXPECT_EQ(place->minimum(), 1);
+    EXPECT_EQ(place->maximum(), Count);
+    const auto type = [&](const QString &typed) {
+        place->setFocus();
+        place->selectAll();
+        QTest::keyClicks(place, typed);
+        QTest::keyClick(place, Qt::Key_Return);
+    };
+    struct Case {
+        const char *label;
+        QList<int> selected; // rows, from 0
+        const char *typed;   // nullptr: the button moves to `place`
+        int place;
+        QList<int> after; // the rows selected afterwards
+    };
+    const Case cases[] = {
+        {"a far picture to a far place in the middle", {699}, "300", 300, {299}},
+        {"several, with the button", {10, 11, 12, 800}, nullptr, 500, {499, 500, 501, 502}},
+        {"to the top", {999}, "1", 1, {0}},
+        {"several to the last place", {0, 500, 998}, "1000", 1000, {997, 998, 999}},
+        {"the place it has", {41}, "42", 42, {41}},
+    };
+    QStringList expected = names_;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ClickRow(page, c.selected[0]);
+        for (qsizetype i = 1; i < c.selected.size(); ++i)
+            ClickRow(page, c.selected[i], Qt::ControlModifier);
+        EXPECT_EQ(place->value(), c.selected[0] + 1);
+        QStringList taken;
+        for (const int row : c.selected)
+            taken.append(expected[row]);
+        if (c.typed != nullptr) {
+            type(QString::fromLatin1(c.typed));
+        } else {
+            place->setValue(c.place);
+            Click(page, "SpeedButtonPlace");
+        }
+        for (const QString &name : taken)
+            expected.removeOne(name);
+        const qsizetype at = std::min(qsizetype(c.place - 1), expected.size());
+        for (qsizetype i = 0; i < taken.size(); ++i)
+            expected.insert(at + i, taken[i]);
+        EXPECT_EQ(Rows(page), expected);
+        EXPECT_EQ(List(page).SelectedRows(), c.after);
+        EXPECT_EQ(List(page).currentIndex().row(), c.after[0]);
+        EXPECT_EQ(place->value(), c.after[0] + 1);
+    }
+    EXPECT_TRUE(page.Changed);
+
+    // A place the field cannot hold is refused: 0 goes back to the picture's place and moves
+    // nothing; a digit that would pass the last place is not taken.
+    ClickRow(page, 5);
+    page.Changed = false;
+    type(QStringLiteral("0"));
+    EXPECT_EQ(place->value(), 6);
+    type(QStringLiteral("1001"));
+    EXPECT_EQ(place->value(), 100);
+    expected.move(5, 99);
+    EXPECT_EQ(Rows(page), expected);
+
+    // Back without saving leaves the file as it was; with saving it holds the new order.
+    Dialogs().QueueAnswer(BoxNo);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(ReadBytes(SeqFile()), original);
+    Open();
+    ClickRow(page, 699);
+    type(QStringLiteral("300"));
+    Dialogs().QueueAnswer(BoxYes);
+    Click(page, "SpeedButtonExit");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(SeqFile())),
+              QString::fromUtf8(FileWith(Moved(names_, {699}, names_[299]))));
+}
+
+// Typing picks a picture anywhere in the list: by the start of its name, else by a part of it.
+TEST_F(BigOrderTest, TypingTheStartOrAPartOfANamePicksItsPicture) {
+    TFormOrderBMP &page = Open();
+    List(page).setFocus();
+    const struct {
+        const char *typed;
+        int row;
+    } cases[] = {{"0300", 299}, {"P07", 699}, {"p0999.BMP", 998}, {"nowhere", 998}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClicks(&List(page), QString::fromLatin1(c.typed));
+        EXPECT_EQ(SelectedRow(page), c.row);
+        EXPECT_EQ(List(page).SelectedRows(), QList<int>({c.row}));
+        // Keys further apart than the typing interval begin a new name.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    }
+    EXPECT_FALSE(page.Changed);
+}
+
+// Without a selected picture there is no place to show or to move to.
+TEST_F(OrderTest, ThePlaceFieldAnswersOnlyWhileAPictureIsSelected) {
+    TFormOrderBMP &page = Open();
+    auto *place = Find<QSpinBox>(page, "SpinEditPlace");
+    EXPECT_TRUE(place->isEnabled());
+    EXPECT_EQ(place->maximum(), 3);
+    ClickRow(page, 2);
+    Click(page, "SpeedButtonDelete");
+    EXPECT_FALSE(place->isEnabled());
+    EXPECT_FALSE(Find<QWidget>(page, "SpeedButtonPlace")->isEnabled());
+    page.MoveToPlace(1);
+    EXPECT_EQ(Rows(page), QStringList({"red.bmp", "green.bmp"}));
+    ClickRow(page, 1);
+    EXPECT_TRUE(place->isEnabled());
+    EXPECT_EQ(place->maximum(), 2);
+    EXPECT_EQ(place->value(), 2);
+}
+
 // Key presses that arrive while a move runs are handled after it, each on the moved picture.
 TEST_F(BigOrderTest, InputQueuedDuringMovesActsOnTheMovedPicture) {
     TFormOrderBMP &page = Open();
@@ -627,6 +781,11 @@ TEST_F(OrderTest, RowsShowAThumbnailAndTheWholeNameToReadersAndInTheTooltip) {
     EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), longName);
     EXPECT_EQ(row.data(Qt::AccessibleDescriptionRole).toString(), longName);
     EXPECT_EQ(List(page).selectionMode(), QAbstractItemView::ExtendedSelection);
+    // Typing the start of a name, cut on screen or not, selects its picture.
+    List(page).setFocus();
+    QTest::keyClicks(&List(page), QStringLiteral("screenshot_2026"));
+    EXPECT_EQ(SelectedRow(page), 1);
+    EXPECT_EQ(List(page).SelectedRows(), QList<int>({1}));
     // The thumbnail is read off the window thread, keeping the proportions: blue across, with
     // transparent bands above and below.
     row.data(Qt::DecorationRole);

@@ -47,6 +47,7 @@ protected:
                         "PickStopped=Stopped: %s of %s added\nNameTaken=Taken: %s\n"
                         "[ORDER]\nL01=Order\nB00=Move\nL05=Move the selected picture\nB04=Remove\n"
                         "L04=Remove it\nB03=Help\nL03=Get help\nB02=Back\nL02=Go back\n"
+                        "L06=To &place:\nB06=Go\n"
                         "UpButton=Up one\nDownButton=Down one\nSortButton=Sort\nSortDate=By "
                         "date\nSortName=By name\nPlayButton=Play from here\nCaptionName=Own caption\n"
                         "CaptionHint=Own words\n"

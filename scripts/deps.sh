@@ -13,7 +13,7 @@ program_packages=(
 )
 packages=(
   "${program_packages[@]}" clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev mold
   xvfb xauth xdotool x11-utils
   xscreensaver mate-screensaver dbus-daemon
   lintian appstream

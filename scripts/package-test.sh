@@ -3,13 +3,13 @@
 # desktop-file-validate), installs it with apt-get and runs the package's end-to-end test on a
 # virtual screen (a throwaway user makes a saver with /usr/bin/zantowiz and installs it;
 # xscreensaver and mate-screensaver show it; the purge keeps it). Needs root and the ci build
-# (build/ci, for the test programs). The package is purged again however the stage ends, so the
-# machine is as it was.
+# (build/ci, hardened as the package preset: the package is made from it, and it holds the test
+# programs). The package is purged again however the stage ends, so the machine is as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" = 0 ] || { echo "package-test: run as root (it installs the package)" >&2; exit 1; }
 started=$(date +%s)
-deb=$(scripts/package.sh | tail -n1)
+deb=$(scripts/package.sh --from build/ci | tail -n1)
 echo "Package: $deb ($(du -k "$deb" | cut -f1) KB)"
 
 echo "--- lintian"

@@ -20,6 +20,10 @@ constexpr int BlindCount = 12;
 // A frame shared out in bands of rows has at most this many bands, each of at least this many pixels.
 constexpr qint64 MostBands = 4;
 constexpr qint64 PixelsPerBand = 1920 * 1080 / 2;
+// A turned picture is drawn in strips this wide, unless it is turned so little (its angle's sine under
+// this) that it is read along its rows anyway.
+constexpr int TurnedStripWidth = 512;
+constexpr double NearlyUprightSine = 0.4;
 
 QRect CentredRect(QSize frame, QSize picture) {
     return {QPoint((frame.width() - picture.width()) / 2, (frame.height() - picture.height()) / 2), picture};
@@ -64,6 +68,21 @@ void DrawTurnedWith(QPainter &painter, QSize frame, const QImage &picture, doubl
     painter.rotate(degrees);
     painter.scale(scale, scale);
     painter.drawImage(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
+}
+
+// DrawTurnedWith into the frame's `rows` (where `painter` is clipped to), in upright strips of the
+// frame: a picture turned far from upright is read down its columns, and a narrow strip keeps those
+// reads within a few memory pages. The pixels are those of one draw over the whole rows.
+void DrawTurnedInStrips(QPainter &painter, const QRect &rows, QSize frame, const QImage &picture, double scale,
+                        double degrees) {
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const int width = std::abs(std::sin(radians)) < NearlyUprightSine ? rows.width() : TurnedStripWidth;
+    for (int left = rows.left(); left <= rows.right(); left += width) {
+        painter.save();
+        painter.setClipRect(QRect(left, rows.top(), std::min(width, rows.right() + 1 - left), rows.height()));
+        DrawTurnedWith(painter, frame, picture, scale, degrees);
+        painter.restore();
+    }
 }
 
 // A picture scaled by `scale` and turned by `degrees` about the frame's centre.
@@ -163,7 +182,7 @@ void PaintSpin(QPainter &painter, QSize frame, const QImage &from, const QImage 
                 if (const QRect piece = part.intersected(rows); !piece.isEmpty())
                     MixLayers(*target, shift, piece, old, MixLayer(), 0, FillAlpha(p));
             if (!to.isNull() && p > 0.0)
-                DrawTurnedWith(band, frame, to, p, degrees);
+                DrawTurnedInStrips(band, rows, frame, to, p, degrees);
         });
         return;
     }

@@ -73,8 +73,8 @@ void DrawTurnedWith(QPainter &painter, QSize frame, const QImage &picture, doubl
 // DrawTurnedWith into the frame's `rows` (where `painter` is clipped to), in upright strips of the
 // frame: a picture turned far from upright is read down its columns, and a narrow strip keeps those
 // reads within a few memory pages. The pixels are those of one draw over the whole rows.
-void DrawTurnedInStrips(QPainter &painter, const QRect &rows, QSize frame, const QImage &picture, double scale,
-                        double degrees) {
+void DrawTurnedInStrips(QPainter &painter, const QRect &rows, QSize frame, const QImage &picture,
+                        double scale, double degrees) {
     const double radians = degrees * std::numbers::pi / 180.0;
     const int width = std::abs(std::sin(radians)) < NearlyUprightSine ? rows.width() : TurnedStripWidth;
     for (int left = rows.left(); left <= rows.right(); left += width) {
@@ -333,6 +333,22 @@ const char *TransitionName(TransitionKind kind) {
         return "zoom";
     }
     return "?";
+}
+
+std::span<const double> CostliestMoments(TransitionKind kind) {
+    // The spin costs most while its picture is large and turned far from upright; the zoom while the
+    // old picture covers the frame; the others cost the same all through.
+    static constexpr double Spin[] = {0.75, 0.9, 0.99};
+    static constexpr double Zoom[] = {0.1, 0.95};
+    static constexpr double Even[] = {0.5};
+    switch (kind) {
+    case TransitionKind::Spin:
+        return Spin;
+    case TransitionKind::Zoom:
+        return Zoom;
+    default:
+        return Even;
+    }
 }
 
 void PaintStill(QPainter &painter, QSize frame, const QImage &picture) {

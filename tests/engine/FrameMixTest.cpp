@@ -143,15 +143,16 @@ TEST(FrameMix, FadingChangesPaintAsThePainterDoes) {
     }
 }
 
-// A large frame's spin is drawn in bands of rows, each on a thread of its own: the same frame, but
-// for a pixel or two on the turned picture's edge, where each band's painter meets it on its own.
+// A large frame's spin is drawn in bands of rows, each on a thread of its own, and a picture turned
+// far from upright in strips of each band: the same frame, but for a pixel or two on the turned
+// picture's edge where each band's or strip's painter meets it on its own (four bands, four strips).
 TEST(FrameMix, ASpinInBandsPaintsAsThePainterDoes) {
     const QSize frame(1920, 1080);
     const QImage from = Detailed({1440, 1080}, 1);
     const QImage to = Detailed({1920, 1080}, 2);
     const QPoint offset(5, 3);
     const QRect frameArea(offset, frame);
-    for (const double p : {0.05, 0.37, 0.731, 0.99}) {
+    for (const double p : {0.05, 0.37, 0.731, 0.8, 0.9, 0.99}) {
         QImage direct(frame + QSize(10, 6), QImage::Format_RGB32);
         direct.fill(Qt::magenta);
         QImage painted = direct.copy();
@@ -170,7 +171,7 @@ TEST(FrameMix, ASpinInBandsPaintsAsThePainterDoes) {
         for (int y = frameArea.top(); y <= frameArea.bottom(); ++y)
             for (int x = frameArea.left(); x <= frameArea.right(); ++x)
                 differing += direct.pixel(x, y) != painted.pixel(x, y);
-        EXPECT_LE(differing, 4) << "at " << p;
+        EXPECT_LE(differing, 12) << "at " << p;
     }
 }
 

@@ -147,6 +147,8 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
             // stays even instead of dropping part-way.
             rhythm_.Start(paintedUs, !standing && pace_.HalfRate(player_.ChangeKind(), rhythm_.IntervalUs()));
             rhythmStanding_ = standing;
+            if (!standing)
+                emit ChangeStarted(player_.ChangeKind(), rhythm_.IsHalfRate());
         } else if (handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
             if (!standing && rhythm_.IsHalfRate())

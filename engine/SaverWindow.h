@@ -65,6 +65,8 @@ public:
 
 signals:
     void InputSeen();
+    // A change of `kind` starts its frames, at half the screen's rate when `halfRate`.
+    void ChangeStarted(zanto::TransitionKind kind, bool halfRate);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

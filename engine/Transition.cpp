@@ -94,28 +94,43 @@ void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double s
     painter.restore();
 }
 
-// Runs `paint` for each band of rows of a frame drawn straight into `target` at `shift`, given the
-// band's rows in the frame and a painter of its own that draws into the target as `shift` says,
-// clipped to those rows. On a large frame the bands run at once, each on a thread of its own.
-template <typename Paint> void PaintInBands(QImage &target, QPoint shift, QSize frame, const Paint &paint) {
+// Runs `work` for each band of rows of a frame, given the band's rows. On a large frame the bands
+// run at once, each on a thread of its own.
+template <typename Work> void InBands(QSize frame, const Work &work) {
     const int bands =
         int(std::clamp<qint64>(qint64(frame.width()) * frame.height() / PixelsPerBand, 1, MostBands));
-    const auto paintBand = [&](int band) {
-        const int top = frame.height() * band / bands;
-        const QRect rows(0, top, frame.width(), frame.height() * (band + 1) / bands - top);
+    const auto band = [&](int index) {
+        const int top = frame.height() * index / bands;
+        work(QRect(0, top, frame.width(), frame.height() * (index + 1) / bands - top));
+    };
+    std::vector<std::future<void>> others;
+    for (int index = 1; index < bands; ++index)
+        others.push_back(std::async(std::launch::async, band, index));
+    band(0);
+    for (std::future<void> &other : others)
+        other.get();
+}
+
+// Runs `paint` for each band of rows of a frame drawn straight into `target` at `shift`, given the
+// band's rows in the frame and a painter of its own that draws into the target as `shift` says,
+// clipped to those rows.
+template <typename Paint> void PaintInBands(QImage &target, QPoint shift, QSize frame, const Paint &paint) {
+    InBands(frame, [&](const QRect &rows) {
         // A picture of the same pixels for each band's painter, which writes only inside its rows.
         QImage shared(target.bits(), target.width(), target.height(), target.bytesPerLine(), target.format());
         QPainter painter(&shared);
         painter.translate(shift);
         painter.setClipRect(rows);
         paint(rows, painter);
-    };
-    std::vector<std::future<void>> others;
-    for (int band = 1; band < bands; ++band)
-        others.push_back(std::async(std::launch::async, paintBand, band));
-    paintBand(0);
-    for (std::future<void> &other : others)
-        other.get();
+    });
+}
+
+// MixLayers over `area` of a frame, shared out in bands of rows.
+void MixLayersInBands(QImage &target, QPoint shift, QSize frame, const QRect &area, const MixLayer &under,
+                      const MixLayer &top, int pictureAlpha, int fillAlpha) {
+    InBands(frame, [&](const QRect &rows) {
+        MixLayers(target, shift, area.intersected(rows), under, top, pictureAlpha, fillAlpha);
+    });
 }
 
 // An upright rectangle that a picture scaled by `scale` and turned by `degrees` about the frame's
@@ -206,8 +221,8 @@ void PaintDissolve(QPainter &painter, QSize frame, const QImage &from, const QIm
     const QRect fromRect = PictureRectAt(frame, from, {});
     QPoint shift;
     if (QImage *target = MixTarget(painter, frame, from, to, shift)) {
-        MixLayers(*target, shift, QRect(QPoint(), frame), PlainLayer(from, fromRect), PlainLayer(to, toRect),
-                  PictureAlpha(p), FillAlpha(p));
+        MixLayersInBands(*target, shift, frame, QRect(QPoint(), frame), PlainLayer(from, fromRect),
+                         PlainLayer(to, toRect), PictureAlpha(p), FillAlpha(p));
         return;
     }
     PaintFrameAt(painter, frame, from, {});
@@ -301,8 +316,8 @@ void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage 
     if (target) {
         // The grown picture read pixel by pixel as the painter's quick draw reads it, mixed with
         // the new frame in the same pass.
-        MixLayers(*target, shift, inside, NearestLayer(from, grown, inside, frame),
-                  PlainLayer(to, PictureRectAt(frame, to, {})), PictureAlpha(p), FillAlpha(p));
+        MixLayersInBands(*target, shift, frame, inside, NearestLayer(from, grown, inside, frame),
+                         PlainLayer(to, PictureRectAt(frame, to, {})), PictureAlpha(p), FillAlpha(p));
         return;
     }
     painter.save();

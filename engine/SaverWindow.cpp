@@ -93,10 +93,17 @@ qint64 FrameBeatUs(QSize frame, double refreshHz, bool panZoom) {
     return refreshUs * std::clamp<qint64>(bySize, 1, mostRefreshes);
 }
 
-bool SaverWindow::TimeNewKindOfChange(QPainter &painter) {
-    if (rhythm_.IsRunning())
+qint64 SaverWindow::FrameTimeNow() const {
+    const qint64 nowUs = clock_.NowUs();
+    // While frames run on the beat each shows its grid time, so the motion is as even as the frames.
+    // A frame of the beat is the one its timer waited for, even when it wakes a little early.
+    return rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
+}
+
+bool SaverWindow::TimeNewKindOfChange(QPainter &painter, qint64 frameUs) {
+    if (rhythm_.IsRunning() && !rhythmStanding_)
         return false;
-    player_.MoveTo(clock_.NowMs());
+    player_.MoveTo(frameUs / 1000);
     if (!player_.IsMoving() || player_.IsStanding() || pace_.Knows(player_.ChangeKind()))
         return false;
     painter.save();
@@ -107,6 +114,7 @@ bool SaverWindow::TimeNewKindOfChange(QPainter &painter) {
 }
 
 void SaverWindow::paintEvent(QPaintEvent *) {
+    qint64 frameUs = FrameTimeNow();
     QPainter painter(this);
     const QSize device = PaintInDevicePixels(painter, size());
     const QSize frame = player_.FrameSize();
@@ -118,13 +126,9 @@ void SaverWindow::paintEvent(QPaintEvent *) {
         painter.scale(double(fitted.width()) / frame.width(), double(fitted.height()) / frame.height());
         painter.setClipRect(QRect(QPoint(), frame));
     }
-    // A change of a new kind is timed before its first frame, which then starts from the time after.
-    TimeNewKindOfChange(painter);
-    const qint64 nowUs = clock_.NowUs();
-    // While a transition runs each frame shows its grid time, so the motion is as even as the frames.
-    // A frame of the beat is the one its timer waited for, even when it wakes a little early.
-    const qint64 frameUs =
-        rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
+    // A change of a kind not timed yet is timed before its first frame, which then shows the time after.
+    if (TimeNewKindOfChange(painter, frameUs))
+        frameUs = FrameTimeNow();
     player_.DrawAt(frameUs / 1000, painter);
     painter.end();
     drawnUs_ = clock_.NowUs();

@@ -80,9 +80,11 @@ private:
     // After a frame of show time `paintedUs`; `handedOn`: the frame has reached the window system.
     void ScheduleNext(qint64 paintedUs, bool handedOn);
     void OnTimer();
-    // Times a change of a kind not timed yet on this screen, once it has begun and before its first
-    // frame is drawn; true when it did.
-    bool TimeNewKindOfChange(QPainter &painter);
+    // The show time (µs) of a frame painted now.
+    qint64 FrameTimeNow() const;
+    // Moves the show to the frame time `frameUs`; when a change of a kind not timed yet on this screen
+    // has begun, times it before its first frame is drawn and returns true.
+    bool TimeNewKindOfChange(QPainter &painter, qint64 frameUs);
     double RefreshHz() const;
 
     ShowPlayer player_;

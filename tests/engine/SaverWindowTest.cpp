@@ -211,8 +211,9 @@ TEST(SaverWindowScaled, DrawsStraightIntoTheWindowAtEveryRatio) {
 
 // A change's pace is chosen before its first frame, from what its kind's frames cost (a stand-in
 // for timing them): the spin, costly or not, the other kinds cheap. Each kind is timed once, at its
-// first change, with the change begun and none of its frames drawn yet; every change of a kind, the
-// first and the later ones, then runs at the one rate from its start.
+// first change, with the change begun and none of its frames drawn yet (after a still picture and
+// after one that pans and zooms); every change of a kind, the first and the later ones, then runs at
+// the one rate from its start.
 TEST(SaverWindowPace, AChangeTooCostlyForTheFullRateRunsAtHalfTheRateFromItsStart) {
     struct Case {
         ChangeCosts spin;
@@ -223,55 +224,60 @@ TEST(SaverWindowPace, AChangeTooCostlyForTheFullRateRunsAtHalfTheRateFromItsStar
         {{13'000, 2'000}, true}, // fits on its own, not with handing it on
         {{20'000, 1'000}, true},
     };
-    SaverFolder saver;
-    saver.WriteThreeColours(QStringLiteral("Random|2|1"));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.spin.changeUs);
-        FrameClock clock(1000.0); // a frame a millisecond: frame n is show time n
-        std::map<TransitionKind, int> timed;
-        quint64 paintsBefore = 0;
-        const SaverWindow *shown = nullptr;
-        const ChangeTimer stand_in = [&](QPainter &, const ShowPlayer &player) {
-            EXPECT_TRUE(player.IsMoving() && !player.IsStanding());
-            EXPECT_EQ(player.PaintCount(), paintsBefore)
-                << "a frame of the change was drawn before it was timed";
-            EXPECT_FALSE(shown->IsHalfRate());
-            ++timed[player.ChangeKind()];
-            return player.ChangeKind() == TransitionKind::Spin ? c.spin : ChangeCosts{3'000, 1'000};
-        };
-        SaverWindow window(ShowScript::Load(saver.Path()), QSize(160, 100), 3, clock, nullptr, 0, stand_in);
-        shown = &window;
-        window.resize(160, 100);
-        QImage image(QSize(160, 100), QImage::Format_RGB32);
-        const auto render = [&] {
-            paintsBefore = window.Player().PaintCount();
-            window.render(&image);
-        };
-        // Each picture is decoded (on the feed's worker) before the show moves on.
-        const auto renderOnceDecoded = [&] {
-            return QTest::qWaitFor([&] {
-                render();
-                return !window.Player().IsWaiting();
-            });
-        };
-        std::map<TransitionKind, int> changes;
-        bool wasChanging = false;
-        for (qint64 ms = 0; ms <= 30'000; ms += 50) {
-            clock.SetFrame(ms);
-            ASSERT_TRUE(renderOnceDecoded()) << ms;
-            const bool changing = window.Player().IsMoving() && !window.Player().IsStanding();
-            if (changing) {
-                const TransitionKind kind = window.Player().ChangeKind();
-                changes[kind] += !wasChanging;
-                EXPECT_EQ(window.IsHalfRate(), kind == TransitionKind::Spin && c.halfRate)
-                    << TransitionName(kind) << " at " << ms;
+    SaverFolder still;
+    still.WriteThreeColours(QStringLiteral("Random|2|1"));
+    SaverFolder moving;
+    WriteSmoothShow(moving, false);
+    for (const SaverFolder *saver : {&still, &moving})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.spin.changeUs);
+            FrameClock clock(1000.0); // a frame a millisecond: frame n is show time n
+            std::map<TransitionKind, int> timed;
+            quint64 paintsBefore = 0;
+            const SaverWindow *shown = nullptr;
+            const ChangeTimer stand_in = [&](QPainter &, const ShowPlayer &player) {
+                EXPECT_TRUE(player.IsMoving() && !player.IsStanding());
+                EXPECT_EQ(player.PaintCount(), paintsBefore)
+                    << "a frame of the change was drawn before it was timed";
+                EXPECT_FALSE(shown->IsHalfRate());
+                ++timed[player.ChangeKind()];
+                return player.ChangeKind() == TransitionKind::Spin ? c.spin : ChangeCosts{3'000, 1'000};
+            };
+            SaverWindow window(ShowScript::Load(saver->Path()), QSize(160, 100), 3, clock, nullptr, 0,
+                               stand_in);
+            shown = &window;
+            window.resize(160, 100);
+            QImage image(QSize(160, 100), QImage::Format_RGB32);
+            const auto render = [&] {
+                paintsBefore = window.Player().PaintCount();
+                window.render(&image);
+            };
+            // Each picture is decoded (on the feed's worker) before the show moves on.
+            const auto renderOnceDecoded = [&] {
+                return QTest::qWaitFor([&] {
+                    render();
+                    return !window.Player().IsWaiting();
+                });
+            };
+            std::map<TransitionKind, int> changes;
+            bool wasChanging = false;
+            for (qint64 ms = 0; ms <= 30'000; ms += 50) {
+                clock.SetFrame(ms);
+                ASSERT_TRUE(renderOnceDecoded()) << ms;
+                const bool changing = window.Player().IsMoving() && !window.Player().IsStanding();
+                if (changing) {
+                    const TransitionKind kind = window.Player().ChangeKind();
+                    changes[kind] += !wasChanging;
+                    EXPECT_EQ(window.IsHalfRate(), kind == TransitionKind::Spin && c.halfRate)
+                        << TransitionName(kind) << " at " << ms;
+                }
+                wasChanging = changing;
             }
-            wasChanging = changing;
+            EXPECT_GE(changes[TransitionKind::Spin], 2);
+            for (const auto &[kind, count] : changes)
+                EXPECT_EQ(timed[kind], 1)
+                    << TransitionName(kind) << " timed again in " << count << " changes";
         }
-        EXPECT_GE(changes[TransitionKind::Spin], 2);
-        for (const auto &[kind, count] : changes)
-            EXPECT_EQ(timed[kind], 1) << TransitionName(kind) << " timed again in " << count << " changes";
-    }
 }
 
 } // namespace

@@ -11,8 +11,18 @@ constexpr qint64 HandOnPerCopy = 2;
 
 } // namespace
 
+bool ChangePace::NeedsTiming(TransitionKind kind, qint64 intervalUs) const {
+    const size_t k = Index(kind);
+    if (slow_[k])
+        return false;
+    return timings_[k] == 0 || (timings_[k] < TimingsOfSlowKind && TooCostly(kind, intervalUs));
+}
+
 void ChangePace::NoteDrawCost(TransitionKind kind, qint64 drawUs, qint64 copyUs) {
-    drawUs_[Index(kind)] = std::max<qint64>(0, drawUs);
+    const size_t k = Index(kind);
+    const qint64 us = std::max<qint64>(0, drawUs);
+    drawUs_[k] = timings_[k] == 0 ? us : std::min(drawUs_[k], us);
+    ++timings_[k];
     copyUs_ = std::max<qint64>(0, copyUs);
 }
 
@@ -24,10 +34,12 @@ void ChangePace::NoteHandOn(qint64 handOnUs) {
 }
 
 bool ChangePace::HalfRate(TransitionKind kind, qint64 intervalUs) const {
-    if (slow_[Index(kind)])
-        return true;
+    return slow_[Index(kind)] || TooCostly(kind, intervalUs);
+}
+
+bool ChangePace::TooCostly(TransitionKind kind, qint64 intervalUs) const {
     const qint64 drawUs = drawUs_[Index(kind)];
-    if (drawUs < 0)
+    if (timings_[Index(kind)] == 0)
         return false;
     const qint64 handOnUs = handOnUs_ >= 0 ? handOnUs_ : HandOnPerCopy * copyUs_;
     return double(drawUs + handOnUs) > FrameBudgetShare * double(intervalUs);

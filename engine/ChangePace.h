@@ -3,8 +3,10 @@
 // full rate to half of it part-way. Before the first change of each kind on a screen its costliest
 // moments are drawn once and timed; the kind runs at the full rate when such a frame, with the time
 // to hand it on to the window system, fits well inside one frame interval, and at half the rate from
-// its start otherwise. A kind whose frames kept running late all the same runs at half the rate from
-// then on.
+// its start otherwise. A kind found too slow is timed once more at its next change (a first timing
+// may be slowed by the machine's own start: memory touched for the first time, pictures decoded), and
+// the quicker timing counts. A kind whose frames kept running late all the same runs at half the rate
+// from then on.
 #include "Transition.h"
 
 #include <QtGlobal>
@@ -19,7 +21,11 @@ public:
     // system's jitter and for frames a little costlier than the moments timed.
     static constexpr double FrameBudgetShare = 0.85;
 
-    bool Knows(TransitionKind kind) const { return drawUs_[Index(kind)] >= 0; }
+    // How often a kind found too slow for the full rate is timed before its verdict stands.
+    static constexpr int TimingsOfSlowKind = 2;
+
+    // Whether a change of `kind` on a beat of `intervalUs` is to be timed before it starts.
+    bool NeedsTiming(TransitionKind kind, qint64 intervalUs) const;
     // The costliest frame of `kind` takes `drawUs` to draw; a still frame takes `copyUs`, which
     // stands in for the time to hand a frame on until one has been measured (NoteHandOn).
     void NoteDrawCost(TransitionKind kind, qint64 drawUs, qint64 copyUs);
@@ -32,12 +38,10 @@ public:
 
 private:
     static size_t Index(TransitionKind kind) { return size_t(kind); }
+    bool TooCostly(TransitionKind kind, qint64 intervalUs) const;
 
-    std::array<qint64, TransitionKindCount> drawUs_ = [] {
-        std::array<qint64, TransitionKindCount> unknown{};
-        unknown.fill(-1);
-        return unknown;
-    }();
+    std::array<qint64, TransitionKindCount> drawUs_{}; // the quickest timing, once timed
+    std::array<int, TransitionKindCount> timings_{};
     std::array<bool, TransitionKindCount> slow_{};
     qint64 handOnUs_ = -1; // -1: no frame measured yet
     qint64 copyUs_ = 0;

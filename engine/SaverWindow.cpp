@@ -71,6 +71,10 @@ double SaverWindow::RefreshHz() const {
     return hz >= MinRefreshHz && hz <= MaxRefreshHz ? hz : FallbackRefreshHz;
 }
 
+qint64 SaverWindow::BeatUs() const {
+    return FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms());
+}
+
 QSize DevicePixels(QSize logical, qreal ratio) {
     return QSize(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
 }
@@ -104,7 +108,7 @@ bool SaverWindow::TimeNewKindOfChange(QPainter &painter, qint64 frameUs) {
     if (rhythm_.IsRunning() && !rhythmStanding_)
         return false;
     player_.MoveTo(frameUs / 1000);
-    if (!player_.IsMoving() || player_.IsStanding() || pace_.Knows(player_.ChangeKind()))
+    if (!player_.IsMoving() || player_.IsStanding() || !pace_.NeedsTiming(player_.ChangeKind(), BeatUs()))
         return false;
     painter.save();
     const ChangeCosts costs = changeTimer_(painter, player_);
@@ -146,7 +150,7 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
         const bool standing = player_.IsStanding();
         // A change and a picture standing with pan and zoom each keep their own beat.
         if (!rhythm_.IsRunning() || standing != rhythmStanding_) {
-            rhythm_ = FrameRhythm(FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms()));
+            rhythm_ = FrameRhythm(BeatUs());
             // A change too costly for the full rate runs at half of it from its start, so its pace
             // stays even instead of dropping part-way.
             rhythm_.Start(paintedUs, !standing && pace_.HalfRate(player_.ChangeKind(), rhythm_.IntervalUs()));

@@ -210,19 +210,22 @@ TEST(SaverWindowScaled, DrawsStraightIntoTheWindowAtEveryRatio) {
 }
 
 // A change's pace is chosen before its first frame, from what its kind's frames cost (a stand-in
-// for timing them): the spin, costly or not, the other kinds cheap. Each kind is timed once, at its
-// first change, with the change begun and none of its frames drawn yet (after a still picture and
-// after one that pans and zooms); every change of a kind, the first and the later ones, then runs at
-// the one rate from its start.
+// for timing them): the spin, costly or not, the other kinds cheap. Each kind is timed at its first
+// change, with the change begun and none of its frames drawn yet (after a still picture and after one
+// that pans and zooms), and a kind found too costly once more at its next change, the quicker timing
+// counting; every change runs at the one rate from its start.
 TEST(SaverWindowPace, AChangeTooCostlyForTheFullRateRunsAtHalfTheRateFromItsStart) {
     struct Case {
-        ChangeCosts spin;
-        bool halfRate; // at 60 Hz a frame may take 14.2 ms with handing it on (twice a still copy)
+        ChangeCosts spin;      // at its first timing
+        ChangeCosts spinAgain; // at the next
+        bool firstHalf;        // at 60 Hz a frame may take 14.2 ms with handing it on (twice a still copy)
+        bool laterHalf;
+        int spinTimings;
     } const cases[] = {
-        {{5'000, 1'000}, false},
-        {{12'000, 500}, false},
-        {{13'000, 2'000}, true}, // fits on its own, not with handing it on
-        {{20'000, 1'000}, true},
+        {{5'000, 1'000}, {20'000, 1'000}, false, false, 1},
+        {{12'000, 500}, {20'000, 1'000}, false, false, 1},
+        {{13'000, 2'000}, {14'000, 2'000}, true, true, 2}, // fits on its own, not with handing it on
+        {{20'000, 1'000}, {9'000, 1'000}, true, false, 2}, // slowed at first, quick the next time
     };
     SaverFolder still;
     still.WriteThreeColours(QStringLiteral("Random|2|1"));
@@ -240,8 +243,10 @@ TEST(SaverWindowPace, AChangeTooCostlyForTheFullRateRunsAtHalfTheRateFromItsStar
                 EXPECT_EQ(player.PaintCount(), paintsBefore)
                     << "a frame of the change was drawn before it was timed";
                 EXPECT_FALSE(shown->IsHalfRate());
-                ++timed[player.ChangeKind()];
-                return player.ChangeKind() == TransitionKind::Spin ? c.spin : ChangeCosts{3'000, 1'000};
+                const int timing = ++timed[player.ChangeKind()];
+                if (player.ChangeKind() != TransitionKind::Spin)
+                    return ChangeCosts{3'000, 1'000};
+                return timing == 1 ? c.spin : c.spinAgain;
             };
             SaverWindow window(ShowScript::Load(saver->Path()), QSize(160, 100), 3, clock, nullptr, 0,
                                stand_in);
@@ -268,15 +273,16 @@ TEST(SaverWindowPace, AChangeTooCostlyForTheFullRateRunsAtHalfTheRateFromItsStar
                 if (changing) {
                     const TransitionKind kind = window.Player().ChangeKind();
                     changes[kind] += !wasChanging;
-                    EXPECT_EQ(window.IsHalfRate(), kind == TransitionKind::Spin && c.halfRate)
+                    const bool half = changes[kind] == 1 ? c.firstHalf : c.laterHalf;
+                    EXPECT_EQ(window.IsHalfRate(), kind == TransitionKind::Spin && half)
                         << TransitionName(kind) << " at " << ms;
                 }
                 wasChanging = changing;
             }
-            EXPECT_GE(changes[TransitionKind::Spin], 2);
+            EXPECT_GE(changes[TransitionKind::Spin], 3);
             for (const auto &[kind, count] : changes)
-                EXPECT_EQ(timed[kind], 1)
-                    << TransitionName(kind) << " timed again in " << count << " changes";
+                EXPECT_EQ(timed[kind], kind == TransitionKind::Spin ? c.spinTimings : 1)
+                    << TransitionName(kind) << " timed in " << count << " changes";
         }
 }
 

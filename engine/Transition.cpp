@@ -17,9 +17,12 @@ namespace zanto {
 namespace {
 
 constexpr int BlindCount = 12;
-// A frame shared out in bands of rows has at most this many bands, each of at least this many pixels.
+// A frame shared out in bands of rows has at most this many bands, each of at least this many pixels
+// (the spin's turned draw), or of at least a 1920 x 1080 frame (the quicker mixing of the fading
+// changes, which a smaller frame would spend more on threads for than it gains).
 constexpr qint64 MostBands = 4;
 constexpr qint64 PixelsPerBand = 1920 * 1080 / 2;
+constexpr qint64 PixelsPerMixBand = 1920 * 1080;
 // A turned picture is drawn in strips this wide, unless it is turned so little (its angle's sine under
 // this) that it is read along its rows anyway.
 constexpr int TurnedStripWidth = 512;
@@ -94,11 +97,11 @@ void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double s
     painter.restore();
 }
 
-// Runs `work` for each band of rows of a frame, given the band's rows. On a large frame the bands
-// run at once, each on a thread of its own.
-template <typename Work> void InBands(QSize frame, const Work &work) {
+// Runs `work` for each band of rows of a frame, given the band's rows, each band of at least
+// `pixelsPerBand`. On a large frame the bands run at once, each on a thread of its own.
+template <typename Work> void InBands(QSize frame, qint64 pixelsPerBand, const Work &work) {
     const int bands =
-        int(std::clamp<qint64>(qint64(frame.width()) * frame.height() / PixelsPerBand, 1, MostBands));
+        int(std::clamp<qint64>(qint64(frame.width()) * frame.height() / pixelsPerBand, 1, MostBands));
     const auto band = [&](int index) {
         const int top = frame.height() * index / bands;
         work(QRect(0, top, frame.width(), frame.height() * (index + 1) / bands - top));
@@ -115,7 +118,7 @@ template <typename Work> void InBands(QSize frame, const Work &work) {
 // band's rows in the frame and a painter of its own that draws into the target as `shift` says,
 // clipped to those rows.
 template <typename Paint> void PaintInBands(QImage &target, QPoint shift, QSize frame, const Paint &paint) {
-    InBands(frame, [&](const QRect &rows) {
+    InBands(frame, PixelsPerBand, [&](const QRect &rows) {
         // A picture of the same pixels for each band's painter, which writes only inside its rows.
         QImage shared(target.bits(), target.width(), target.height(), target.bytesPerLine(), target.format());
         QPainter painter(&shared);
@@ -128,7 +131,7 @@ template <typename Paint> void PaintInBands(QImage &target, QPoint shift, QSize 
 // MixLayers over `area` of a frame, shared out in bands of rows.
 void MixLayersInBands(QImage &target, QPoint shift, QSize frame, const QRect &area, const MixLayer &under,
                       const MixLayer &top, int pictureAlpha, int fillAlpha) {
-    InBands(frame, [&](const QRect &rows) {
+    InBands(frame, PixelsPerMixBand, [&](const QRect &rows) {
         MixLayers(target, shift, area.intersected(rows), under, top, pictureAlpha, fillAlpha);
     });
 }

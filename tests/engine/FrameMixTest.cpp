@@ -146,11 +146,12 @@ TEST(FrameMix, FadingChangesPaintAsThePainterDoes) {
 // A large frame's fading changes are drawn in bands of rows, each on a thread of its own, and a
 // spin's picture turned far from upright in strips of each band: the same frame; the spin's but for a
 // pixel or two on the turned picture's edge where each band's or strip's painter meets it on its own
-// (four bands, four strips).
+// (here four bands of the spin, six strips of each, two bands of the fading changes): at most some
+// hundred pixels, where a band or strip left out or drawn twice would differ in thousands.
 TEST(FrameMix, LargeFramesInBandsPaintAsThePainterDoes) {
-    const QSize frame(1920, 1080);
-    const QImage from = Detailed({1440, 1080}, 1);
-    const QImage to = Detailed({1920, 1080}, 2);
+    const QSize frame(2880, 1620);
+    const QImage from = Detailed({2160, 1620}, 1);
+    const QImage to = Detailed({2880, 1620}, 2);
     const QPoint offset(5, 3);
     const QRect frameArea(offset, frame);
     for (const TransitionKind kind : {TransitionKind::Spin, TransitionKind::Dissolve, TransitionKind::Zoom})
@@ -173,7 +174,7 @@ TEST(FrameMix, LargeFramesInBandsPaintAsThePainterDoes) {
             for (int y = frameArea.top(); y <= frameArea.bottom(); ++y)
                 for (int x = frameArea.left(); x <= frameArea.right(); ++x)
                     differing += direct.pixel(x, y) != painted.pixel(x, y);
-            EXPECT_LE(differing, kind == TransitionKind::Spin ? 12 : 0)
+            EXPECT_LE(differing, kind == TransitionKind::Spin ? 100 : 0)
                 << TransitionName(kind) << " at " << p;
         }
 }

@@ -104,7 +104,7 @@ qint64 SaverWindow::FrameTimeNow() const {
     return rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
 }
 
-bool SaverWindow::TimeNewKindOfChange(QPainter &painter, qint64 frameUs) {
+bool SaverWindow::TimeChangeIfDue(QPainter &painter, qint64 frameUs) {
     if (rhythm_.IsRunning() && !rhythmStanding_)
         return false;
     player_.MoveTo(frameUs / 1000);
@@ -131,7 +131,7 @@ void SaverWindow::paintEvent(QPaintEvent *) {
         painter.setClipRect(QRect(QPoint(), frame));
     }
     // A change of a kind not timed yet is timed before its first frame, which then shows the time after.
-    if (TimeNewKindOfChange(painter, frameUs))
+    if (TimeChangeIfDue(painter, frameUs))
         frameUs = FrameTimeNow();
     player_.DrawAt(frameUs / 1000, painter);
     painter.end();

@@ -84,7 +84,7 @@ private:
     qint64 FrameTimeNow() const;
     // Moves the show to the frame time `frameUs`; when a change has begun whose kind is still to be
     // timed on this screen (ChangePace), times it before its first frame is drawn and returns true.
-    bool TimeNewKindOfChange(QPainter &painter, qint64 frameUs);
+    bool TimeChangeIfDue(QPainter &painter, qint64 frameUs);
     double RefreshHz() const;
     // The frame beat of the show as it is now (FrameBeatUs).
     qint64 BeatUs() const;

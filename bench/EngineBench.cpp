@@ -175,6 +175,23 @@ BENCHMARK(TransitionFrames)
     ->ArgsProduct({benchmark::CreateDenseRange(0, TransitionKindCount - 1, 1), {1080, 2160}})
     ->Unit(benchmark::kMillisecond);
 
+// One step of a transition at 3840 x 2160, painted again and again: where in a change its costliest
+// frames lie (the steps a live window times before a change to choose its pace).
+void TransitionStep(benchmark::State &state) {
+    const auto kind = TransitionKind(state.range(0));
+    const double p = double(state.range(1)) / 100.0;
+    const QSize screen(3840, 2160);
+    const QImage from = Detailed(FittedSize({4, 3}, screen), 1);
+    const QImage to = Detailed(FittedSize({16, 9}, screen), 2);
+    PaintFrames(state, screen,
+                [&](QPainter &painter, int) { PaintTransition(painter, screen, from, to, kind, 0, p); });
+    state.SetLabel(QStringLiteral("%1 at %2").arg(QLatin1String(TransitionName(kind))).arg(p).toStdString());
+}
+BENCHMARK(TransitionStep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, TransitionKindCount - 1, 1),
+                   {10, 30, 50, 70, 80, 90, 95, 99}})
+    ->Unit(benchmark::kMillisecond);
+
 // Every frame of a picture standing with pan and zoom (over 5 s at 60 frames a second), with a
 // caption, painted the way a window paints it. Reports the mean and the slowest frame.
 void PanZoomFrames(benchmark::State &state) {

@@ -27,7 +27,9 @@
 # and titles on, at up to 60 frames a second, and with its frame-rate cutoff off (--cutoff 0), so
 # that on a loaded machine it does not turn its fades and pan off. Its processor time includes that
 # of the programs it starts to read the pictures (ended ones and those still running).
-# At the end a table gives each run's processor time and memory side by side.
+# At the end a table gives each run's processor time and memory side by side, and one gives, for each
+# kind of change of the engine's still shows (Random, RandomJpeg), its first change and the later ones
+# apart: frames a second, the longest gap between two frames, and the pace the engine chose.
 set -euo pipefail
 
 engine=$(realpath "$1")
@@ -69,7 +71,8 @@ run_one() { # name size command...
         "$counter" "$((seconds + 2))" >"$out.frames" &
         counter_pid=$!
         sleep 1
-        "$@" >/dev/null 2>&1 &
+        # The engine tells each change'"'"'s kind and pace on its error output.
+        ZANTO_SCR_LOG_CHANGES=1 "$@" >/dev/null 2>"$out.log" &
         pid=$!
         sleep "$seconds"
         echo "$(( $(tree_ticks "$pid") * 1000 / $(getconf CLK_TCK) ))" >"$out.cpu_ms"
@@ -136,6 +139,25 @@ if timetable and times:
     for at in times:
         counts[0 if (at - start) % (change + stand) < change else 1] += 1
     phases = " ".join(f"{what}_fps {n / s:.1f}" for what, n, s in zip(("change", "standing"), counts, spans) if s > 0)
+# The engine's changes in order, as it told them ("change KIND at MS ms, full rate"), beside the
+# bursts of frames: one burst a change in a still show.
+changes = []
+try:
+    changes = [line.split() for line in open(base + ".log") if line.startswith("change ")]
+except OSError:
+    pass
+if changes and "PanZoom" not in name:
+    if len(changes) < len(bursts):
+        print(f"{name:26} {size:10} the engine told {len(changes)} changes for {len(bursts)} bursts: kinds left out")
+    else:
+        seen = set()
+        with open(base.rsplit("/", 1)[0] + "/kinds", "a") as kinds:
+            for change, b in zip(changes, bursts):
+                kind, pace = change[1], change[5]
+                gaps = [(b2 - b1) * 1000 for b1, b2 in zip(b, b[1:])]
+                which = "later" if kind in seen else "first"
+                seen.add(kind)
+                kinds.write(f"{name} {size} {kind} {which} {(len(b) - 1) / (b[-1] - b[0]):.1f} {max(gaps):.1f} {pace}\n")
 with open(base.rsplit("/", 1)[0] + "/table", "a") as table:
     table.write(f"{name:26} {size:10} {cpu_ms / seconds / 10:7.1f} % {hwm_frames:6.2f} frames\n")
 print(f"{name:26} {size:10} SUMMARY frames {len(times)} bursts {len(bursts)} {phases} "
@@ -184,3 +206,21 @@ done
 echo
 echo "run                        screen     processor   peak memory (full-screen frames)"
 cat "$work/table"
+if [ -s "$work/kinds" ]; then
+    echo
+    python3 - "$work/kinds" <<'PY'
+import sys
+rows = {}
+for line in open(sys.argv[1]):
+    name, size, kind, which, fps, gap, pace = line.split()
+    rows.setdefault((name, size, kind), {}).setdefault(which, []).append((float(fps), float(gap), pace))
+print(f"{'run':26} {'screen':10} {'change':9} {'first: fps  longest gap ms  pace':36} later: changes  fps (lowest)  longest gap ms  paces")
+for (name, size, kind), got in sorted(rows.items()):
+    first = got.get("first", [])
+    later = got.get("later", [])
+    text = f"{first[0][0]:6.1f} {first[0][1]:14.1f}  {first[0][2]:4}" if first else "-"
+    more = (f"{len(later):7} {min(f for f, _, _ in later):13.1f} {max(g for _, g, _ in later):15.1f}  "
+            f"{'/'.join(sorted(set(p for _, _, p in later)))}") if later else "-"
+    print(f"{name:26} {size:10} {kind:9} {text:36} {more}")
+PY
+fi

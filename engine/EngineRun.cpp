@@ -27,9 +27,23 @@ namespace {
 // Process tests without a display set this to have a key press delivered to the first window
 // after so many milliseconds, through the window's ordinary event handling.
 const char *const TestKeyVariable = "ZANTO_SCR_TEST_KEY_MS";
+// Frame benchmarks set this to have each change's start told on the error output: "change KIND at
+// MS ms, full rate" (or "half rate"), MS in show time.
+const char *const ChangeLogVariable = "ZANTO_SCR_LOG_CHANGES";
 
 void PrintLine(const QString &text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void LogChangesWhenAsked(const SaverWindow &window, const ShowClock &clock) {
+    if (qEnvironmentVariableIsEmpty(ChangeLogVariable))
+        return;
+    QObject::connect(&window, &SaverWindow::ChangeStarted, &window,
+                     [&clock](TransitionKind kind, bool halfRate) {
+                         std::fprintf(stderr, "change %s at %lld ms, %s rate\n", TransitionName(kind),
+                                      static_cast<long long>(clock.NowMs()), halfRate ? "half" : "full");
+                         std::fflush(stderr);
+                     });
 }
 
 } // namespace
@@ -59,6 +73,7 @@ int RunSaver(const QString &engineFolder, const SequenceChoice &only) {
         window->setScreen(screen);
         window->setGeometry(screen->geometry());
         QObject::connect(window.get(), &SaverWindow::InputSeen, qApp, end);
+        LogChangesWhenAsked(*window, clock);
         window->showFullScreen();
         windows.push_back(std::move(window));
     }
@@ -92,6 +107,7 @@ int RunInWindow(const QString &engineFolder, const HostWindow &host) {
     const QSize drawn = DrawnHostSize(host.size);
     SaverWindow window(ShowScript::Load(engineFolder), drawn, QRandomGenerator::global()->generate64(),
                        clock);
+    LogChangesWhenAsked(window, clock);
     // The program that owns the window answers the user; the show only draws.
     window.setFocusPolicy(Qt::NoFocus);
     window.setMouseTracking(false);

@@ -31,11 +31,28 @@ constexpr double MinStandingFps = 30.0;
 
 } // namespace
 
+ChangeCosts TimeChange(QPainter &painter, const ShowPlayer &player, const ShowClock &clock) {
+    ChangeCosts costs;
+    for (const double moment : CostliestMoments(player.ChangeKind())) {
+        const qint64 startUs = clock.NowUs();
+        player.DrawChangeMoment(painter, moment);
+        costs.changeUs = std::max(costs.changeUs, clock.NowUs() - startUs);
+    }
+    const qint64 startUs = clock.NowUs();
+    player.DrawComingPicture(painter);
+    costs.copyUs = clock.NowUs() - startUs;
+    return costs;
+}
+
 SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const ShowClock &clock,
-                         QWidget *parent, int screenIndex)
+                         QWidget *parent, int screenIndex, ChangeTimer changeTimer)
     : QWidget(parent), player_(std::move(script), frameSize, seed, PictureFeed::Mode::Background, {},
                                PictureFeed::DefaultTimeLimitMs, screenIndex),
-      clock_(clock), rhythm_(qint64(1e6 / FallbackRefreshHz)) {
+      clock_(clock), rhythm_(qint64(1e6 / FallbackRefreshHz)),
+      changeTimer_(changeTimer ? std::move(changeTimer)
+                               : ChangeTimer([&clock](QPainter &painter, const ShowPlayer &player) {
+                                     return TimeChange(painter, player, clock);
+                                 })) {
     setWindowTitle(QStringLiteral("ZANTO Wizard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -52,6 +69,10 @@ SaverWindow::SaverWindow(ShowScript script, QSize frameSize, quint64 seed, const
 double SaverWindow::RefreshHz() const {
     const double hz = screen() ? screen()->refreshRate() : FallbackRefreshHz;
     return hz >= MinRefreshHz && hz <= MaxRefreshHz ? hz : FallbackRefreshHz;
+}
+
+qint64 SaverWindow::BeatUs() const {
+    return FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms());
 }
 
 QSize DevicePixels(QSize logical, qreal ratio) {
@@ -76,12 +97,28 @@ qint64 FrameBeatUs(QSize frame, double refreshHz, bool panZoom) {
     return refreshUs * std::clamp<qint64>(bySize, 1, mostRefreshes);
 }
 
-void SaverWindow::paintEvent(QPaintEvent *) {
+qint64 SaverWindow::FrameTimeNow() const {
     const qint64 nowUs = clock_.NowUs();
-    // While a transition runs each frame shows its grid time, so the motion is as even as the frames.
+    // While frames run on the beat each shows its grid time, so the motion is as even as the frames.
     // A frame of the beat is the one its timer waited for, even when it wakes a little early.
-    const qint64 frameUs =
-        rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
+    return rhythm_.IsRunning() ? rhythm_.FrameTimeAt(onBeat_ ? std::max(nowUs, nextFrameUs_) : nowUs) : nowUs;
+}
+
+bool SaverWindow::TimeChangeIfDue(QPainter &painter, qint64 frameUs) {
+    if (rhythm_.IsRunning() && !rhythmStanding_)
+        return false;
+    player_.MoveTo(frameUs / 1000);
+    if (!player_.IsMoving() || player_.IsStanding() || !pace_.NeedsTiming(player_.ChangeKind(), BeatUs()))
+        return false;
+    painter.save();
+    const ChangeCosts costs = changeTimer_(painter, player_);
+    painter.restore();
+    pace_.NoteDrawCost(player_.ChangeKind(), costs.changeUs, costs.copyUs);
+    return true;
+}
+
+void SaverWindow::paintEvent(QPaintEvent *) {
+    qint64 frameUs = FrameTimeNow();
     QPainter painter(this);
     const QSize device = PaintInDevicePixels(painter, size());
     const QSize frame = player_.FrameSize();
@@ -93,8 +130,12 @@ void SaverWindow::paintEvent(QPaintEvent *) {
         painter.scale(double(fitted.width()) / frame.width(), double(fitted.height()) / frame.height());
         painter.setClipRect(QRect(QPoint(), frame));
     }
+    // A change of a kind not timed yet is timed before its first frame, which then shows the time after.
+    if (TimeChangeIfDue(painter, frameUs))
+        frameUs = FrameTimeNow();
     player_.DrawAt(frameUs / 1000, painter);
     painter.end();
+    drawnUs_ = clock_.NowUs();
     paintedUs_ = frameUs;
     // A frame of the beat is scheduled once it is on its way to the screen (OnTimer).
     if (onBeat_)
@@ -109,15 +150,17 @@ void SaverWindow::ScheduleNext(qint64 paintedUs, bool handedOn) {
         const bool standing = player_.IsStanding();
         // A change and a picture standing with pan and zoom each keep their own beat.
         if (!rhythm_.IsRunning() || standing != rhythmStanding_) {
-            rhythm_ = FrameRhythm(FrameBeatUs(player_.FrameSize(), RefreshHz(), player_.PansAndZooms()));
-            // A kind of change that fell to half the rate before runs at half the rate from its
-            // start, so its pace stays even instead of dropping part-way.
-            rhythm_.Start(paintedUs, !standing && slowKinds_[size_t(player_.ChangeKind())]);
+            rhythm_ = FrameRhythm(BeatUs());
+            // A change too costly for the full rate runs at half of it from its start, so its pace
+            // stays even instead of dropping part-way.
+            rhythm_.Start(paintedUs, !standing && pace_.HalfRate(player_.ChangeKind(), rhythm_.IntervalUs()));
             rhythmStanding_ = standing;
+            if (!standing)
+                emit ChangeStarted(player_.ChangeKind(), rhythm_.IsHalfRate());
         } else if (handedOn) {
             rhythm_.FrameDone(paintedUs, nowUs);
             if (!standing && rhythm_.IsHalfRate())
-                slowKinds_[size_t(player_.ChangeKind())] = true;
+                pace_.MarkSlow(player_.ChangeKind());
         }
         nextFrameUs_ = rhythm_.NextFrameAfter(nowUs);
         // A picture that pans and zooms while it stands has the next one decoded meanwhile too.
@@ -161,8 +204,10 @@ void SaverWindow::OnTimer() {
     beatPainted_ = false;
     repaint();
     onBeat_ = false;
-    if (beatPainted_)
+    if (beatPainted_) {
+        pace_.NoteHandOn(clock_.NowUs() - drawnUs_);
         ScheduleNext(paintedUs_, true);
+    }
 }
 
 void SaverWindow::CoverDevicePixels(QSize size) {

@@ -67,6 +67,12 @@ public:
     // After FrameAt, while a picture stands: the show time at which it next changes; -1 otherwise
     // (moving, or the calm screen, which never changes).
     qint64 StillUntil() const;
+    // While a transition runs: paints its moment `progress` 0..1 without the captions, and the picture
+    // coming in as it will stand (to time the change's frames before it is shown).
+    void DrawChangeMoment(QPainter &painter, double progress) const {
+        PaintTransition(painter, size_, from_, to_, kind_, direction_, progress);
+    }
+    void DrawComingPicture(QPainter &painter) const { PaintStill(painter, size_, to_); }
     // Decodes the next picture while one stands still, so the change starts without a pause.
     void PreloadNext();
 

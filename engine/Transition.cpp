@@ -17,9 +17,16 @@ namespace zanto {
 namespace {
 
 constexpr int BlindCount = 12;
-// A frame shared out in bands of rows has at most this many bands, each of at least this many pixels.
+// A frame shared out in bands of rows has at most this many bands, each of at least this many pixels
+// (the spin's turned draw), or of at least a 1920 x 1080 frame (the quicker mixing of the fading
+// changes, which a smaller frame would spend more on threads for than it gains).
 constexpr qint64 MostBands = 4;
 constexpr qint64 PixelsPerBand = 1920 * 1080 / 2;
+constexpr qint64 PixelsPerMixBand = 1920 * 1080;
+// A turned picture is drawn in strips this wide, unless it is turned so little (its angle's sine under
+// this) that it is read along its rows anyway.
+constexpr int TurnedStripWidth = 512;
+constexpr double NearlyUprightSine = 0.4;
 
 QRect CentredRect(QSize frame, QSize picture) {
     return {QPoint((frame.width() - picture.width()) / 2, (frame.height() - picture.height()) / 2), picture};
@@ -66,6 +73,21 @@ void DrawTurnedWith(QPainter &painter, QSize frame, const QImage &picture, doubl
     painter.drawImage(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
 }
 
+// DrawTurnedWith into the frame's `rows` (where `painter` is clipped to), in upright strips of the
+// frame: a picture turned far from upright is read down its columns, and a narrow strip keeps those
+// reads within a few memory pages. The pixels are those of one draw over the whole rows.
+void DrawTurnedInStrips(QPainter &painter, const QRect &rows, QSize frame, const QImage &picture,
+                        double scale, double degrees) {
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const int width = std::abs(std::sin(radians)) < NearlyUprightSine ? rows.width() : TurnedStripWidth;
+    for (int left = rows.left(); left <= rows.right(); left += width) {
+        painter.save();
+        painter.setClipRect(QRect(left, rows.top(), std::min(width, rows.right() + 1 - left), rows.height()));
+        DrawTurnedWith(painter, frame, picture, scale, degrees);
+        painter.restore();
+    }
+}
+
 // A picture scaled by `scale` and turned by `degrees` about the frame's centre.
 void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double scale, double degrees) {
     if (picture.isNull() || scale <= 0.0)
@@ -75,28 +97,43 @@ void PaintTurned(QPainter &painter, QSize frame, const QImage &picture, double s
     painter.restore();
 }
 
+// Runs `work` for each band of rows of a frame, given the band's rows, each band of at least
+// `pixelsPerBand`. On a large frame the bands run at once, each on a thread of its own.
+template <typename Work> void InBands(QSize frame, qint64 pixelsPerBand, const Work &work) {
+    const int bands =
+        int(std::clamp<qint64>(qint64(frame.width()) * frame.height() / pixelsPerBand, 1, MostBands));
+    const auto band = [&](int index) {
+        const int top = frame.height() * index / bands;
+        work(QRect(0, top, frame.width(), frame.height() * (index + 1) / bands - top));
+    };
+    std::vector<std::future<void>> others;
+    for (int index = 1; index < bands; ++index)
+        others.push_back(std::async(std::launch::async, band, index));
+    band(0);
+    for (std::future<void> &other : others)
+        other.get();
+}
+
 // Runs `paint` for each band of rows of a frame drawn straight into `target` at `shift`, given the
 // band's rows in the frame and a painter of its own that draws into the target as `shift` says,
-// clipped to those rows. On a large frame the bands run at once, each on a thread of its own.
+// clipped to those rows.
 template <typename Paint> void PaintInBands(QImage &target, QPoint shift, QSize frame, const Paint &paint) {
-    const int bands =
-        int(std::clamp<qint64>(qint64(frame.width()) * frame.height() / PixelsPerBand, 1, MostBands));
-    const auto paintBand = [&](int band) {
-        const int top = frame.height() * band / bands;
-        const QRect rows(0, top, frame.width(), frame.height() * (band + 1) / bands - top);
+    InBands(frame, PixelsPerBand, [&](const QRect &rows) {
         // A picture of the same pixels for each band's painter, which writes only inside its rows.
         QImage shared(target.bits(), target.width(), target.height(), target.bytesPerLine(), target.format());
         QPainter painter(&shared);
         painter.translate(shift);
         painter.setClipRect(rows);
         paint(rows, painter);
-    };
-    std::vector<std::future<void>> others;
-    for (int band = 1; band < bands; ++band)
-        others.push_back(std::async(std::launch::async, paintBand, band));
-    paintBand(0);
-    for (std::future<void> &other : others)
-        other.get();
+    });
+}
+
+// MixLayers over `area` of a frame, shared out in bands of rows.
+void MixLayersInBands(QImage &target, QPoint shift, QSize frame, const QRect &area, const MixLayer &under,
+                      const MixLayer &top, int pictureAlpha, int fillAlpha) {
+    InBands(frame, PixelsPerMixBand, [&](const QRect &rows) {
+        MixLayers(target, shift, area.intersected(rows), under, top, pictureAlpha, fillAlpha);
+    });
 }
 
 // An upright rectangle that a picture scaled by `scale` and turned by `degrees` about the frame's
@@ -163,7 +200,7 @@ void PaintSpin(QPainter &painter, QSize frame, const QImage &from, const QImage 
                 if (const QRect piece = part.intersected(rows); !piece.isEmpty())
                     MixLayers(*target, shift, piece, old, MixLayer(), 0, FillAlpha(p));
             if (!to.isNull() && p > 0.0)
-                DrawTurnedWith(band, frame, to, p, degrees);
+                DrawTurnedInStrips(band, rows, frame, to, p, degrees);
         });
         return;
     }
@@ -187,8 +224,8 @@ void PaintDissolve(QPainter &painter, QSize frame, const QImage &from, const QIm
     const QRect fromRect = PictureRectAt(frame, from, {});
     QPoint shift;
     if (QImage *target = MixTarget(painter, frame, from, to, shift)) {
-        MixLayers(*target, shift, QRect(QPoint(), frame), PlainLayer(from, fromRect), PlainLayer(to, toRect),
-                  PictureAlpha(p), FillAlpha(p));
+        MixLayersInBands(*target, shift, frame, QRect(QPoint(), frame), PlainLayer(from, fromRect),
+                         PlainLayer(to, toRect), PictureAlpha(p), FillAlpha(p));
         return;
     }
     PaintFrameAt(painter, frame, from, {});
@@ -282,8 +319,8 @@ void PaintZoom(QPainter &painter, QSize frame, const QImage &from, const QImage 
     if (target) {
         // The grown picture read pixel by pixel as the painter's quick draw reads it, mixed with
         // the new frame in the same pass.
-        MixLayers(*target, shift, inside, NearestLayer(from, grown, inside, frame),
-                  PlainLayer(to, PictureRectAt(frame, to, {})), PictureAlpha(p), FillAlpha(p));
+        MixLayersInBands(*target, shift, frame, inside, NearestLayer(from, grown, inside, frame),
+                         PlainLayer(to, PictureRectAt(frame, to, {})), PictureAlpha(p), FillAlpha(p));
         return;
     }
     painter.save();
@@ -314,6 +351,22 @@ const char *TransitionName(TransitionKind kind) {
         return "zoom";
     }
     return "?";
+}
+
+std::span<const double> CostliestMoments(TransitionKind kind) {
+    // The spin costs most while its picture is large and turned far from upright; the zoom while the
+    // old picture covers the frame; the others cost the same all through.
+    static constexpr double Spin[] = {0.75, 0.9, 0.99};
+    static constexpr double Zoom[] = {0.1, 0.95};
+    static constexpr double Even[] = {0.5};
+    switch (kind) {
+    case TransitionKind::Spin:
+        return Spin;
+    case TransitionKind::Zoom:
+        return Zoom;
+    default:
+        return Even;
+    }
 }
 
 void PaintStill(QPainter &painter, QSize frame, const QImage &picture) {

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSize>
 
+#include <span>
+
 namespace zanto {
 
 enum class TransitionKind { Spin, Dissolve, Wipe, Blinds, Slide, Zoom };
@@ -22,6 +24,8 @@ const char *TransitionName(TransitionKind kind);
 // blinds run across or down.
 void PaintTransition(QPainter &painter, QSize frame, const QImage &from, const QImage &to,
                      TransitionKind kind, int direction, double progress);
+// The moments (progress 0..1) of a change of `kind` whose frames cost the most to paint.
+std::span<const double> CostliestMoments(TransitionKind kind);
 // A picture standing still, centred on black.
 void PaintStill(QPainter &painter, QSize frame, const QImage &picture);
 // A picture standing with a gentle pan and zoom, at `time` 0..1 of its standing: it grows by a few

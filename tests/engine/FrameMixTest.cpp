@@ -143,35 +143,40 @@ TEST(FrameMix, FadingChangesPaintAsThePainterDoes) {
     }
 }
 
-// A large frame's spin is drawn in bands of rows, each on a thread of its own: the same frame, but
-// for a pixel or two on the turned picture's edge, where each band's painter meets it on its own.
-TEST(FrameMix, ASpinInBandsPaintsAsThePainterDoes) {
-    const QSize frame(1920, 1080);
-    const QImage from = Detailed({1440, 1080}, 1);
-    const QImage to = Detailed({1920, 1080}, 2);
+// A large frame's fading changes are drawn in bands of rows, each on a thread of its own, and a
+// spin's picture turned far from upright in strips of each band: the same frame; the spin's but for a
+// pixel or two on the turned picture's edge where each band's or strip's painter meets it on its own
+// (here four bands of the spin, six strips of each, two bands of the fading changes): at most some
+// hundred pixels, where a band or strip left out or drawn twice would differ in thousands.
+TEST(FrameMix, LargeFramesInBandsPaintAsThePainterDoes) {
+    const QSize frame(2880, 1620);
+    const QImage from = Detailed({2160, 1620}, 1);
+    const QImage to = Detailed({2880, 1620}, 2);
     const QPoint offset(5, 3);
     const QRect frameArea(offset, frame);
-    for (const double p : {0.05, 0.37, 0.731, 0.99}) {
-        QImage direct(frame + QSize(10, 6), QImage::Format_RGB32);
-        direct.fill(Qt::magenta);
-        QImage painted = direct.copy();
-        {
-            QPainter painter(&direct);
-            painter.translate(offset);
-            PaintTransition(painter, frame, from, to, TransitionKind::Spin, 0, p);
+    for (const TransitionKind kind : {TransitionKind::Spin, TransitionKind::Dissolve, TransitionKind::Zoom})
+        for (const double p : {0.05, 0.37, 0.731, 0.8, 0.9, 0.99}) {
+            QImage direct(frame + QSize(10, 6), QImage::Format_RGB32);
+            direct.fill(Qt::magenta);
+            QImage painted = direct.copy();
+            {
+                QPainter painter(&direct);
+                painter.translate(offset);
+                PaintTransition(painter, frame, from, to, kind, 0, p);
+            }
+            {
+                QPainter painter(&painted);
+                painter.translate(offset);
+                painter.setClipRect(QRect(QPoint(), frame));
+                PaintTransition(painter, frame, from, to, kind, 0, p);
+            }
+            int differing = 0;
+            for (int y = frameArea.top(); y <= frameArea.bottom(); ++y)
+                for (int x = frameArea.left(); x <= frameArea.right(); ++x)
+                    differing += direct.pixel(x, y) != painted.pixel(x, y);
+            EXPECT_LE(differing, kind == TransitionKind::Spin ? 100 : 0)
+                << TransitionName(kind) << " at " << p;
         }
-        {
-            QPainter painter(&painted);
-            painter.translate(offset);
-            painter.setClipRect(QRect(QPoint(), frame));
-            PaintTransition(painter, frame, from, to, TransitionKind::Spin, 0, p);
-        }
-        int differing = 0;
-        for (int y = frameArea.top(); y <= frameArea.bottom(); ++y)
-            for (int x = frameArea.left(); x <= frameArea.right(); ++x)
-                differing += direct.pixel(x, y) != painted.pixel(x, y);
-        EXPECT_LE(differing, 4) << "at " << p;
-    }
 }
 
 } // namespace

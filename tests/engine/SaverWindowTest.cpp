@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace zanto::test {
 namespace {
@@ -206,6 +207,83 @@ TEST(SaverWindowScaled, DrawsStraightIntoTheWindowAtEveryRatio) {
         EXPECT_EQ(DirectTarget(painter, QRect(QPoint(), device), shift), &image) << ratio;
         EXPECT_EQ(shift, QPoint(0, 0)) << ratio;
     }
+}
+
+// A change's pace is chosen before its first frame, from what its kind's frames cost (a stand-in
+// for timing them): the spin, costly or not, the other kinds cheap. Each kind is timed at its first
+// change, with the change begun and none of its frames drawn yet (after a still picture and after one
+// that pans and zooms), and a kind found too costly once more at its next change, the quicker timing
+// counting; every change runs at the one rate from its start.
+TEST(SaverWindowPace, AChangeTooCostlyForTheFullRateRunsAtHalfTheRateFromItsStart) {
+    struct Case {
+        ChangeCosts spin;      // at its first timing
+        ChangeCosts spinAgain; // at the next
+        bool firstHalf;        // at 60 Hz a frame may take 14.2 ms with handing it on (twice a still copy)
+        bool laterHalf;
+        int spinTimings;
+    } const cases[] = {
+        {{5'000, 1'000}, {20'000, 1'000}, false, false, 1},
+        {{12'000, 500}, {20'000, 1'000}, false, false, 1},
+        {{13'000, 2'000}, {14'000, 2'000}, true, true, 2}, // fits on its own, not with handing it on
+        {{20'000, 1'000}, {9'000, 1'000}, true, false, 2}, // slowed at first, quick the next time
+    };
+    SaverFolder still;
+    still.WriteThreeColours(QStringLiteral("Random|2|1"));
+    SaverFolder moving;
+    WriteSmoothShow(moving, false);
+    for (const SaverFolder *saver : {&still, &moving})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.spin.changeUs);
+            FrameClock clock(1000.0); // a frame a millisecond: frame n is show time n
+            std::map<TransitionKind, int> timed;
+            quint64 paintsBefore = 0;
+            const SaverWindow *shown = nullptr;
+            const ChangeTimer stand_in = [&](QPainter &, const ShowPlayer &player) {
+                EXPECT_TRUE(player.IsMoving() && !player.IsStanding());
+                EXPECT_EQ(player.PaintCount(), paintsBefore)
+                    << "a frame of the change was drawn before it was timed";
+                EXPECT_FALSE(shown->IsHalfRate());
+                const int timing = ++timed[player.ChangeKind()];
+                if (player.ChangeKind() != TransitionKind::Spin)
+                    return ChangeCosts{3'000, 1'000};
+                return timing == 1 ? c.spin : c.spinAgain;
+            };
+            SaverWindow window(ShowScript::Load(saver->Path()), QSize(160, 100), 3, clock, nullptr, 0,
+                               stand_in);
+            shown = &window;
+            window.resize(160, 100);
+            QImage image(QSize(160, 100), QImage::Format_RGB32);
+            const auto render = [&] {
+                paintsBefore = window.Player().PaintCount();
+                window.render(&image);
+            };
+            // Each picture is decoded (on the feed's worker) before the show moves on.
+            const auto renderOnceDecoded = [&] {
+                return QTest::qWaitFor([&] {
+                    render();
+                    return !window.Player().IsWaiting();
+                });
+            };
+            std::map<TransitionKind, int> changes;
+            bool wasChanging = false;
+            for (qint64 ms = 0; ms <= 30'000; ms += 50) {
+                clock.SetFrame(ms);
+                ASSERT_TRUE(renderOnceDecoded()) << ms;
+                const bool changing = window.Player().IsMoving() && !window.Player().IsStanding();
+                if (changing) {
+                    const TransitionKind kind = window.Player().ChangeKind();
+                    changes[kind] += !wasChanging;
+                    const bool half = changes[kind] == 1 ? c.firstHalf : c.laterHalf;
+                    EXPECT_EQ(window.IsHalfRate(), kind == TransitionKind::Spin && half)
+                        << TransitionName(kind) << " at " << ms;
+                }
+                wasChanging = changing;
+            }
+            EXPECT_GE(changes[TransitionKind::Spin], 3);
+            for (const auto &[kind, count] : changes)
+                EXPECT_EQ(timed[kind], kind == TransitionKind::Spin ? c.spinTimings : 1)
+                    << TransitionName(kind) << " timed in " << count << " changes";
+        }
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -34,6 +36,9 @@ Wizard::~Wizard() {
 template <typename Page> Page *Wizard::Create() {
     auto page = std::make_unique<Page>(*this, globals_);
     Page *raw = page.get();
+    // Every page opens on the primary monitor, whatever monitor holds the desktop's top-left corner.
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        raw->setScreen(primary);
     owned_.push_back(std::move(page));
     all_.push_back(raw);
     try {

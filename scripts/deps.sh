@@ -7,7 +7,7 @@ program_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins libheif-dev libjpeg-dev qt6-translations-l10n
   fonts-liberation fontconfig libfontconfig-dev
-  libxcb1-dev desktop-file-utils
+  libxcb1-dev libxcb-randr0-dev desktop-file-utils
   dpkg-dev qt6-qpa-plugins libheif1
   libwayland-dev wayland-protocols plasma-wayland-protocols libxcb-screensaver0-dev qt6-wayland
 )

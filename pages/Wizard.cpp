@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace zanto {
 
@@ -61,6 +62,8 @@ void Wizard::CreateStartPage() {
 void Wizard::CreateOtherPages() {
     if (FormNew != nullptr)
         return;
+    if (const std::function<void()> work = std::exchange(beforeOtherPages_, nullptr))
+        RunHandler(globals_.dialogs, work);
     FormNew = Create<TFormNew>();
     FormDefine = Create<TFormDefine>();
     FormSelectSaver = Create<TFormSelectSaver>();

@@ -14,7 +14,7 @@ program_packages=(
 packages=(
   "${program_packages[@]}" clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev mold
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils
   xscreensaver mate-screensaver dbus-daemon
   lintian appstream
   mutter sway wtype grim libglib2.0-bin

@@ -77,7 +77,8 @@ std::vector<Monitor> ReadMonitors(xcb_connection_t *connection, xcb_window_t roo
     const xcb_randr_get_monitors_cookie_t monitorsAsked = xcb_randr_get_monitors(connection, root, 1);
     const auto version = Owned(xcb_randr_query_version_reply(connection, versionAsked, nullptr));
     auto monitors = Owned(xcb_randr_get_monitors_reply(connection, monitorsAsked, nullptr));
-    if (!version || (version->major_version == 1 && version->minor_version < 5) || !monitors)
+    if (!version || version->major_version < 1 ||
+        (version->major_version == 1 && version->minor_version < 5) || !monitors)
         return {};
     std::vector<xcb_get_atom_name_cookie_t> namesAsked;
     std::vector<Monitor> found;

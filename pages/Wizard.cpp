@@ -17,9 +17,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace zanto {
 
@@ -34,6 +37,9 @@ Wizard::~Wizard() {
 template <typename Page> Page *Wizard::Create() {
     auto page = std::make_unique<Page>(*this, globals_);
     Page *raw = page.get();
+    // Every page opens on the primary monitor, whatever monitor holds the desktop's top-left corner.
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        raw->setScreen(primary);
     owned_.push_back(std::move(page));
     all_.push_back(raw);
     try {
@@ -56,6 +62,8 @@ void Wizard::CreateStartPage() {
 void Wizard::CreateOtherPages() {
     if (FormNew != nullptr)
         return;
+    if (const std::function<void()> work = std::exchange(beforeOtherPages_, nullptr))
+        RunHandler(globals_.dialogs, work);
     FormNew = Create<TFormNew>();
     FormDefine = Create<TFormDefine>();
     FormSelectSaver = Create<TFormSelectSaver>();

@@ -40,6 +40,9 @@ public:
     void CreateOtherPages();
     // Creates the other pages as soon as the start page's first paint is done.
     void CreateOtherPagesAfterFirstPaint();
+    // Work that the start page does not need but every other page does: run once, just before the
+    // other pages are made, inside the error report.
+    void RunBeforeOtherPages(std::function<void()> work) { beforeOtherPages_ = std::move(work); }
     // Creates the other pages unless they exist; false when the program must end instead.
     bool EnsureOtherPages();
     const std::vector<TFormTemplate *> &Pages() const { return all_; }
@@ -75,6 +78,7 @@ private:
     // Runs `show` once the other pages exist; false when they cannot be made.
     bool ShowOnceMade(const std::function<void()> &show);
     WizGlobals &globals_;
+    std::function<void()> beforeOtherPages_;
     std::vector<std::unique_ptr<TFormTemplate>> owned_;
     std::vector<TFormTemplate *> all_;
 };

@@ -7,14 +7,14 @@ program_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins libheif-dev libjpeg-dev qt6-translations-l10n
   fonts-liberation fontconfig libfontconfig-dev
-  libxcb1-dev desktop-file-utils
+  libxcb1-dev libxcb-randr0-dev desktop-file-utils
   dpkg-dev qt6-qpa-plugins libheif1
   libwayland-dev wayland-protocols plasma-wayland-protocols libxcb-screensaver0-dev qt6-wayland
 )
 packages=(
   "${program_packages[@]}" clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev mold
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils
   xscreensaver mate-screensaver dbus-daemon
   lintian appstream
   mutter sway wtype grim libglib2.0-bin

@@ -66,14 +66,16 @@ int main(int argc, char **argv) {
     SystemDrives drives;
     WizGlobals globals(*dialogs, drives);
     WizGlobalsInit(globals, QCoreApplication::applicationFilePath(), arguments, ScreenPixelsPerInch());
-    // What a crash of an earlier run left half done is put right by the first start only: another
-    // wizard may be in the middle of an install.
-    if (instance.Role() == InstanceRole::First)
-        CleanUpAfterCrash(globals.SaverRoot, globals.WinDir, TFormCopyDir::InstallRegister(),
-                          {RegistryFile(), globals.SaverHosts.settingsFile});
     app.SpeakLanguage(globals.Language);
 
     Wizard wizard(globals);
+    // What a crash of an earlier run left half done is put right by the first start only (another
+    // wizard may be in the middle of an install), before any page that works on savers exists.
+    if (instance.Role() == InstanceRole::First)
+        wizard.RunBeforeOtherPages([&globals] {
+            CleanUpAfterCrash(globals.SaverRoot, globals.WinDir, TFormCopyDir::InstallRegister(),
+                              {RegistryFile(), globals.SaverHosts.settingsFile});
+        });
     try {
         wizard.CreateStartPage();
     } catch (const ProgramExit &exit) {

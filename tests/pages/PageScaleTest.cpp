@@ -1,4 +1,4 @@
-// How far the wizard scales its pages on a large screen whose desktop does not scale.
+// How far the wizard scales its pages on a large monitor whose desktop does not scale.
 #include "WizApplication.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,30 @@ TEST(PageScale, GrowsWithTheScreenOnlyWhereTheDesktopDoesNotScale) {
     for (const Case &c : cases)
         EXPECT_EQ(PageScale(c.screen, c.xftDpi), c.scale)
             << c.screen.width() << "x" << c.screen.height() << " at " << c.xftDpi;
+}
+
+TEST(PageScale, EachMonitorByItsOwnSize) {
+    struct Case {
+        const char *what;
+        std::vector<Monitor> monitors;
+        double xftDpi;
+        QByteArray factors;
+    } const cases[] = {
+        {"4K beside 1080p", {{"DP-1", {3840, 2160}}, {"HDMI-1", {1920, 1080}}}, 0, "DP-1=2;HDMI-1=1"},
+        {"1440p beside 4K", {{"A", {2560, 1440}}, {"B", {3840, 2160}}}, 0, "A=1.25;B=2"},
+        {"4K alone", {{"screen", {3840, 2160}}}, 96, "screen=2"},
+        {"no monitor larger than 1080p", {{"DP-1", {1920, 1080}}, {"DP-2", {1920, 1200}}}, 0, ""},
+        {"the desktop scales", {{"DP-1", {3840, 2160}}, {"HDMI-1", {1920, 1080}}}, 192, ""},
+        {"no monitors", {}, 0, ""},
+        // Qt could not read such a name back: that monitor keeps Qt's own scale.
+        {"unreadable names",
+         {{"", {3840, 2160}}, {"a=b", {3840, 2160}}, {"c;d", {3840, 2160}}, {"E", {3840, 2160}}},
+         0,
+         "E=2"},
+        {"only unreadable names scaled", {{"x;y", {3840, 2160}}, {"F", {1920, 1080}}}, 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenScaleFactors(c.monitors, c.xftDpi), c.factors) << c.what;
 }
 
 } // namespace

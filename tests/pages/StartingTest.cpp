@@ -12,6 +12,7 @@
 #include "SelAction.h"
 #include "Select.h"
 #include "Starting.h"
+#include "WizError.h"
 #include "WizGlobals.h"
 
 #include <QApplication>
@@ -97,6 +98,9 @@ TEST_F(StartingTest, TheOtherPagesAreMadeAfterTheStartPagesFirstPaintOrWhenAButt
         wizard_->CreateStartPage();
         ASSERT_EQ(wizard_->Pages().size(), 1u);
         EXPECT_EQ(wizard_->FormNew, nullptr);
+        // The work held back for the other pages runs once, before the first of them is made.
+        std::vector<size_t> pagesWhenRun;
+        wizard_->RunBeforeOtherPages([&] { pagesWhenRun.push_back(wizard_->Pages().size()); });
         wizard_->CreateOtherPagesAfterFirstPaint();
         if (c.clickAtOnce) {
             wizard_->FormStarting->findChild<QAbstractButton *>("SpeedButtonNew")->click();
@@ -111,8 +115,20 @@ TEST_F(StartingTest, TheOtherPagesAreMadeAfterTheStartPagesFirstPaintOrWhenAButt
         wizard_->FormStarting->repaint();
         QTest::qWait(20);
         EXPECT_EQ(wizard_->Pages().size(), 10u);
+        EXPECT_EQ(pagesWhenRun, std::vector<size_t>{1u});
         wizard_.reset();
     }
+}
+
+TEST_F(StartingTest, WorkHeldBackForTheOtherPagesThatFailsIsReportedAndThePagesAreStillMade) {
+    InitGlobals();
+    wizard_ = std::make_unique<Wizard>(globals_);
+    wizard_->CreateStartPage();
+    wizard_->RunBeforeOtherPages([] { throw WizError(QStringLiteral("Unable to write to x")); });
+    EXPECT_TRUE(wizard_->EnsureOtherPages());
+    EXPECT_EQ(wizard_->Pages().size(), 10u);
+    ASSERT_EQ(Dialogs().boxes.size(), 1u);
+    EXPECT_EQ(Dialogs().boxes[0].text, QStringLiteral("Unable to write to x."));
 }
 
 TEST_F(StartingTest, TaskPagesOpenAndTheirQuitComesBack) {

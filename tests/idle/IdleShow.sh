@@ -25,17 +25,13 @@ if [ "${2:-}" != --inside ]; then
   for tool in dbus-run-session "${tools[@]}"; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh installs it)" >&2; exit 2; }
   done
+  # shellcheck source=../scripts/ThrowawayUser.sh
+  . "$(dirname "$0")/../scripts/ThrowawayUser.sh"
   user=
   work=$(mktemp -d "${TMPDIR:-/tmp}/zanto-idle-XXXXXX")
   cleanup() {
     rm -rf "$work"
-    if [ -n "$user" ]; then
-      for _ in $(seq 50); do
-        userdel "$user" 2> /dev/null && return
-        sleep 0.1
-      done
-      echo "Could not remove the user $user" >&2
-    fi
+    [ -z "$user" ] || remove_throwaway_user "$user" || true
   }
   trap cleanup EXIT
   mkdir "$work/bin"
@@ -52,7 +48,7 @@ if [ "${2:-}" != --inside ]; then
       exit 2
     fi
     user=zidle$$
-    useradd -M -d "$work" -s /bin/sh "$user"
+    add_throwaway_user "$user" "$work"
     chown -R "$user:" "$work"
     chmod 755 "$work"
     runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 \

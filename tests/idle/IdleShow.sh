@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The idle mode under a real session: a headless compositor (Mutter, sway) or a virtual X server, with a
 # private session bus, a saver installed in a home folder of the run's own, and zanto-idle with a delay of
-# 2 s. Checks that the saver's window appears, that input through the session's own means ends it, and
+# 1 s. Checks that the saver's window appears, that input through the session's own means ends it, and
 # that a lock of the screen ends it and keeps the next idle from showing it, that an inhibitor held
 # through org.freedesktop.ScreenSaver and (on the X server) a running saver host do the same, and that
 # a second watcher ends quietly.
@@ -42,6 +42,9 @@ if [ "${2:-}" != --inside ]; then
   shot=${5:-}
   [ -z "$shot" ] || shot=$(realpath -m "$shot")
   status=0
+  # The inner run takes a picture of the screen only when one is asked for.
+  inner_shot=
+  [ -z "$shot" ] || inner_shot=$work/shot.png
   if [ "$mode" = sway ] && [ "$(id -u)" = 0 ]; then
     if ! command -v useradd > /dev/null || ! command -v runuser > /dev/null; then
       echo "SKIP: sway refuses root, and useradd and runuser are needed to run it as an ordinary user" >&2
@@ -52,10 +55,10 @@ if [ "${2:-}" != --inside ]; then
     chown -R "$user:" "$work"
     chmod 755 "$work"
     runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 \
-      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$work/shot.png" || status=$?
+      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$inner_shot" || status=$?
   else
     env -i PATH="$PATH" LANG=C.UTF-8 \
-      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$work/shot.png" || status=$?
+      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$inner_shot" || status=$?
   fi
   if [ -n "$shot" ] && [ -f "$work/shot.png" ]; then cp "$work/shot.png" "$shot"; fi
   exit "$status"
@@ -141,15 +144,24 @@ case $mode in
     give_input() { wtype -k space; }
     ;;
   x11)
-    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5> "$work/display" > "$work/compositor.log" 2>&1 &
-    pids+=($!)
-    wait_for '[ -s "$work/display" ]' || fail "Xvfb did not come up: $(tail -3 "$work/compositor.log")"
+    # The server takes the first free display; one that loses it to another server starting at the
+    # same moment ends, and another is started.
+    for _ in 1 2 3; do
+      : > "$work/display"
+      Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5> "$work/display" > "$work/compositor.log" 2>&1 &
+      server=$!
+      wait_for '[ -s "$work/display" ] || ! kill -0 "$server" 2> /dev/null' || true
+      [ -s "$work/display" ] && kill -0 "$server" 2> /dev/null && break
+      kill "$server" 2> /dev/null || true
+    done
+    pids+=("$server")
+    [ -s "$work/display" ] || fail "Xvfb did not come up: $(tail -3 "$work/compositor.log")"
     export DISPLAY=:$(cat "$work/display")
     give_input() { xdotool key space; }
     ;;
 esac
 
-WAYLAND_DEBUG=client "$bin/zanto-idle" --delay 2 > "$work/idle.log" 2>&1 &
+WAYLAND_DEBUG=client "$bin/zanto-idle" --delay 1 > "$work/idle.log" 2>&1 &
 idle=$!
 pids+=($idle)
 wait_for 'grep -q "zanto-idle: watching" "$work/idle.log"' || fail "the watcher did not start"
@@ -166,7 +178,7 @@ else
     fail "the saver's window did not appear full screen on $WAYLAND_DISPLAY"
   echo "the saver's window appears full screen on $mode's Wayland display"
 fi
-if [ "$mode" = sway ] && command -v grim > /dev/null; then
+if [ "$mode" = sway ] && [ -n "${4:-}" ] && command -v grim > /dev/null; then
   sleep 1 # the first picture fades in
   grim "$4" || true
 fi
@@ -179,7 +191,7 @@ wait_for 'grep -q "show ended" "$work/idle.log"' || fail "the watcher did not se
 
 # A second watcher ends at once.
 second=0
-"$bin/zanto-idle" --delay 2 > "$work/second.log" 2>&1 || second=$?
+"$bin/zanto-idle" --delay 1 > "$work/second.log" 2>&1 || second=$?
 [ "$second" = 0 ] && grep -q "runs already" "$work/second.log" || fail "a second watcher: code $second, $(cat "$work/second.log")"
 echo "a second watcher ends quietly"
 

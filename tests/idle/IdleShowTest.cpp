@@ -1,7 +1,7 @@
 // The idle mode under each kind of session it meets: a headless Mutter (GNOME's idle monitor, input
 // through its remote-desktop interface), a headless sway (KDE's idle protocol, input through a virtual
 // keyboard) and a virtual X server without a saver host (the X idle counter, input through xdotool).
-// Each run shows the installed saver after 2 s, ends it at the input and shows nothing while an inhibitor
+// Each run shows the installed saver after 1 s, ends it at the input and shows nothing while an inhibitor
 // is held; IdleShow.sh says what it saw. A compositor that is not installed skips its case.
 #include <QProcess>
 #include <QString>

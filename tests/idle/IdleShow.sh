@@ -82,11 +82,14 @@ fail() {
   grep -v '^\[' "$work/idle.log" >&2 || true
   exit 1
 }
+# A pipe that nothing writes to: reading it with a time limit pauses without starting a process.
+exec {pause}<> <(:)
 # Waits up to 20 seconds for the command in $1 to succeed, looking every 20 ms.
 wait_for() {
-  for _ in $(seq 1000); do
+  local tries
+  for ((tries = 0; tries < 1000; tries++)); do
     eval "$1" && return 0
-    sleep 0.02
+    read -r -t 0.02 -u "$pause" || true
   done
   return 1
 }

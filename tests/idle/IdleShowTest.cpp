@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,9 @@ TEST_P(IdleShow, ShowsTheSaverAfterTheDelayAndEndsItAtTheFirstInput) {
     EXPECT_TRUE(output.contains(QStringLiteral("the show ended"))) << output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, IdleShow, testing::Values("mutter", "sway", "x11"));
+INSTANTIATE_TEST_SUITE_P(Sessions, IdleShow, testing::Values("mutter", "sway", "x11"),
+                         [](const testing::TestParamInfo<const char *> &session) {
+                             return std::string(session.param);
+                         });
 
 } // namespace

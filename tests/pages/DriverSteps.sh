@@ -25,7 +25,7 @@ stop() {
 # True when the event log holds the line pattern at least COUNT times.
 logged() { [ "$(grep -c -- "$1" "$log")" -ge "${2:-1}" ]; }
 # True when the window of that class is the active one, the window keys go to.
-active() { [ "$(grep '^active ' "$log" | tail -n1 | cut -d' ' -f2)" = "$1" ]; }
+active() { [ "$(awk '$1 == "active" { last = $2 } END { print last }' "$log")" = "$1" ]; }
 # Waits until the event log holds the line pattern at least COUNT times.
 wait_for() {
   wait_until logged_or_ended "$@" || stop "never saw: $1 (${2:-1})" 3

@@ -4,11 +4,16 @@
 # $X_STEPS_TIMEOUT seconds (default 30); none sleeps a fixed time. Keys go to the window with the
 # keyboard focus, so a script waits for the focus to reach a window before it types there.
 
-# Runs the command until it succeeds (its output discarded); 1 when it never does in time.
+# Runs the command until it succeeds (its output discarded), every 50 ms; 1 when it never does in
+# time. The clock is read once a second, as each reading is a process of its own.
 wait_until() {
   x_steps_end=$(($(date +%s) + ${X_STEPS_TIMEOUT:-30}))
+  x_steps_tries=0
   until "$@" > /dev/null 2>&1; do
-    [ "$(date +%s)" -lt "$x_steps_end" ] || return 1
+    x_steps_tries=$((x_steps_tries + 1))
+    if [ $((x_steps_tries % 20)) = 0 ]; then
+      [ "$(date +%s)" -lt "$x_steps_end" ] || return 1
+    fi
     sleep 0.05
   done
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The idle mode under a real session: a headless compositor (Mutter, sway) or a virtual X server, with a
 # private session bus, a saver installed in a home folder of the run's own, and zanto-idle with a delay of
-# 2 s. Checks that the saver's window appears, that input through the session's own means ends it, and
+# 1 s. Checks that the saver's window appears, that input through the session's own means ends it, and
 # that a lock of the screen ends it and keeps the next idle from showing it, that an inhibitor held
 # through org.freedesktop.ScreenSaver and (on the X server) a running saver host do the same, and that
 # a second watcher ends quietly.
@@ -25,17 +25,13 @@ if [ "${2:-}" != --inside ]; then
   for tool in dbus-run-session "${tools[@]}"; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh installs it)" >&2; exit 2; }
   done
+  # shellcheck source=../scripts/ThrowawayUser.sh
+  . "$(dirname "$0")/../scripts/ThrowawayUser.sh"
   user=
   work=$(mktemp -d "${TMPDIR:-/tmp}/zanto-idle-XXXXXX")
   cleanup() {
     rm -rf "$work"
-    if [ -n "$user" ]; then
-      for _ in $(seq 50); do
-        userdel "$user" 2> /dev/null && return
-        sleep 0.1
-      done
-      echo "Could not remove the user $user" >&2
-    fi
+    [ -z "$user" ] || remove_throwaway_user "$user" || true
   }
   trap cleanup EXIT
   mkdir "$work/bin"
@@ -46,20 +42,23 @@ if [ "${2:-}" != --inside ]; then
   shot=${5:-}
   [ -z "$shot" ] || shot=$(realpath -m "$shot")
   status=0
+  # The inner run takes a picture of the screen only when one is asked for.
+  inner_shot=
+  [ -z "$shot" ] || inner_shot=$work/shot.png
   if [ "$mode" = sway ] && [ "$(id -u)" = 0 ]; then
     if ! command -v useradd > /dev/null || ! command -v runuser > /dev/null; then
       echo "SKIP: sway refuses root, and useradd and runuser are needed to run it as an ordinary user" >&2
       exit 2
     fi
     user=zidle$$
-    useradd -M -d "$work" -s /bin/sh "$user"
+    add_throwaway_user "$user" "$work"
     chown -R "$user:" "$work"
     chmod 755 "$work"
     runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 \
-      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$work/shot.png" || status=$?
+      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$inner_shot" || status=$?
   else
     env -i PATH="$PATH" LANG=C.UTF-8 \
-      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$work/shot.png" || status=$?
+      dbus-run-session -- "$work/bin/IdleShow.sh" "$mode" --inside "$work" "$inner_shot" || status=$?
   fi
   if [ -n "$shot" ] && [ -f "$work/shot.png" ]; then cp "$work/shot.png" "$shot"; fi
   exit "$status"
@@ -83,11 +82,14 @@ fail() {
   grep -v '^\[' "$work/idle.log" >&2 || true
   exit 1
 }
+# A pipe that nothing writes to: reading it with a time limit pauses without starting a process.
+exec {pause}<> <(:)
 # Waits up to 20 seconds for the command in $1 to succeed, looking every 20 ms.
 wait_for() {
-  for _ in $(seq 1000); do
+  local tries
+  for ((tries = 0; tries < 1000; tries++)); do
     eval "$1" && return 0
-    sleep 0.02
+    read -r -t 0.02 -u "$pause" || true
   done
   return 1
 }
@@ -145,15 +147,24 @@ case $mode in
     give_input() { wtype -k space; }
     ;;
   x11)
-    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5> "$work/display" > "$work/compositor.log" 2>&1 &
-    pids+=($!)
-    wait_for '[ -s "$work/display" ]' || fail "Xvfb did not come up: $(tail -3 "$work/compositor.log")"
+    # The server takes the first free display; one that loses it to another server starting at the
+    # same moment ends, and another is started.
+    for _ in 1 2 3; do
+      : > "$work/display"
+      Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5> "$work/display" > "$work/compositor.log" 2>&1 &
+      server=$!
+      wait_for '[ -s "$work/display" ] || ! kill -0 "$server" 2> /dev/null' || true
+      [ -s "$work/display" ] && kill -0 "$server" 2> /dev/null && break
+      kill "$server" 2> /dev/null || true
+    done
+    pids+=("$server")
+    [ -s "$work/display" ] || fail "Xvfb did not come up: $(tail -3 "$work/compositor.log")"
     export DISPLAY=:$(cat "$work/display")
     give_input() { xdotool key space; }
     ;;
 esac
 
-WAYLAND_DEBUG=client "$bin/zanto-idle" --delay 2 > "$work/idle.log" 2>&1 &
+WAYLAND_DEBUG=client "$bin/zanto-idle" --delay 1 > "$work/idle.log" 2>&1 &
 idle=$!
 pids+=($idle)
 wait_for 'grep -q "zanto-idle: watching" "$work/idle.log"' || fail "the watcher did not start"
@@ -170,7 +181,7 @@ else
     fail "the saver's window did not appear full screen on $WAYLAND_DISPLAY"
   echo "the saver's window appears full screen on $mode's Wayland display"
 fi
-if [ "$mode" = sway ] && command -v grim > /dev/null; then
+if [ "$mode" = sway ] && [ -n "${4:-}" ] && command -v grim > /dev/null; then
   sleep 1 # the first picture fades in
   grim "$4" || true
 fi
@@ -183,7 +194,7 @@ wait_for 'grep -q "show ended" "$work/idle.log"' || fail "the watcher did not se
 
 # A second watcher ends at once.
 second=0
-"$bin/zanto-idle" --delay 2 > "$work/second.log" 2>&1 || second=$?
+"$bin/zanto-idle" --delay 1 > "$work/second.log" 2>&1 || second=$?
 [ "$second" = 0 ] && grep -q "runs already" "$work/second.log" || fail "a second watcher: code $second, $(cat "$work/second.log")"
 echo "a second watcher ends quietly"
 

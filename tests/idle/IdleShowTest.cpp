@@ -1,13 +1,14 @@
 // The idle mode under each kind of session it meets: a headless Mutter (GNOME's idle monitor, input
 // through its remote-desktop interface), a headless sway (KDE's idle protocol, input through a virtual
 // keyboard) and a virtual X server without a saver host (the X idle counter, input through xdotool).
-// Each run shows the installed saver after 2 s, ends it at the input and shows nothing while an inhibitor
+// Each run shows the installed saver after 1 s, ends it at the input and shows nothing while an inhibitor
 // is held; IdleShow.sh says what it saw. A compositor that is not installed skips its case.
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,9 @@ TEST_P(IdleShow, ShowsTheSaverAfterTheDelayAndEndsItAtTheFirstInput) {
     EXPECT_TRUE(output.contains(QStringLiteral("the show ended"))) << output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, IdleShow, testing::Values("mutter", "sway", "x11"));
+INSTANTIATE_TEST_SUITE_P(Sessions, IdleShow, testing::Values("mutter", "sway", "x11"),
+                         [](const testing::TestParamInfo<const char *> &session) {
+                             return std::string(session.param);
+                         });
 
 } // namespace

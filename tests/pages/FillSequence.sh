@@ -5,42 +5,9 @@
 #   FillSequence.sh DRIVER PROGRAMFILE PROJECT PICTURES WORK
 # Exit codes: 0 done, 3 a window never showed, 4 the pages ended early, 5 they did not end.
 set -u
-# A write to the driver once it has ended fails instead of ending the script.
-trap "" PIPE
-. "$(dirname "$0")/../scripts/XSteps.sh"
 driver=$1 program=$2 project=$3 pictures=$4 work=$5
-log=$work/events.log
-: > "$log"
-mkfifo "$work/commands"
-"$driver" "$program" "$project" Birds "$log" < "$work/commands" &
-pid=$!
-exec 3> "$work/commands"
-
-stop() {
-  echo "$1" >&2
-  cat "$log" >&2
-  echo quit >&3
-  wait_gone "$pid" || kill "$pid" 2>/dev/null
-  exit "$2"
-}
-# True when the event log holds the line pattern at least COUNT times.
-logged() { [ "$(grep -c -- "$1" "$log")" -ge "${2:-1}" ]; }
-# True when the window of that class is the active one, the window keys go to.
-active() { [ "$(grep '^active ' "$log" | tail -n1 | cut -d' ' -f2)" = "$1" ]; }
-# Waits until the event log holds the line pattern at least COUNT times.
-wait_for() {
-  wait_until logged_or_ended "$@" || stop "never saw: $1 (${2:-1})" 3
-  logged "$@" || stop "the pages ended early" 4
-}
-logged_or_ended() { logged "$@" || ! kill -0 "$pid"; }
-# Waits until the window of that class shows (for the COUNTth time) and takes the keys.
-wait_shown() {
-  wait_for "^show $1 " "${2:-1}"
-  wait_until active "$1" || stop "$1 never took the keys" 3
-}
-# Waits until the window of the class given takes the keys again.
-wait_back() { wait_until active "$1" || stop "$1 never took the keys again" 3; }
-say() { echo "$1" >&3; wait_for "done ${1%% *}" "$2"; }
+# shellcheck source=DriverSteps.sh
+. "$(dirname "$0")/DriverSteps.sh"
 
 # The sequence action page opens with its edit button focused.
 wait_shown TFormSelAction
@@ -97,6 +64,4 @@ wait_until xdotool search --onlyvisible --pid "$saver"
 say "shot $work/saver.png" 5
 xdotool mousemove 10 10 sleep 0.3 mousemove 400 300 sleep 0.3 mousemove 700 600
 wait_gone "$saver"
-say quit 1
-wait_gone "$pid" || stop "the pages did not end" 5
-wait "$pid"
+quit

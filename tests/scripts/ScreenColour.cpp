@@ -1,7 +1,8 @@
-// Waits until most of the X screen shows one colour: ScreenColour R G B SECONDS [FILE.png]. Looks at
-// the screen ten times a second; exit code 0 once more than half of it is that colour (each channel
-// within 40), 1 when it never was within SECONDS (the last picture is then saved to FILE.png).
-// Prints the share of the screen in that colour at the end. For the end-to-end scripts.
+// Waits until most of the X screen shows one colour: ScreenColour [--share PERCENT] R G B SECONDS
+// [FILE.png]. Looks at the screen ten times a second; exit code 0 once more than PERCENT (default 50)
+// of it is that colour (each channel within 40), 1 when it never was within SECONDS (the last picture
+// is then saved to FILE.png). Prints the share of the screen in that colour at the end. For the
+// end-to-end scripts.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 double Share(const QImage &screen, QRgb wanted) {
@@ -29,8 +31,14 @@ double Share(const QImage &screen, QRgb wanted) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: ScreenColour R G B SECONDS [FILE.png]\n");
+    double wantedShare = 0.5;
+    int first = 1; // the first of R G B SECONDS [FILE.png]
+    if (argc > 2 && std::strcmp(argv[1], "--share") == 0) {
+        wantedShare = std::atof(argv[2]) / 100;
+        first = 3;
+    }
+    if (argc < first + 4) {
+        std::fprintf(stderr, "usage: ScreenColour [--share PERCENT] R G B SECONDS [FILE.png]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -38,8 +46,8 @@ int main(int argc, char **argv) {
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 2;
-    const QRgb wanted = qRgb(std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]));
-    const qint64 limit = qint64(std::atof(argv[4]) * 1000);
+    const QRgb wanted = qRgb(std::atoi(argv[first]), std::atoi(argv[first + 1]), std::atoi(argv[first + 2]));
+    const qint64 limit = qint64(std::atof(argv[first + 3]) * 1000);
     QElapsedTimer waited;
     waited.start();
     QImage shot;
@@ -47,15 +55,15 @@ int main(int argc, char **argv) {
     while (true) {
         shot = screen->grabWindow(0).toImage();
         share = Share(shot, wanted);
-        if (share > 0.5 || waited.elapsed() > limit)
+        if (share > wantedShare || waited.elapsed() > limit)
             break;
         QThread::msleep(100);
     }
     std::printf("screen share of colour %d,%d,%d: %d %% after %.1f s\n", qRed(wanted), qGreen(wanted),
                 qBlue(wanted), int(share * 100), waited.elapsed() / 1000.0);
-    if (share > 0.5)
+    if (share > wantedShare)
         return 0;
-    if (argc > 5)
-        shot.save(QString::fromLocal8Bit(argv[5]), "PNG");
+    if (argc > first + 4)
+        shot.save(QString::fromLocal8Bit(argv[first + 4]), "PNG");
     return 1;
 }

@@ -9,12 +9,14 @@
 # "blanks" when the daemon started no saver. xscreensaver runs no saver for root: run as root, the script
 # makes a throwaway user for the run (the folder's parents must be open to others) and removes it at the
 # end. Exit code 0 when every file was read, 1 on a failure, 2 when a needed program is missing.
-# $ZANTO_XVFB_RUN names the virtual screen's runner (default xvfb-run).
+# $ZANTO_XVFB_RUN names the virtual screen's runner (default the tests' own, which takes a display that
+# no other run has).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != --inside ]; then
   [ $# -eq 1 ] || { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
-  for tool in xvfb-run xauth xscreensaver xscreensaver-command; do
+  for tool in Xvfb xauth xscreensaver xscreensaver-command; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed" >&2; exit 2; }
   done
   if [ "$(id -u)" = 0 ] && { ! command -v useradd > /dev/null || ! command -v runuser > /dev/null; }; then
@@ -22,27 +24,28 @@ if [ "${1:-}" != --inside ]; then
     exit 2
   fi
   # -noreset keeps the screen's resources when the last client leaves.
-  exec "${ZANTO_XVFB_RUN:-xvfb-run}" -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" "$0" --inside "$@"
+  exec "${ZANTO_XVFB_RUN:-$here/../support/xvfb-run.sh}" -a -s "-screen 0 640x480x24 -nolisten tcp -noreset" \
+    "$0" --inside "$@"
 fi
 
 # shellcheck source=XSteps.sh
-. "$(dirname "$0")/XSteps.sh"
+. "$here/XSteps.sh"
+# shellcheck source=ThrowawayUser.sh
+. "$here/ThrowawayUser.sh"
 folder=$(cd "$2" && pwd)
 user=
 daemon=
 
 cleanup() {
   stop_daemon
-  if [ -n "$user" ]; then
-    # The daemon's savers end a moment after it.
-    X_STEPS_TIMEOUT=5 wait_until userdel "$user" || echo "Could not remove the user $user" >&2
-  fi
+  # The daemon's savers end a moment after it.
+  [ -z "$user" ] || remove_throwaway_user "$user" || true
 }
 trap cleanup EXIT
 
 if [ "$(id -u)" = 0 ]; then
   user=zxsa$$
-  useradd -M -d "$folder" -s /bin/sh "$user"
+  add_throwaway_user "$user" "$folder"
 fi
 # The daemon's user shares this virtual screen through a copy of its key.
 touch "$folder/Xauthority"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# On a virtual screen, for a prepared home folder: the wizard installs the first saver of its program
-# folder (the start page's Install, then the install page's Install); the xscreensaver daemon is
-# started, blanks the screen at once, and a picture of the screen is taken; then the daemon's settings
-# tool runs for a few seconds, and the saver processes it started are listed.
+# On a virtual screen of its own, for a prepared home folder: the wizard installs the first saver of its
+# program folder (the start page's Install, then the install page's Install); the xscreensaver daemon is
+# started and blanks the screen, and once the daemon has launched the saver (and the screen shows the
+# saver's colour, when one is given) a picture of the screen is taken; then the daemon's settings tool
+# runs until its preview pane has a saver process, and the saver processes are listed.
 #
-# Usage: XScreenSaverEndToEnd.sh <home folder> <picture.png> <ScreenGrab program> <wizard> [seconds]
+# Usage: XScreenSaverEndToEnd.sh <home folder> <picture.png> <ScreenGrab program> <wizard>
 #   ZANTO_E2E_LANG    the wizard's LANG (default C.UTF-8)
-#   ZANTO_E2E_MATE=<ScreenColour program> <R> <G> <B>: afterwards mate-screensaver, activated, must show
-#                     that colour on most of the screen
+#   ZANTO_E2E_COLOUR=<ScreenColour program> <R> <G> <B>: the colour of the saver's picture, which most of
+#                     the screen shows before its picture is taken
+#   ZANTO_E2E_MATE=1  afterwards mate-screensaver, activated, must show that colour on most of the
+#                     screen
 #
 # The wizard finds the daemon neither running nor starting with the session, so it starts it and adds
 # its autostart entry; the script says whether it did, then runs the daemon itself with a log.
@@ -17,10 +20,11 @@
 # Prints what it saw: the daemon's launch lines, the processes the saver left running, the picture.
 # Exit code 0 when the picture was taken, 1 on a failure, 2 when a needed program is missing.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != --inside ]; then
-  [ $# -ge 4 ] || { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
-  for tool in xvfb-run xauth xscreensaver xscreensaver-command xscreensaver-settings xdotool; do
+  [ $# -eq 4 ] || { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1; }
+  for tool in Xvfb xauth xscreensaver xscreensaver-command xscreensaver-settings xdotool; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed" >&2; exit 2; }
   done
   if [ "$(id -u)" = 0 ]; then
@@ -29,19 +33,31 @@ if [ "${1:-}" != --inside ]; then
       exit 2
     fi
   fi
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$@"
+  # -noreset keeps the screen's resources when the last client leaves.
+  exec "$here/../support/xvfb-run.sh" -s "-screen 0 1024x768x24 -noreset" "$0" --inside "$@"
 fi
 
+# The pages in either language: "ZANTO Wizard", "ZANTO-Assistent".
+# shellcheck disable=SC2034 # read by XSteps.sh
+X_STEPS_TITLE='^ZANTO[ -]'
+# shellcheck source=XSteps.sh
+. "$here/XSteps.sh"
+# shellcheck source=ThrowawayUser.sh
+. "$here/ThrowawayUser.sh"
 shift
 home=$(cd "$1" && pwd)
 shot=$2
 grab=$3
 wizard=$4
-wait_seconds=${5:-8}
 log=$home/xscreensaver.log
 user=
 daemon=
 wizard_pid=
+colour_tool=
+[ -z "${ZANTO_E2E_COLOUR:-}" ] || read -r colour_tool red green blue <<< "$ZANTO_E2E_COLOUR"
+# Waits until more than a share of the screen (in per cent) shows the saver's colour: true once it does
+# within the seconds given.
+shows_colour() { QT_QPA_PLATFORM=xcb "$colour_tool" --share "$1" "$red" "$green" "$blue" "${@:2}"; }
 
 cleanup() {
   [ -z "$wizard_pid" ] || kill "$wizard_pid" 2> /dev/null || true
@@ -52,23 +68,26 @@ cleanup() {
     wait "$daemon" 2> /dev/null || true
   fi
   if [ -n "$user" ]; then
-    # What is left of the throwaway user's programs (a wizard that hung) ends with it.
+    # What is left of the throwaway user's programs (a wizard that hung) ends with it; the daemon's
+    # savers end a moment after it.
     pkill -KILL -u "$user" 2> /dev/null || true
-    # The daemon's savers end a moment after it.
-    for _ in $(seq 50); do
-      userdel "$user" 2> /dev/null && return
-      sleep 0.2
-    done
-    echo "Could not remove the user $user" >&2
+    remove_throwaway_user "$user" || true
   fi
 }
 trap cleanup EXIT
 
 # The daemon's user shares this virtual screen through a copy of its key.
 xauth -f "$XAUTHORITY" nlist | xauth -q -f "$home/.Xauthority" nmerge -
+# Without a fade the daemon starts its saver at once (xprop: Debian package x11-utils); the wizard's
+# settings file leaves the fade to this resource. Without xprop it fades first, three seconds longer.
+if command -v xprop > /dev/null; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'XScreenSaver.fade: False\n'
+fi
+# A runtime folder of the run's own: the wizard's instance socket is nobody else's.
+mkdir -m 700 "$home/run"
 if [ "$(id -u)" = 0 ]; then
   user=zxss$$
-  useradd -M -d "$home" -s /bin/sh "$user"
+  add_throwaway_user "$user" "$home"
   chown -R "$user:" "$home"
   echo "Running the daemon as the throwaway user $user (home $home)"
 fi
@@ -78,61 +97,44 @@ session_bus=()
 command -v dbus-run-session > /dev/null && session_bus=(dbus-run-session --)
 as_daemon_user() {
   local environment=(HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="$home/.Xauthority" PATH="$PATH"
-    LANG=C.UTF-8)
+    LANG=C.UTF-8 XDG_RUNTIME_DIR="$home/run")
   if [ -n "$user" ]; then
     runuser -u "$user" -- env -i "${environment[@]}" "${session_bus[@]}" "$@"
   else
     env -u QT_QPA_PLATFORM "${environment[@]}" "${session_bus[@]}" "$@"
   fi
 }
+daemon_answers() { as_daemon_user xscreensaver-command -version; }
+daemon_gone() { ! daemon_answers; }
 
-wait_for() {
-  for _ in $(seq 100); do
-    eval "$1" && return 0
-    sleep 0.2
-  done
-  echo "Timed out waiting for: $1" >&2
-  return 1
-}
-
-# The page in front: the wizard's one visible window of its title (English or German).
-page() { as_daemon_user xdotool search --onlyvisible --name '^ZANTO[ -]' 2> /dev/null | tail -n1; }
-# A step that did not come: the screen as it was, for a person to look at.
+# A step that did not come: what it waited for, and the screen as it was, for a person to look at.
 step_failed() {
+  echo "Timed out waiting for: $1" >&2
   QT_QPA_PLATFORM=xcb "$grab" "$home/failed-step.png" || true
   echo "The screen at the failed step: $home/failed-step.png" >&2
   exit 1
 }
-# Waits until another page than the one given is in front.
+# Waits until another page than the one given is in front and has the keyboard; names it in $shown.
 next_page() {
-  wait_for 'shown=$(page) && [ -n "$shown" ] && [ "$shown" != "'"$1"'" ]' || step_failed
-  sleep 0.3
-  shown=$(page)
+  shown=$(wait_page "$1") || step_failed "a page after $1"
+  wait_focus "$shown" || step_failed "the keyboard on page $shown"
 }
-windows() { as_daemon_user xdotool search --onlyvisible --class . 2> /dev/null | grep -c . || true; }
-# Waits until a window more than `count` is shown (a dialog or a box).
-next_window() { wait_for '[ "$(windows)" -gt '"$1"' ]' || step_failed; sleep 0.5; }
 notices() { if [ -f "$home/dialogs.log" ]; then grep -c . "$home/dialogs.log" || true; else echo 0; fi; }
-key() { as_daemon_user xdotool key --delay 100 "$@"; }
-type_text() { as_daemon_user xdotool type --delay 20 "$1"; }
-click() { as_daemon_user xdotool mousemove "$1" "$2" click 1; }
+more_notices() { [ "$(notices)" -gt "$1" ]; }
+type_text() { xdotool type --delay 20 "$1"; }
 # Starts the wizard; with "log" it answers its boxes itself and writes them to dialogs.log. The
 # screen positions are those of a 1024 x 768 screen.
 start_wizard() {
-  local log=()
-  [ "${1:-}" = log ] && log=(ZANTOWIZ_DIALOG_LOG="$home/dialogs.log")
-  as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" "${log[@]}" "$wizard" >> "$home/wizard.log" 2>&1 &
+  local answering=()
+  [ "${1:-}" = log ] && answering=(ZANTOWIZ_DIALOG_LOG="$home/dialogs.log")
+  as_daemon_user env LANG="${ZANTO_E2E_LANG:-C.UTF-8}" "${answering[@]}" "$wizard" >> "$home/wizard.log" 2>&1 &
   wizard_pid=$!
   next_page none
 }
 # The start page's Quit, and the wizard's end.
 quit_wizard() {
   click 332 542
-  for _ in $(seq 50); do
-    kill -0 "$wizard_pid" 2> /dev/null || break
-    sleep 0.2
-  done
-  kill "$wizard_pid" 2> /dev/null || true
+  X_STEPS_TIMEOUT=10 wait_gone "$wizard_pid" || kill "$wizard_pid" 2> /dev/null || true
   wait "$wizard_pid" 2> /dev/null || true
   wizard_pid=
 }
@@ -142,36 +144,35 @@ if [ -n "${ZANTO_E2E_MAKE:-}" ]; then
   # picture dialog, as a person does by keyboard (the saver root is the package's: the user's own).
   root=${ZANTO_E2E_ROOT:-$home/.local/share/zantowiz-program}
   start_wizard
-  start=$shown
   click 332 314 # start page: New
-  next_page "$start"
+  next_page "$shown"
   new=$shown
   type_text 'Pictures of known colours' # the comment field has the focus
   key Tab
   type_text Colours
   key Return
-  wait_for '[ -e "$root/Colours/ZANTO/ZANTO.SEQ" ]' || step_failed
+  wait_file "$root/Colours/ZANTO/ZANTO.SEQ" || step_failed "the saver Colours"
   next_page "$new"
-  define=$shown
   type_text Show # the sequence name has the focus
   key Tab Tab space
-  next_page "$define"
+  next_page "$shown"
   key space # the action page's Edit button
   next_page "$shown"
   editor=$shown
-  count=$(windows)
   key space # browse: the picture dialog, in its file name field
-  next_window "$count"
+  wait_box > /dev/null || step_failed "the picture dialog"
   type_text "$ZANTO_E2E_MAKE/"
   key Return
   key alt+n
   type_text "$(cd "$ZANTO_E2E_MAKE" && printf '"%s" ' *.bmp)"
   key Return
-  wait_for '[ -n "$(ls "$root/Colours/ZANTO/"*.bmp 2> /dev/null)" ]' || step_failed
-  wait_for '[ "$(windows)" -le "$count" ]' || step_failed
+  has_pictures() { ls "$root/Colours/ZANTO/"*.bmp; }
+  wait_until has_pictures || step_failed "the pictures in the saver"
+  wait_focus "$editor" || step_failed "the keyboard back on the editor"
   key Tab Tab Tab Tab space # past speed, method and Back to Save: the Done box
-  next_window "$count"
+  wait_box > /dev/null || step_failed "the Done box"
   key Return
+  wait_focus "$editor" || step_failed "the keyboard back on the editor"
   key shift+Tab space # Back to the definition page
   next_page "$editor"
   click 332 542 # Back to the new saver page
@@ -184,21 +185,21 @@ fi
 # The wizard installs the saver, answering its notices itself.
 start_wizard log
 before=$(notices)
-start=$shown
 click 332 428 # start page: Install
-next_page "$start"
+next_page "$shown"
+install=$shown
 click 332 380 # install page: Install
-wait_for '[ "$(notices)" -gt "$before" ]'
+wait_until more_notices "$before" || step_failed "the install's notice"
 echo "--- The wizard's notices:"
 cat "$home/dialogs.log"
-sleep 0.5
+wait_focus "$install" || step_failed "the keyboard back on the install page"
 click 332 542 # install page: Back
-next_page "$shown"
+next_page "$install"
 quit_wizard
 echo "--- The daemon's settings after the install (mode, selected):"
 grep -E '^(mode|selected):' "$home/.xscreensaver" || true
 echo "--- The daemon after the install:"
-if wait_for 'as_daemon_user xscreensaver-command -version > /dev/null 2>&1'; then
+if wait_until daemon_answers; then
   echo "the daemon runs"
 fi
 autostart=$home/.config/autostart/xscreensaver.desktop
@@ -207,30 +208,27 @@ if [ -f "$autostart" ] && desktop-file-validate "$autostart"; then
 fi
 # The daemon the wizard started is ended: the script runs one with a log.
 as_daemon_user xscreensaver-command -exit > /dev/null 2>&1 || true
-wait_for '! as_daemon_user xscreensaver-command -version > /dev/null 2>&1' || true
+wait_until daemon_gone || true
 
 # Now and then a freshly started daemon never answers (its log stops after "running in process"):
 # such a daemon is ended and started again.
-answered=
 for attempt in 1 2 3; do
   as_daemon_user xscreensaver --no-splash --log "$log" > /dev/null 2>&1 &
   daemon=$!
-  for _ in $(seq 30); do
-    if as_daemon_user xscreensaver-command -version > /dev/null 2>&1; then
-      answered=1
-      break 2
-    fi
-    sleep 0.5
-  done
+  X_STEPS_TIMEOUT=15 wait_until daemon_answers && break
   echo "The daemon did not answer (attempt $attempt); its log ends:" >&2
   tail -n 5 "$log" >&2 || true
   kill "$daemon" 2> /dev/null || true
   wait "$daemon" 2> /dev/null || true
   daemon=
 done
-[ -n "$answered" ] || exit 1
+[ -n "$daemon" ] || exit 1
 as_daemon_user xscreensaver-command -activate
-sleep "$wait_seconds"
+# The daemon logs each saver it launches (the visual probe aside).
+launched() { grep -v 'forked "xscreensaver-gl-visual"' "$log" | grep -q 'forked "'; }
+wait_until launched || step_failed "the daemon's launch of a saver"
+# The saver's picture comes in by its transition, then fills the screen.
+[ -z "$colour_tool" ] || shows_colour 90 30 || true
 
 echo "--- The daemon's settings (mode, selected):"
 grep -E '^(mode|selected):' "$home/.xscreensaver" || true
@@ -244,12 +242,15 @@ QT_QPA_PLATFORM=xcb "$grab" "$shot"
 echo "--- The screen's picture: $shot"
 as_daemon_user xscreensaver-command -deactivate > /dev/null 2>&1 || true
 
-# The settings tool shows the chosen saver in its preview pane.
-as_daemon_user timeout 10 xscreensaver-settings --debug > "$home/settings.log" 2>&1 &
+# The settings tool shows the chosen saver in its preview pane: it runs until a saver process draws
+# into a window of its own.
+as_daemon_user sh -c 'xscreensaver-settings --debug > "$HOME/settings.log" 2>&1 & echo $! > "$HOME/settings.pid"; wait' &
 settings=$!
-sleep 7
+previewing() { pgrep -u "${user:-$(id -u)}" -f 'ZANTO\.SCR .*--window-id'; }
+wait_until previewing || echo "The settings tool previewed no saver" >&2
 echo "--- The saver processes while the settings tool runs:"
 pgrep -a -u "${user:-$(id -u)}" -f 'ZANTO\.SCR|zanto-saver' || true
+kill "$(cat "$home/settings.pid")" 2> /dev/null || true
 wait "$settings" 2> /dev/null || true
 echo "--- What the settings tool said about the saver:"
 grep -E 'ZANTO|zanto|unknown switch' "$home/settings.log" || true
@@ -260,18 +261,16 @@ if [ -n "${ZANTO_E2E_MATE:-}" ]; then
   kill "$daemon" 2> /dev/null || true
   wait "$daemon" 2> /dev/null || true
   daemon=
-  read -r colour_tool red green blue <<< "$ZANTO_E2E_MATE"
   echo "--- mate-screensaver's settings (mode, themes):"
   as_daemon_user sh -c 'gsettings get org.mate.screensaver mode; gsettings get org.mate.screensaver themes'
   as_daemon_user sh -c 'mate-screensaver --no-daemon > "$HOME/mate.log" 2>&1 &
     saver=$!
-    for _ in $(seq 50); do mate-screensaver-command --query > /dev/null 2>&1 && break; sleep 0.2; done
+    for _ in $(seq 250); do mate-screensaver-command --query > /dev/null 2>&1 && break; sleep 0.02; done
     mate-screensaver-command --activate && touch "$HOME/mate-activated"
-    for _ in $(seq 150); do [ -e "$HOME/mate-done" ] && break; sleep 0.2; done
+    for _ in $(seq 3000); do [ -e "$HOME/mate-done" ] && break; sleep 0.02; done
     kill "$saver"' &
   mate_session=$!
-  if wait_for '[ -e "$home/mate-activated" ]' &&
-    QT_QPA_PLATFORM=xcb "$colour_tool" "$red" "$green" "$blue" 20 "$home/mate-screen.png"; then
+  if wait_file "$home/mate-activated" && shows_colour 50 20 "$home/mate-screen.png"; then
     echo "mate-screensaver shows the saver"
   fi
   touch "$home/mate-done"

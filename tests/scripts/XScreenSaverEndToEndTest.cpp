@@ -5,7 +5,7 @@
 // With the Debian package installed (ZANTO_E2E_PACKAGE=1, as scripts/package-test.sh runs it), the
 // same through /usr/bin/zantowiz and zanto-saver, mate-screensaver too, and the package's purge.
 //
-// Needs xscreensaver, xscreensaver-settings, xdotool, xvfb-run and xauth; as root also useradd and runuser
+// Needs xscreensaver, xscreensaver-settings, xdotool, Xvfb and xauth; as root also useradd and runuser
 // (the daemon runs no saver for root, so a throwaway user runs it). Skipped with the reason when one is
 // missing. ZANTO_E2E_ENGINE names another program to run in place of the built engine (a stand-in for trying
 // the daemon's side alone).
@@ -53,8 +53,8 @@ bool IsMagenta(QRgb pixel) {
     } while (false)
 
 QString MissingForTheDaemon() {
-    for (const char *tool : {"xscreensaver", "xscreensaver-command", "xscreensaver-settings", "xvfb-run",
-                             "xauth", "xdotool", "desktop-file-validate"}) {
+    for (const char *tool : {"xscreensaver", "xscreensaver-command", "xscreensaver-settings", "Xvfb", "xauth",
+                             "xdotool", "desktop-file-validate"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return QString::fromLatin1(tool) +
                    QStringLiteral(" is not installed (scripts/deps.sh installs it)");
@@ -87,16 +87,18 @@ void SaveMagenta(const QString &file) {
     ASSERT_TRUE(picture.save(file, "BMP"));
 }
 
-// Runs the end-to-end script for `wizard` with the extra environment; its output, printed too.
+// Runs the end-to-end script for `wizard` with the extra environment; its output, printed too. The
+// screen's picture is taken once it shows the saver's magenta.
 QString RunEndToEnd(const QString &home, const QString &wizard, const QProcessEnvironment &extra) {
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZANTO_E2E_COLOUR"), QStringLiteral(SCREEN_COLOUR_BINARY " 255 0 255"));
     environment.insert(extra);
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("/bin/bash"),
               {QStringLiteral(XSCREENSAVER_END_TO_END_SCRIPT), home, home + QStringLiteral("screen.png"),
-               QStringLiteral(SCREENGRAB_BINARY), wizard, QStringLiteral("8")});
+               QStringLiteral(SCREENGRAB_BINARY), wizard});
     EXPECT_TRUE(run.waitForFinished(240000));
     const QString output = QString::fromUtf8(run.readAll());
     std::cout << output.toStdString() << std::flush;
@@ -218,7 +220,7 @@ TEST(PackageEndToEnd, TheInstalledPackageMakesASaverThatEveryHostShowsAndItsPurg
 
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("ZANTO_E2E_MAKE"), pictures);
-    extra.insert(QStringLiteral("ZANTO_E2E_MATE"), QStringLiteral(SCREEN_COLOUR_BINARY " 255 0 255"));
+    extra.insert(QStringLiteral("ZANTO_E2E_MATE"), QStringLiteral("1"));
     const QString output = RunEndToEnd(home, QStringLiteral("/usr/bin/zantowiz"), extra);
 
     // Made by the wizard in the user's own saver root, installed, and chosen in both hosts.

@@ -3,7 +3,7 @@
 // started on a virtual screen and told to blank it; the saver it starts, read from its log, is the one
 // that the wizard's reader says it starts.
 //
-// Needs xscreensaver, xscreensaver-command, xvfb-run and xauth; as root also useradd and runuser (the
+// Needs xscreensaver, xscreensaver-command, Xvfb and xauth; as root also useradd and runuser (the
 // daemon runs no saver for root, so a throwaway user runs it). Skipped with the reason when one is
 // missing.
 #include "XScreenSaverCases.h"

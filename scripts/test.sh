@@ -7,14 +7,15 @@
 #   ZANTO_TEST_PACKAGE=0  skips the package stage
 #   ZANTO_JOBS=N          parallel compile jobs (default: the number of processors); twice as many
 #                         release tests run side by side, as many of them wait on a virtual screen or a
-#                         child process; the sanitizer tests, each several times slower, run one per
-#                         processor
+#                         child process; of the sanitizer tests, each several times slower, one and a
+#                         half per processor
 # The release tests and the package stage mostly wait on virtual screens and child processes, so the
 # sanitizer build runs meanwhile, at the lowest priority, and takes only the processor time they leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZANTO_JOBS:-$(nproc)}
 test_jobs=$((jobs * 2))
+asan_test_jobs=$((jobs + (jobs + 1) / 2))
 asan=${ZANTO_TEST_ASAN:-1}
 package=${ZANTO_TEST_PACKAGE:-1}
 [ "$(id -u)" = 0 ] || package=0
@@ -70,5 +71,5 @@ if [ "$package" != 0 ]; then
 fi
 if [ "$asan" != 0 ]; then
   finish_asan_build
-  stage "test asan" ctest --preset asan -j"$jobs"
+  stage "test asan" ctest --preset asan -j"$asan_test_jobs"
 fi

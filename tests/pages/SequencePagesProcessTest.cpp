@@ -1,11 +1,8 @@
 // The sequence pages of the real wizard on a real X server, driven by keyboard: a sequence filled
 // through the real picture dialog, reordered, saved and played.
-#include "SaverStore.h"
-#include "SequenceFile.h"
-#include "TestSupport.h"
+#include "SequencePagesScript.h"
 
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -27,14 +24,6 @@ QString MiddleColour(const QImage &frame) {
     return QStringLiteral("mixed");
 }
 
-// The saver project "Birds" in `work`, with its picture folder and settings.
-QString MakeBirdsProject(const TempFolder &work) {
-    const QString project = work / QStringLiteral("Birds/");
-    MakeFolder(PictureFolderIn(project));
-    CreateSaverSettings(project + QStringLiteral("ZANTO.INI"));
-    return project;
-}
-
 TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXvfb) {
     const QString xvfbRun = XvfbRunWithXdotool();
     if (xvfbRun.isEmpty())
@@ -44,7 +33,6 @@ TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXv
 
     // A project as the definition page leaves it after adding the sequence "Birds".
     TempFolder work;
-    TempFolder userData;
     const QString project = MakeBirdsProject(work);
     ASSERT_TRUE(QFile::copy(stage + QStringLiteral("/ZANTO.SCR"), project + QStringLiteral("ZANTO.SCR")));
     QFile::setPermissions(project + QStringLiteral("ZANTO.SCR"),
@@ -61,33 +49,10 @@ TEST(SequencePagesProcessTest, ThreePicturesPickedReorderedSavedAndPlayedUnderXv
         ASSERT_TRUE(image.save(pictures + QLatin1Char('/') + QString::fromLatin1(name), "BMP"));
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.Path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), userData / QStringLiteral("config"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
-    environment.insert(QStringLiteral("HOME"), userData.Path());
-    QProcess script;
-    script.setProcessEnvironment(environment);
-    script.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                           QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
-                           QStringLiteral(FILL_SEQUENCE_SCRIPT), QStringLiteral(SEQUENCE_PAGES_DRIVER),
-                           stage + QStringLiteral("/ZANTOWiz"), project, pictures, work.Path()});
-    const bool finished = script.waitForFinished(120000);
-    // Screenshots for a person to look at, when asked for.
-    const QString shots = qEnvironmentVariable("ZANTO_SHOT_DIR");
-    if (!shots.isEmpty())
-        for (const QString &shot : QDir(work.Path()).entryList({QStringLiteral("*.png")}, QDir::Files))
-            QFile::copy(work / shot, QDir(shots).filePath(QStringLiteral("sequence-pages-") + shot));
-    if (!finished) {
-        script.kill();
-        script.waitForFinished(10000);
-    }
-    ASSERT_TRUE(finished) << "the script hung; the pages showed:\n"
-                          << ReadBytes(work / QStringLiteral("events.log")).toStdString();
-    ASSERT_EQ(script.exitCode(), 0)
-        << "3: a window never showed; 4: the pages ended early; 5: they did not end\n"
-        << script.readAllStandardError().toStdString();
+    RunSequencePagesScript(xvfbRun, QStringLiteral(FILL_SEQUENCE_SCRIPT), stage, {project, pictures}, work,
+                           QStringLiteral("sequence-pages-"), 120000);
+    if (HasFatalFailure())
+        return;
 
     // The pictures were copied into the project whole, and the sequence names them in the new order.
     for (const auto &[name, colour] : colours)
@@ -125,7 +90,6 @@ TEST(SequencePagesProcessTest, TheLastOfThreeHundredPicturesGoesFirstInTwoAction
     const QString stage = qEnvironmentVariable("ZANTO_STAGE_DIR");
     ASSERT_FALSE(stage.isEmpty());
     TempFolder work;
-    TempFolder userData;
     const QString project = MakeBirdsProject(work);
     QStringList names;
     QString text = QStringLiteral("[INDEX]\r\nItems=1\r\n01=Birds\r\nSpeed=30\r\n[Birds]\r\nItems=300\r\n"
@@ -140,29 +104,10 @@ TEST(SequencePagesProcessTest, TheLastOfThreeHundredPicturesGoesFirstInTwoAction
     }
     WriteBytes(SequenceFileIn(project), text.toUtf8());
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.Path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), userData / QStringLiteral("config"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), userData.Path());
-    environment.insert(QStringLiteral("HOME"), userData.Path());
-    QProcess script;
-    script.setProcessEnvironment(environment);
-    script.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                           QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
-                           QStringLiteral(MOVE_LAST_TO_FRONT_SCRIPT), QStringLiteral(SEQUENCE_PAGES_DRIVER),
-                           stage + QStringLiteral("/ZANTOWiz"), project, work.Path()});
-    const bool finished = script.waitForFinished(240000);
-    const QString shots = qEnvironmentVariable("ZANTO_SHOT_DIR");
-    if (!shots.isEmpty())
-        for (const QString &shot : QDir(work.Path()).entryList({QStringLiteral("*.png")}, QDir::Files))
-            QFile::copy(work / shot, QDir(shots).filePath(QStringLiteral("three-hundred-") + shot));
-    if (!finished) {
-        script.kill();
-        script.waitForFinished(10000);
-    }
-    ASSERT_TRUE(finished) << ReadBytes(work / QStringLiteral("events.log")).toStdString();
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    RunSequencePagesScript(xvfbRun, QStringLiteral(MOVE_LAST_TO_FRONT_SCRIPT), stage, {project}, work,
+                           QStringLiteral("three-hundred-"), 240000);
+    if (HasFatalFailure())
+        return;
 
     Sequence saved;
     ASSERT_TRUE(ReadSequence(SequenceFileIn(project), QStringLiteral("Birds"), saved));

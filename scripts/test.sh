@@ -6,15 +6,16 @@
 #   ZANTO_TEST_ASAN=0     skips the sanitizer build (about half the time of a fresh run)
 #   ZANTO_TEST_PACKAGE=0  skips the package stage
 #   ZANTO_JOBS=N          parallel compile jobs (default: the number of processors); twice as many
-#                         release tests and four more run side by side, as many of them wait on a
-#                         virtual screen or a child process; of the sanitizer tests, each several times
-#                         slower, one per processor and one more
+#                         release tests run side by side, as many of them wait on a virtual screen or a
+#                         child process (more would starve them, with the sanitizer build beside them);
+#                         of the sanitizer tests, each several times slower, one per processor and one
+#                         more
 # The release tests and the package stage mostly wait on virtual screens and child processes, so the
 # sanitizer build runs meanwhile, at the lowest priority, and takes only the processor time they leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZANTO_JOBS:-$(nproc)}
-test_jobs=$((jobs * 2 + 4))
+test_jobs=$((jobs * 2))
 asan_test_jobs=$((jobs + 1))
 asan=${ZANTO_TEST_ASAN:-1}
 package=${ZANTO_TEST_PACKAGE:-1}

@@ -19,11 +19,39 @@
 #include <QLineEdit>
 #include <QStyleOption>
 #include <QTest>
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace zanto::test {
 namespace {
 
-class KeyboardTest : public SaverPageTest {};
+class KeyboardTest : public SaverPageTest {
+protected:
+    struct OpenedPage {
+        TFormTemplate *page;
+        std::function<void()> open;
+    };
+    // Every page with the call that opens it, for the saver "Birds" and its sequence "Flowers"
+    // (made here), the start page first.
+    std::vector<OpenedPage> EveryPage() {
+        MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
+        const QString project = Project(QStringLiteral("Birds"));
+        const QString flowers = QStringLiteral("Flowers");
+        return {
+            {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }},
+            {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }},
+            {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }},
+            {wizard_->FormDefine,
+             [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); }},
+            {wizard_->FormSelAction, [=, this] { wizard_->FormSelAction->OpenSequence(project, flowers); }},
+            {wizard_->FormEdit, [=, this] { wizard_->FormEdit->OpenSequence(project, flowers); }},
+            {wizard_->FormOrderBMP, [=, this] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }},
+            {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }},
+            {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }},
+        };
+    }
+};
 
 // What a screen reader reads for a control. A list is named by the label that stands for it.
 QString ReaderName(QWidget &control) {
@@ -111,37 +139,27 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndEachHasTheNameAPersonReads) 
 
 TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
     StartWizard();
-    MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
-    const QString project = Project(QStringLiteral("Birds"));
-    const QString flowers = QStringLiteral("Flowers");
-    struct Case {
-        TFormTemplate *page;
-        std::function<void()> open;
-        const char *focused; // the control that must hold the focus; empty: any
+    // The control that must hold the focus; a page not named here: any of its own.
+    const std::map<QString, QString> focusedOn = {
+        {QStringLiteral("FormStarting"), QStringLiteral("SpeedButtonNew")},
+        {QStringLiteral("FormNew"), QStringLiteral("EditComment")},
+        {QStringLiteral("FormSelectSaver"), QStringLiteral("ComboBoxSaverName")},
+        {QStringLiteral("FormDefine"), QStringLiteral("ComboBoxSelect")},
+        {QStringLiteral("FormEdit"), QStringLiteral("SpeedButtonBrowseBMP")},
+        {QStringLiteral("FormInstall"), QStringLiteral("ComboBoxSaverName")},
+        {QStringLiteral("FormDirSelect"), QStringLiteral("DirectoryListBox1")},
     };
-    const std::vector<Case> cases = {
-        {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }, "SpeedButtonNew"},
-        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, "EditComment"},
-        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, "ComboBoxSaverName"},
-        {wizard_->FormDefine,
-         [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); },
-         "ComboBoxSelect"},
-        {wizard_->FormSelAction, [&] { wizard_->FormSelAction->OpenSequence(project, flowers); }, ""},
-        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); },
-         "SpeedButtonBrowseBMP"},
-        {wizard_->FormOrderBMP, [&] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }, ""},
-        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, "ComboBoxSaverName"},
-        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, "DirectoryListBox1"},
-    };
-    for (const Case &c : cases) {
+    const std::vector<OpenedPage> pages = EveryPage();
+    ASSERT_EQ(pages.size(), focusedOn.size() + 2);
+    for (const OpenedPage &c : pages) {
         SCOPED_TRACE(c.page->objectName().toStdString());
         c.open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.page));
         QWidget *focused = FocusedControl();
         ASSERT_NE(focused, nullptr);
         EXPECT_TRUE(c.page->isAncestorOf(focused));
-        if (*c.focused) {
-            EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.focused));
+        if (const auto named = focusedOn.find(c.page->objectName()); named != focusedOn.end()) {
+            EXPECT_EQ(focused->objectName(), named->second);
         }
         // What the style is told when it draws the control: focused, and by keyboard, so it marks it.
         QStyleOption option;
@@ -156,28 +174,9 @@ TEST_F(KeyboardTest, EveryPageOpensWithAMarkOnItsFocusedControl) {
 // the start page, whose exit button ends the program, stays.
 TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAndEscapeLeavesEveryPage) {
     StartWizard();
-    MakeProject(QStringLiteral("Birds"), QStringLiteral("birds"), {QStringLiteral("Flowers")});
-    const QString project = Project(QStringLiteral("Birds"));
-    const QString flowers = QStringLiteral("Flowers");
-    struct Case {
-        TFormTemplate *page;
-        std::function<void()> open;
-        bool leftByEscape;
-    };
-    const std::vector<Case> cases = {
-        {wizard_->FormStarting, [this] { wizard_->FormStarting->ShowPage(); }, false},
-        {wizard_->FormNew, [this] { wizard_->FormNew->ShowBlank(); }, true},
-        {wizard_->FormSelectSaver, [this] { wizard_->FormSelectSaver->ShowSavers(); }, true},
-        {wizard_->FormDefine,
-         [this] { wizard_->FormDefine->OpenSaver(wizard_->FormStarting, QStringLiteral("Birds")); }, true},
-        {wizard_->FormSelAction, [&] { wizard_->FormSelAction->OpenSequence(project, flowers); }, true},
-        {wizard_->FormEdit, [&] { wizard_->FormEdit->OpenSequence(project, flowers); }, true},
-        {wizard_->FormOrderBMP, [&] { wizard_->FormOrderBMP->OpenSequence(project, flowers); }, true},
-        {wizard_->FormInstall, [this] { wizard_->FormInstall->ShowSavers(); }, true},
-        {wizard_->FormDirSelect, [this] { wizard_->FormDirSelect->OpenFor(); }, true},
-    };
-    for (const Case &c : cases) {
+    for (const OpenedPage &c : EveryPage()) {
         SCOPED_TRACE(c.page->objectName().toStdString());
+        const bool leftByEscape = c.page != wizard_->FormStarting;
         c.open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.page));
         QWidget *help = Find<QWidget>(*c.page, "SpeedButtonHelp");
@@ -195,8 +194,8 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAndEscapeLeavesEveryPage) {
         if (qobject_cast<QLineEdit *>(focused) && c.page == wizard_->FormNew)
             focused = help;
         QTest::keyClick(focused, Qt::Key_Escape);
-        EXPECT_EQ(c.page->isVisible(), !c.leftByEscape) << focused->objectName().toStdString();
-        if (!c.leftByEscape)
+        EXPECT_EQ(c.page->isVisible(), !leftByEscape) << focused->objectName().toStdString();
+        if (!leftByEscape)
             c.page->hide();
     }
 }
